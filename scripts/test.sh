@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: once normally, once under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh build
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2)
+
+scripts/setup.sh build-asan -DNXF_SANITIZE=ON
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2)

@@ -1,0 +1,44 @@
+#pragma once
+// Every message box, input box and file box the program shows goes through this interface, so the
+// logic never touches a widget and tests answer with a scripted fake.
+
+#include <QString>
+#include <optional>
+
+namespace nxf {
+
+enum class PromptIcon { None, Information, Exclamation, Question, Critical };
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, AbortRetryIgnore, RetryCancel };
+enum class PromptButton { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // A message box. An empty title means the application's title.
+    virtual PromptButton message(const QString& text, const QString& title = {},
+                                 PromptButtons buttons = PromptButtons::Ok,
+                                 PromptIcon icon = PromptIcon::None,
+                                 std::optional<PromptButton> defaultButton = std::nullopt) = 0;
+
+    // An input box; std::nullopt when the user cancels.
+    virtual std::optional<QString> input(const QString& prompt, const QString& title = {},
+                                         const QString& defaultText = {}) = 0;
+
+    // File boxes; an empty text when the user cancels. `filter` uses the Qt form
+    // ("Log Files (*.tlg);;All Files (*)").
+    virtual QString openFileName(const QString& title, const QString& filter, const QString& proposed) = 0;
+    virtual QString saveFileName(const QString& title, const QString& filter, const QString& proposed) = 0;
+
+    // Shorthands for the two kinds the program shows most.
+    void information(const QString& text, const QString& title = {})
+    {
+        message(text, title, PromptButtons::Ok, PromptIcon::Information);
+    }
+    void error(const QString& text, const QString& title = {})
+    {
+        message(text, title, PromptButtons::Ok, PromptIcon::Exclamation);
+    }
+};
+
+} // namespace nxf

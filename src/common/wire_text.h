@@ -1,0 +1,18 @@
+#pragma once
+// The serial line carries 8-bit text: one character per byte, both ways.
+
+#include <QByteArray>
+#include <QString>
+
+namespace nxf {
+
+inline QString fromWire(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
+// Characters above 255 cannot go on the line; they become '?'.
+QByteArray toWire(const QString& text);
+
+// True when text holds a character that must never reach a framed command: CR, LF or any other
+// control character (below 32, or 127). Such a character would end the line early and put a
+// second command on it.
+bool hasControlChars(const QString& text);
+
+} // namespace nxf

@@ -1,0 +1,24 @@
+#include "common/wire_text.h"
+
+#include <gtest/gtest.h>
+
+using namespace nxf;
+
+TEST(WireText, BytesAboveAsciiSurviveTheRoundTrip)
+{
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all += char(i);
+    EXPECT_EQ(toWire(fromWire(all)), all);
+    EXPECT_EQ(toWire(QString(QChar(0x20AC))), QByteArray("?"));
+}
+
+TEST(WireText, ControlCharactersAreFound)
+{
+    struct Case { QString text; bool bad; } cases[] = {
+        {"mw,26,1.000000", false}, {"abc\r", true}, {"a\nb", true}, {QString("x") + QChar(0), true},
+        {QString("x") + QChar(127), true}, {"\tlead", true}, {QString::fromLatin1("caf\xe9"), false}, {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hasControlChars(c.text), c.bad) << c.text.toStdString();
+}

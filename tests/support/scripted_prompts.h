@@ -1,0 +1,90 @@
+#pragma once
+// Prompts for tests: answers come from a script, in order, and every question is recorded.
+
+#include "common/prompts.h"
+
+#include <QStringList>
+#include <deque>
+#include <stdexcept>
+#include <variant>
+
+namespace nxf::test {
+
+struct AskedPrompt {
+    enum Kind { Message, Input, OpenFile, SaveFile } kind;
+    QString text;   // message text, input prompt or file box title
+    QString title;  // message or input title; the filter for file boxes
+    PromptButtons buttons = PromptButtons::Ok;
+    PromptIcon icon = PromptIcon::None;
+    QString proposed; // input default or proposed file name
+};
+
+class ScriptedPrompts : public Prompts {
+public:
+    // Queue answers: a PromptButton for message boxes, a QString (or std::nullopt for cancel)
+    // for input boxes, a QString for file boxes (empty = cancelled).
+    void answer(PromptButton b) { script.emplace_back(b); }
+    void answerInput(std::optional<QString> s) { script.emplace_back(std::move(s)); }
+    void answerFile(const QString& path) { script.emplace_back(std::optional<QString>(path)); }
+
+    PromptButton message(const QString& text, const QString& title, PromptButtons buttons,
+                         PromptIcon icon, std::optional<PromptButton>) override
+    {
+        asked.push_back({AskedPrompt::Message, text, title, buttons, icon, {}});
+        if (script.empty() || !std::holds_alternative<PromptButton>(script.front()))
+            return defaultFor(buttons);
+        PromptButton b = std::get<PromptButton>(script.front());
+        script.pop_front();
+        return b;
+    }
+    std::optional<QString> input(const QString& prompt, const QString& title, const QString& def) override
+    {
+        asked.push_back({AskedPrompt::Input, prompt, title, PromptButtons::OkCancel, PromptIcon::None, def});
+        return takeText();
+    }
+    QString openFileName(const QString& title, const QString& filter, const QString& proposed) override
+    {
+        asked.push_back({AskedPrompt::OpenFile, title, filter, PromptButtons::Ok, PromptIcon::None, proposed});
+        return takeText().value_or(QString());
+    }
+    QString saveFileName(const QString& title, const QString& filter, const QString& proposed) override
+    {
+        asked.push_back({AskedPrompt::SaveFile, title, filter, PromptButtons::Ok, PromptIcon::None, proposed});
+        return takeText().value_or(QString());
+    }
+
+    // Texts of all message boxes shown so far.
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const auto& a : asked)
+            if (a.kind == AskedPrompt::Message)
+                out << a.text;
+        return out;
+    }
+
+    std::deque<std::variant<PromptButton, std::optional<QString>>> script;
+    std::vector<AskedPrompt> asked;
+
+private:
+    static PromptButton defaultFor(PromptButtons b)
+    {
+        switch (b) {
+        case PromptButtons::YesNo:
+        case PromptButtons::YesNoCancel: return PromptButton::No;
+        case PromptButtons::AbortRetryIgnore: return PromptButton::Ignore;
+        case PromptButtons::RetryCancel: return PromptButton::Cancel;
+        default: return PromptButton::Ok;
+        }
+    }
+    std::optional<QString> takeText()
+    {
+        if (script.empty() || !std::holds_alternative<std::optional<QString>>(script.front()))
+            return std::nullopt;
+        auto s = std::get<std::optional<QString>>(script.front());
+        script.pop_front();
+        return s;
+    }
+};
+
+} // namespace nxf::test
