@@ -1,0 +1,165 @@
+#pragma once
+// The port's connection and configuration as the main window and the exchange callers see them:
+// the stored settings loaded at start-up, the open/close toggle with its indicators, the close
+// that first lets the transmit buffer drain, the connect-time clock (Timer1), the wiring mode and
+// the monitoring intervals, and what OK in the properties dialog does.
+//
+// Effects on the window are signals; the main window binds them to its controls:
+//   panelText(key, text)          status panels "Settings", "ConnectTime", "Interface", "Comport"
+//   openIndicatorsChanged(open)   mnuOpen checked = open; imgConnected in front when open, else
+//                                 imgNotConnected; toolbar "TransmitTextFile" enabled = open,
+//                                 "DialPhoneNumber" enabled, "HangUpPhone" enabled = open
+//   interfaceLoaded(rs232)        start-up: RS-232 disables mnuAutoM and "StartAM"; RS-485
+//                                 enables mnuVM4 and mnuVM8 and checks mnuVM4
+//   interfaceSelected(rs232)      chosen in the dialog: mnuAutoM, mnuView and "StartAM" enabled
+//                                 exactly in RS-485
+//   singleSamplingIntervalChanged(ms)   interval of Timer4
+//   singleRecordingIntervalChanged(ms)  interval of Timer5
+// An interval of 0 (an index outside the list) means the timer must not run: the window stops it
+// rather than start a QTimer with interval 0, which would fire continuously.
+//
+// Indicators follow the port: also when something else closes it (a port error answered with
+// Cancel, a device that went away) they turn to closed and the clock stops.
+
+#include "port/settings_store.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QObject>
+#include <QTimer>
+#include <array>
+
+namespace nxf {
+
+class SerialPort;
+class Prompts;
+class Clock;
+
+// The state the properties dialog shows and the choice it hands to OK.
+struct PropertiesChoice {
+    int portNumber = 1;
+    QString speed;
+    int parityIndex = -1; // position in parityNames(); -1 = no parity chosen
+    QString dataBits;
+    QString stopBits;
+    int handshaking = 0;
+    bool echoOn = false;
+    bool rs232 = true;
+    // The device path behind each port name, by port number.
+    QMap<int, QString> portPaths;
+};
+
+class PortController : public QObject {
+    Q_OBJECT
+public:
+    using IntervalList = std::array<int, 13>;
+    // Milliseconds, by index.
+    static constexpr IntervalList SamplingIntervals = {50, 100, 200, 300, 400, 500, 600,
+                                                       700, 800, 900, 1000, 1500, 2000};
+    static constexpr IntervalList SingleRecordingIntervals = {100, 250, 500, 750, 1000, 1500, 2000,
+                                                              5000, 10000, 20000, 30000, 40000, 60000};
+    static constexpr IntervalList MultiRecordingIntervals = {100, 250, 500, 750, 1000, 1500, 2000,
+                                                             2500, 5000, 10000, 20000, 30000, 60000};
+    // The interval at `index`, 0 outside the list.
+    static int intervalAt(const IntervalList& list, int index);
+
+    static constexpr int DrainDeadlineMs = 10000;
+
+    // rs232Mode is the command link's wiring flag; this class sets it, the link reads it.
+    PortController(SerialPort& port, SettingsStore& store, Prompts& prompts, Clock& clock, bool& rs232Mode,
+                   QObject* parent = nullptr);
+
+    // Start-up, in this order (the device table is loaded between the first and the second):
+    // "Settings", "CommPort", "Handshaking" onto the port (settings and handshaking errors are
+    // shown) and "Echo".
+    void loadPortSettings();
+    // "Tot_unit", the four interval indices (Timer4 and Timer5 intervals follow) and "Cur_unit".
+    void loadTiming();
+    // "Interface": rs232Mode, the "Interface" panel and interfaceLoaded().
+    void loadInterface();
+    // "Com_monitor", "Dev_info" and the "Comport" panel.
+    void loadPanelFlags();
+    // All four.
+    void loadAll();
+
+    // Opens a closed port or closes an open one; an error is shown. Then the indicators, the
+    // "Settings" panel and the connect clock follow the port's real state. True when the port
+    // changed state.
+    bool ToggleOpen();
+    // For callers about to exchange a command: opens the port with ToggleOpen() if it is closed.
+    // True when the port is open; false means an error was shown and the caller stops.
+    bool EnsureOpen();
+    // Waits, sleeping in the event loop, until the transmit buffer is empty, then closes the port.
+    // After 10 s without draining asks "Data cannot be sent": Retry waits another 10 s, Ignore
+    // closes anyway, Abort returns false with the port left open. True when the port is closed.
+    bool CloseWithDrain();
+
+    // Stored at exit: "Cur_unit", "Com_monitor" and "Dev_info" (1/0).
+    void saveWindowState(int currentDevice, bool comMonitorShown, bool devInfoShown);
+
+    // The properties dialog: its opening state, its immediate effects and its OK.
+    PropertiesChoice currentChoice() const;
+    void selectInterface(bool rs232);
+    void setSingleSamplingIndex(int index);
+    void setSingleRecordingIndex(int index);
+    void setMultiSamplingIndex(int index);
+    void setMultiRecordingIndex(int index);
+    // Applies and stores the choice. False when a step failed (the error was shown) and the dialog
+    // stays open; a failed port change leaves the old port in force.
+    bool applyProperties(const PropertiesChoice& choice);
+
+    bool echoOn() const { return echoOn_; }
+    int singleSamplingIndex() const { return singleSampling_; }
+    int singleRecordingIndex() const { return singleRecording_; }
+    int multiSamplingIndex() const { return multiSampling_; }
+    int multiRecordingIndex() const { return multiRecording_; }
+    int singleSamplingInterval() const { return intervalAt(SamplingIntervals, singleSampling_); }
+    int singleRecordingInterval() const { return intervalAt(SingleRecordingIntervals, singleRecording_); }
+    int multiSamplingInterval() const { return intervalAt(SamplingIntervals, multiSampling_); }
+    int multiRecordingInterval() const { return intervalAt(MultiRecordingIntervals, multiRecording_); }
+    // As loaded at start-up.
+    int totUnit() const { return totUnit_; }
+    int curUnit() const { return curUnit_; }
+    bool comMonitor() const { return comMonitor_ == 1; }
+    bool devInfo() const { return devInfo_ == 1; }
+    // When the port was last opened through this class.
+    QDateTime connectStart() const { return connectStart_; }
+
+signals:
+    void panelText(const QString& key, const QString& text);
+    void openIndicatorsChanged(bool open);
+    void interfaceLoaded(bool rs232);
+    void interfaceSelected(bool rs232);
+    void singleSamplingIntervalChanged(int ms);
+    void singleRecordingIntervalChanged(int ms);
+
+private:
+    void showPortState();
+    void showConnectTime();
+    bool switchPort(int number);
+    void reportPortError();
+    void saveStore();
+    static QString interfaceText(bool rs232);
+
+    SerialPort& port_;
+    SettingsStore& store_;
+    Prompts& prompts_;
+    Clock& clock_;
+    bool& rs232Mode_;
+
+    QTimer timer1_;
+    QDateTime connectStart_;
+    qint64 connectStartMs_ = 0;
+
+    bool echoOn_ = false;
+    int singleSampling_ = 1;
+    int singleRecording_ = 4;
+    int multiSampling_ = 1;
+    int multiRecording_ = 4;
+    int totUnit_ = 1;
+    int curUnit_ = 1;
+    int comMonitor_ = 0;
+    int devInfo_ = 0;
+};
+
+} // namespace nxf

@@ -1,0 +1,276 @@
+#include "port/properties_dialog.h"
+
+#include "port/settings_string.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace nxf {
+
+namespace {
+
+QComboBox* makeCombo(QWidget* parent, const QString& name, const QStringList& items, bool editable = false)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->addItems(items);
+    box->setEditable(editable);
+    return box;
+}
+
+QStringList intervalItems(const PortController::IntervalList& list)
+{
+    QStringList items;
+    for (int ms : list)
+        items << QString::number(ms);
+    return items;
+}
+
+// A caption label with the field as its buddy, so the field is announced by its caption.
+void addRow(QFormLayout* form, const QString& caption, QWidget* field)
+{
+    auto* label = new QLabel(caption);
+    label->setBuddy(field);
+    form->addRow(label, field);
+}
+
+// An interval list followed by its unit label.
+QComboBox* addIntervalRow(QFormLayout* form, const QString& caption, const QString& name,
+                          const PortController::IntervalList& list)
+{
+    auto* box = makeCombo(form->parentWidget(), name, intervalItems(list));
+    auto* row = new QHBoxLayout;
+    row->addWidget(box);
+    row->addWidget(new QLabel(QStringLiteral("mS")));
+    row->addStretch();
+    auto* label = new QLabel(caption);
+    label->setBuddy(box);
+    form->addRow(label, row);
+    return box;
+}
+
+// Option buttons <name>_<index> in a frame, grouped under <name> with the index as id.
+QButtonGroup* addOptions(QWidget* dialog, QGroupBox* frame, const QString& name, const QStringList& captions)
+{
+    auto* group = new QButtonGroup(dialog);
+    group->setObjectName(name);
+    auto* layout = new QVBoxLayout(frame);
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* option = new QRadioButton(captions[i], frame);
+        option->setObjectName(QStringLiteral("%1_%2").arg(name).arg(i));
+        group->addButton(option, i);
+        layout->addWidget(option);
+    }
+    return group;
+}
+
+void checkOption(QButtonGroup* group, int id)
+{
+    if (auto* b = group->button(id))
+        b->setChecked(true);
+}
+
+// Selects the entry showing `text`; a text the list does not offer leaves the box as it was,
+// except in an editable box, which takes the text as typed.
+void showText(QComboBox* box, const QString& text)
+{
+    const int i = box->findText(text);
+    if (i >= 0)
+        box->setCurrentIndex(i);
+    else if (box->isEditable())
+        box->setEditText(text);
+}
+
+} // namespace
+
+PropertiesDialog::PropertiesDialog(PortController& controller, QWidget* parent)
+    : QDialog(parent)
+    , controller_(controller)
+{
+    setObjectName(QStringLiteral("frmProperties"));
+    setWindowTitle(QStringLiteral("CommPort Properties"));
+    setModal(true);
+
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabSettings"));
+    tabs->addTab(buildPropertiesPage(), QStringLiteral("Properties"));
+    tabs->addTab(buildTimingPage(), QStringLiteral("Timing"));
+
+    auto* cmdOK = new QPushButton(QStringLiteral("OK"));
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    auto* cmdCancel = new QPushButton(QStringLiteral("Cancel"));
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(cmdOK, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cmdCancel, QDialogButtonBox::RejectRole);
+    connect(cmdOK, &QPushButton::clicked, this, &PropertiesDialog::ok);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs);
+    layout->addWidget(buttons);
+
+    showState(controller_.currentChoice());
+    bindImmediateEffects();
+}
+
+QWidget* PropertiesDialog::buildPropertiesPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("fraSettings_0"));
+
+    auto* top = new QFormLayout;
+    QStringList ports;
+    for (int n = 1; n <= SettingsStore::PortCount; ++n)
+        ports << QStringLiteral("Com%1").arg(n);
+    cboPort_ = makeCombo(page, QStringLiteral("cboPort"), ports);
+    addRow(top, QStringLiteral("Port:"), cboPort_);
+    txtPortPath_ = new QLineEdit(page);
+    txtPortPath_->setObjectName(QStringLiteral("txtPortPath"));
+    addRow(top, QStringLiteral("Device path:"), txtPortPath_);
+    cboInterface_ = makeCombo(page, QStringLiteral("cboInterface"), {QStringLiteral("RS232"), QStringLiteral("RS485")});
+    addRow(top, QStringLiteral("Interface:"), cboInterface_);
+
+    auto* speedFrame = new QGroupBox(QStringLiteral("Maximum Speed"), page);
+    speedFrame->setObjectName(QStringLiteral("fraSpeed"));
+    cboSpeed_ = makeCombo(speedFrame, QStringLiteral("cboSpeed"),
+                          {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "28800", "38400",
+                           "56000", "57600", "115200", "128000", "256000"},
+                          true);
+    cboSpeed_->setAccessibleName(speedFrame->title());
+    (new QVBoxLayout(speedFrame))->addWidget(cboSpeed_);
+
+    auto* connectionFrame = new QGroupBox(QStringLiteral("Connection Preferences"), page);
+    connectionFrame->setObjectName(QStringLiteral("fraConnection"));
+    auto* connection = new QFormLayout(connectionFrame);
+    cboDataBits_ = makeCombo(connectionFrame, QStringLiteral("cboDataBits"), {"4", "5", "6", "7", "8"});
+    addRow(connection, QStringLiteral("Data Bits:"), cboDataBits_);
+    cboParity_ = makeCombo(connectionFrame, QStringLiteral("cboParity"), parityNames());
+    cboParity_->setCurrentIndex(-1);
+    addRow(connection, QStringLiteral("Parity:"), cboParity_);
+    cboStopBits_ = makeCombo(connectionFrame, QStringLiteral("cboStopBits"), {"1", "1.5", "2"});
+    addRow(connection, QStringLiteral("Stop Bits:"), cboStopBits_);
+
+    auto* echoFrame = new QGroupBox(QStringLiteral("&Echo"), page);
+    echoFrame->setObjectName(QStringLiteral("fraEcho"));
+    optEcho_ = addOptions(this, echoFrame, QStringLiteral("optEcho"), {QStringLiteral("Off"), QStringLiteral("On")});
+    auto* flowFrame = new QGroupBox(QStringLiteral("&Flow Control"), page);
+    flowFrame->setObjectName(QStringLiteral("fraFlow"));
+    optFlow_ = addOptions(this, flowFrame, QStringLiteral("optFlow"),
+                          {QStringLiteral("None"), QStringLiteral("Xon/Xoff"), QStringLiteral("RTS"),
+                           QStringLiteral("Xon/RTS")});
+
+    auto* options = new QHBoxLayout;
+    options->addWidget(echoFrame);
+    options->addWidget(flowFrame);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(top);
+    layout->addWidget(speedFrame);
+    layout->addWidget(connectionFrame);
+    layout->addLayout(options);
+    return page;
+}
+
+QWidget* PropertiesDialog::buildTimingPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("fraSettings_1"));
+    auto* single = new QGroupBox(QStringLiteral("Single Device Operation"), page);
+    auto* singleForm = new QFormLayout(single);
+    cboTSs_ = addIntervalRow(singleForm, QStringLiteral("Sampling interval:"), QStringLiteral("cboTSs"),
+                             PortController::SamplingIntervals);
+    cboTSr_ = addIntervalRow(singleForm, QStringLiteral("Log Recording interval:"), QStringLiteral("cboTSr"),
+                             PortController::SingleRecordingIntervals);
+    auto* multi = new QGroupBox(QStringLiteral("Multiple Device Operation"), page);
+    auto* multiForm = new QFormLayout(multi);
+    cboTMs_ = addIntervalRow(multiForm, QStringLiteral("Sampling interval:"), QStringLiteral("cboTMs"),
+                             PortController::SamplingIntervals);
+    cboTMr_ = addIntervalRow(multiForm, QStringLiteral("Log Recording interval:"), QStringLiteral("cboTMr"),
+                             PortController::MultiRecordingIntervals);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(single);
+    layout->addWidget(multi);
+    layout->addStretch();
+    return page;
+}
+
+void PropertiesDialog::showState(const PropertiesChoice& c)
+{
+    cboPort_->setCurrentIndex(c.portNumber - 1);
+    portPaths_ = c.portPaths;
+    pathPort_ = c.portNumber;
+    txtPortPath_->setText(portPaths_.value(pathPort_));
+    showText(cboSpeed_, c.speed);
+    showText(cboDataBits_, c.dataBits);
+    showText(cboStopBits_, c.stopBits);
+    if (c.parityIndex >= 0)
+        cboParity_->setCurrentIndex(c.parityIndex);
+    checkOption(optFlow_, c.handshaking);
+    checkOption(optEcho_, c.echoOn ? 1 : 0);
+    cboTSs_->setCurrentIndex(controller_.singleSamplingIndex());
+    cboTSr_->setCurrentIndex(controller_.singleRecordingIndex());
+    cboTMs_->setCurrentIndex(controller_.multiSamplingIndex());
+    cboTMr_->setCurrentIndex(controller_.multiRecordingIndex());
+    cboInterface_->setCurrentIndex(c.rs232 ? 0 : 1);
+}
+
+void PropertiesDialog::bindImmediateEffects()
+{
+    connect(cboPort_, &QComboBox::currentIndexChanged, this, &PropertiesDialog::showPortPath);
+    connect(cboInterface_, &QComboBox::currentIndexChanged, this,
+            [this](int i) { controller_.selectInterface(i == 0); });
+    connect(cboTSs_, &QComboBox::currentIndexChanged, &controller_, &PortController::setSingleSamplingIndex);
+    connect(cboTSr_, &QComboBox::currentIndexChanged, &controller_, &PortController::setSingleRecordingIndex);
+    connect(cboTMs_, &QComboBox::currentIndexChanged, &controller_, &PortController::setMultiSamplingIndex);
+    connect(cboTMr_, &QComboBox::currentIndexChanged, &controller_, &PortController::setMultiRecordingIndex);
+}
+
+void PropertiesDialog::showPortPath(int portIndex)
+{
+    portPaths_[pathPort_] = txtPortPath_->text();
+    pathPort_ = portIndex + 1;
+    txtPortPath_->setText(portPaths_.value(pathPort_));
+}
+
+PropertiesChoice PropertiesDialog::choice()
+{
+    portPaths_[pathPort_] = txtPortPath_->text();
+    PropertiesChoice c;
+    c.portNumber = cboPort_->currentIndex() + 1;
+    c.speed = cboSpeed_->currentText();
+    c.parityIndex = cboParity_->currentIndex();
+    c.dataBits = cboDataBits_->currentText();
+    c.stopBits = cboStopBits_->currentText();
+    c.handshaking = optFlow_->checkedId();
+    c.echoOn = optEcho_->checkedId() == 1;
+    c.rs232 = cboInterface_->currentIndex() == 0;
+    c.portPaths = portPaths_;
+    return c;
+}
+
+void PropertiesDialog::ok()
+{
+    if (controller_.applyProperties(choice()))
+        accept();
+}
+
+void PropertiesDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+} // namespace nxf
