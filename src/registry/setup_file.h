@@ -1,0 +1,66 @@
+#pragma once
+// setup.dat, the device table file in the program's directory. One line per configured device, in
+// position order, ended by CR LF:
+//     "number","address","name",alarmScanSeconds,userUnitFactor,userUnitTimeBase,userUnitDensity,commEnabled
+// 8-bit Latin-1 text, written without escaping; numbers in plain decimal with a period whatever
+// the locale.
+//
+// Reading keeps every line that makes a sound entry and skips the others with a problem naming the
+// line: wrong number of fields, an unclosed double quote, a number that does not read, an invalid,
+// repeated or empty address or number, or more than 64 devices. Skipped and blank lines take no
+// position, so the loaded devices are always positions 1..deviceCount. A missing file is an empty
+// table.
+
+#include "common/program_dir.h"
+#include "registry/device_table.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace nxf {
+
+inline constexpr char kSetupFileName[] = "setup.dat";
+
+QString setupFilePath(const QString& directory);
+
+// Empty when `text` can be kept in a text field of setup.dat; otherwise a sentence for the user,
+// such as "The name must not contain a double quote (\").", naming `field`.
+QString storableTextProblem(const QString& field, const QString& text);
+// Empty when the entry can be written as it is; otherwise why not.
+QString entryProblem(const DeviceEntry& entry);
+
+// One item of the main window's current-device list: shown text and position as item data.
+struct DeviceListItem {
+    QString text;
+    int position = 0;
+    bool operator==(const DeviceListItem&) const = default;
+};
+
+struct DeviceTableLoad {
+    std::vector<DeviceListItem> items; // in position order
+    QStringList problems;              // one sentence each, for the user
+};
+
+struct DeviceTableSave {
+    bool ok = false;
+    int linesWritten = 0;
+    QString error; // set when !ok; the previous file is then unchanged
+};
+
+// Start-up: fills `devices` from the file (every other entry free), sets `deviceCount`, gives
+// each loaded device DeviceState::loaded() and clears the pending unit and gas table marks.
+DeviceTableLoad LoadDeviceTable(DeviceRegistry& registry, const QString& directory = programDir());
+
+// Replaces the file with the configured entries in position order, at most `count` lines (and
+// never more than 64). An entry that cannot be written (see entryProblem) fails the whole save.
+// The file is replaced in one step, so a failed save leaves the previous one as it was.
+DeviceTableSave SaveDeviceTable(DeviceRegistry& registry, int count, const QString& directory = programDir());
+
+// Undoes unsaved edits of the entries: re-reads the file into `devices` and sets `deviceCount`;
+// touches nothing else. Each line goes back to the position it was loaded into or saved from, so
+// gaps left by a confirmed removal stay gaps and positions keep their meaning; entries that are
+// not in the file become free. When the file exists but cannot be read the table is left as it is.
+QStringList ReloadDeviceTable(DeviceRegistry& registry, const QString& directory = programDir());
+
+} // namespace nxf
