@@ -183,25 +183,31 @@ QWidget* PropertiesDialog::buildPropertiesPage()
     return page;
 }
 
+namespace {
+
+// One frame of the Timing tab: a sampling and a log recording interval.
+QGroupBox* intervalFrame(QWidget* page, const QString& title, QComboBox*& sampling, const QString& samplingName,
+                         QComboBox*& recording, const QString& recordingName,
+                         const PortController::IntervalList& recordingList)
+{
+    auto* frame = new QGroupBox(title, page);
+    auto* form = new QFormLayout(frame);
+    sampling = addIntervalRow(form, QStringLiteral("Sampling interval:"), samplingName, PortController::SamplingIntervals);
+    recording = addIntervalRow(form, QStringLiteral("Log Recording interval:"), recordingName, recordingList);
+    return frame;
+}
+
+} // namespace
+
 QWidget* PropertiesDialog::buildTimingPage()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("fraSettings_1"));
-    auto* single = new QGroupBox(QStringLiteral("Single Device Operation"), page);
-    auto* singleForm = new QFormLayout(single);
-    cboTSs_ = addIntervalRow(singleForm, QStringLiteral("Sampling interval:"), QStringLiteral("cboTSs"),
-                             PortController::SamplingIntervals);
-    cboTSr_ = addIntervalRow(singleForm, QStringLiteral("Log Recording interval:"), QStringLiteral("cboTSr"),
-                             PortController::SingleRecordingIntervals);
-    auto* multi = new QGroupBox(QStringLiteral("Multiple Device Operation"), page);
-    auto* multiForm = new QFormLayout(multi);
-    cboTMs_ = addIntervalRow(multiForm, QStringLiteral("Sampling interval:"), QStringLiteral("cboTMs"),
-                             PortController::SamplingIntervals);
-    cboTMr_ = addIntervalRow(multiForm, QStringLiteral("Log Recording interval:"), QStringLiteral("cboTMr"),
-                             PortController::MultiRecordingIntervals);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(single);
-    layout->addWidget(multi);
+    layout->addWidget(intervalFrame(page, QStringLiteral("Single Device Operation"), cboTSs_, QStringLiteral("cboTSs"),
+                                    cboTSr_, QStringLiteral("cboTSr"), PortController::SingleRecordingIntervals));
+    layout->addWidget(intervalFrame(page, QStringLiteral("Multiple Device Operation"), cboTMs_, QStringLiteral("cboTMs"),
+                                    cboTMr_, QStringLiteral("cboTMr"), PortController::MultiRecordingIntervals));
     layout->addStretch();
     return page;
 }

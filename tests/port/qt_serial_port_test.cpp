@@ -1,0 +1,252 @@
+// The adapter against a real pseudo-terminal: the test holds the master side, the adapter opens
+// the other end by the path stored for Com1.
+#include "port/qt_serial_port.h"
+
+#include "common/event_wait.h"
+#include "port/settings_store.h"
+
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace nxf;
+
+namespace {
+
+class Pty {
+public:
+    Pty()
+    {
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            return;
+        path = QString::fromLocal8Bit(ptsname(master));
+        // Kept open so the line stays up between the adapter's opens; raw, so nothing is echoed.
+        peer = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+        termios t{};
+        tcgetattr(peer, &t);
+        cfmakeraw(&t);
+        tcsetattr(peer, TCSANOW, &t);
+    }
+    ~Pty()
+    {
+        hangUp();
+        if (peer >= 0)
+            ::close(peer);
+    }
+    void send(const QByteArray& bytes) const { ASSERT_EQ(::write(master, bytes.constData(), bytes.size()), bytes.size()); }
+    // What the adapter wrote, waiting in the event loop until `count` bytes have come.
+    QByteArray receive(qsizetype count) const
+    {
+        QByteArray got;
+        QSocketNotifier readable(master, QSocketNotifier::Read);
+        auto take = [&] {
+            char buf[256];
+            for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;)
+                got.append(buf, n);
+            return got.size() >= count;
+        };
+        waitUntil(&readable, &QSocketNotifier::activated, take, 5000);
+        return got;
+    }
+    termios lineSettings() const
+    {
+        termios t{};
+        tcgetattr(peer, &t);
+        return t;
+    }
+    void hangUp()
+    {
+        if (master >= 0)
+            ::close(master);
+        master = -1;
+    }
+
+    int master = -1;
+    int peer = -1;
+    QString path;
+};
+
+class QtSerialPortTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(pty.path.isEmpty());
+        store.setPortPath(1, pty.path);
+        QObject::connect(&port, &SerialPort::notification, [this](int code) {
+            codes.push_back(code);
+            if (code == PortEvent::DataReceived)
+                received += port.readAll();
+        });
+        QObject::connect(&port, &SerialPort::closed, [this] { ++closedCount; });
+    }
+    int count(int code) const { return int(std::count(codes.begin(), codes.end(), code)); }
+
+    Pty pty;
+    QTemporaryDir dir;
+    SettingsStore store{std::make_unique<QSettings>(dir.filePath("s.ini"), QSettings::IniFormat)};
+    QtSerialPort port{store};
+    std::vector<int> codes;
+    QByteArray received;
+    int closedCount = 0;
+};
+
+} // namespace
+
+TEST_F(QtSerialPortTest, StartsWithTheDefaultConfiguration)
+{
+    EXPECT_EQ(port.portNumber(), 1);
+    EXPECT_EQ(port.settings(), "9600,N,8,1");
+    EXPECT_EQ(port.handshaking(), 0);
+    EXPECT_FALSE(port.isOpen());
+}
+
+TEST_F(QtSerialPortTest, ReceivedBytesArriveWithDataReceivedNotifications)
+{
+    ASSERT_TRUE(port.open()) << port.lastError().toStdString();
+    pty.send("!0A,TZ\r");
+    pty.send("\n>");
+    EXPECT_TRUE(waitUntil(&port, &SerialPort::notification, [&] { return received == "!0A,TZ\r\n>"; }, 5000));
+    EXPECT_GE(count(PortEvent::DataReceived), 1);
+}
+
+TEST_F(QtSerialPortTest, WrittenBytesReachTheLineAndReportTheDrain)
+{
+    ASSERT_TRUE(port.open());
+    port.write("t,r\r");
+    EXPECT_TRUE(waitUntil(&port, &SerialPort::notification, [&] { return count(PortEvent::TransmitDrained) > 0; }, 5000));
+    EXPECT_EQ(port.bytesToWrite(), 0);
+    EXPECT_EQ(pty.receive(4), "t,r\r");
+}
+
+TEST_F(QtSerialPortTest, ALineWithoutModemSignalsStaysQuiet)
+{
+    ASSERT_TRUE(port.open());
+    pauseEvents(400); // several modem-line polls
+    EXPECT_TRUE(codes.empty());
+    EXPECT_TRUE(port.isOpen());
+}
+
+TEST_F(QtSerialPortTest, OpeningAMissingDeviceFailsWithItsPath)
+{
+    store.setPortPath(2, dir.filePath("no-such-tty"));
+    ASSERT_TRUE(port.setPortNumber(2));
+    EXPECT_FALSE(port.open());
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_TRUE(port.lastError().startsWith("Cannot open Com2 (" + dir.filePath("no-such-tty") + "): "))
+        << port.lastError().toStdString();
+    EXPECT_TRUE(port.lastError().contains("No such file")) << port.lastError().toStdString();
+    pauseEvents(10);
+    EXPECT_TRUE(codes.empty());
+    EXPECT_EQ(closedCount, 0);
+}
+
+TEST_F(QtSerialPortTest, PortNumberIsOneToSixteenAndFixedWhileOpen)
+{
+    for (int bad : {0, 17, -1}) {
+        EXPECT_FALSE(port.setPortNumber(bad));
+        EXPECT_TRUE(port.lastError().contains("Com1 to Com16")) << port.lastError().toStdString();
+    }
+    EXPECT_TRUE(port.setPortNumber(16));
+    EXPECT_TRUE(port.setPortNumber(1));
+    ASSERT_TRUE(port.open());
+    EXPECT_FALSE(port.setPortNumber(2));
+    EXPECT_EQ(port.lastError(), "Port already open");
+    EXPECT_EQ(port.portNumber(), 1);
+    EXPECT_FALSE(port.open());
+    EXPECT_EQ(port.lastError(), "Port already open");
+}
+
+TEST_F(QtSerialPortTest, SettingsAreValidated)
+{
+    struct Case { QString text; QString reported; QString errorPart; } cases[] = {
+        {"19200,e,7,2", "19200,E,7,2", {}},
+        {" 4800 , O , 8 , 1 ", "4800,O,8,1", {}},
+        {"256000,m,5,1", "256000,M,5,1", {}},
+        {"110,S,6,2", "110,S,6,2", {}},
+        {"9600,N,4,1", {}, "4 data bits are not supported"},
+        {"9600,N,9,1", {}, "Invalid data bits \"9\""},
+        {"0,N,8,1", {}, "Invalid speed \"0\""},
+        {"fast,N,8,1", {}, "Invalid speed \"fast\""},
+        {"9600,X,8,1", {}, "Invalid parity \"X\""},
+        {"9600,N,8,3", {}, "Invalid stop bits \"3\""},
+        {"9600,N,8", {}, "Invalid port settings \"9600,N,8\""},
+        {"", {}, "Invalid port settings"},
+#ifndef Q_OS_WIN
+        {"9600,N,8,1.5", {}, "1.5 stop bits are not supported"},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        ASSERT_TRUE(port.setSettings("1200,N,8,1"));
+        EXPECT_EQ(port.setSettings(c.text), c.errorPart.isEmpty());
+        if (c.errorPart.isEmpty()) {
+            EXPECT_EQ(port.settings(), c.reported);
+        } else {
+            EXPECT_TRUE(port.lastError().contains(c.errorPart)) << port.lastError().toStdString();
+            EXPECT_EQ(port.settings(), "1200,N,8,1");
+        }
+    }
+}
+
+TEST_F(QtSerialPortTest, SettingsAndHandshakingApplyAtOnceWhileOpen)
+{
+    ASSERT_TRUE(port.open());
+    // A pty keeps speed and stop bits (it forces 8 data bits and drops parity), so those are checked.
+    ASSERT_TRUE(port.setSettings("19200,n,8,2")) << port.lastError().toStdString();
+    EXPECT_EQ(port.settings(), "19200,N,8,2");
+    termios t = pty.lineSettings();
+    EXPECT_EQ(cfgetospeed(&t), speed_t(B19200));
+    EXPECT_TRUE(t.c_cflag & CSTOPB);
+
+    struct Case { int handshaking; bool rtsCts; bool xonXoff; } cases[] = {
+        {Handshake::XonXoff, false, true}, {Handshake::Rts, true, false},
+        {Handshake::XonRts, true, false},  {Handshake::None, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.handshaking);
+        ASSERT_TRUE(port.setHandshaking(c.handshaking));
+        t = pty.lineSettings();
+        EXPECT_EQ(bool(t.c_cflag & CRTSCTS), c.rtsCts);
+        EXPECT_EQ(bool(t.c_iflag & IXON), c.xonXoff);
+    }
+    EXPECT_FALSE(port.setHandshaking(4));
+    EXPECT_TRUE(port.lastError().contains("Invalid handshaking 4"));
+    EXPECT_EQ(port.handshaking(), Handshake::None);
+    EXPECT_TRUE(codes.empty());
+}
+
+TEST_F(QtSerialPortTest, SettingsMadeWhileClosedApplyAtOpen)
+{
+    ASSERT_TRUE(port.setSettings("2400,N,8,2"));
+    ASSERT_TRUE(port.setHandshaking(Handshake::Rts));
+    ASSERT_TRUE(port.open()) << port.lastError().toStdString();
+    const termios t = pty.lineSettings();
+    EXPECT_EQ(cfgetospeed(&t), speed_t(B2400));
+    EXPECT_TRUE(t.c_cflag & CSTOPB);
+    EXPECT_TRUE(t.c_cflag & CRTSCTS);
+}
+
+TEST_F(QtSerialPortTest, CloseReportsOnce)
+{
+    ASSERT_TRUE(port.open());
+    port.close();
+    port.close();
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(closedCount, 1);
+}
+
+TEST_F(QtSerialPortTest, AVanishedDeviceClosesThePortWithOneNotification)
+{
+    ASSERT_TRUE(port.open());
+    pty.hangUp();
+    EXPECT_TRUE(waitUntil(&port, &SerialPort::closed, [&] { return !port.isOpen(); }, 5000));
+    pauseEvents(200);
+    EXPECT_EQ(count(PortEvent::Unknown), 1);
+    EXPECT_EQ(closedCount, 1);
+    EXPECT_TRUE(port.lastError().startsWith("Com1 (")) << port.lastError().toStdString();
+}
