@@ -1,0 +1,96 @@
+#include "sim/bus.h"
+
+namespace nxf::sim {
+
+const QByteArray Bus::kGarbageLine = QByteArrayLiteral("#~#~#\r\n");
+
+namespace {
+
+const QString kBroadcast = QStringLiteral("00");
+
+} // namespace
+
+bool isBusAddress(const QString& text)
+{
+    if (text.size() != 2)
+        return false;
+    for (const QChar c : text) {
+        if (!(c.isDigit() || (c.toUpper() >= u'A' && c.toUpper() <= u'F')) || c.unicode() > 127)
+            return false;
+    }
+    return true;
+}
+
+Bus::Bus(BusOptions options) : options_(std::move(options)) {}
+
+bool Bus::add(std::unique_ptr<Instrument> instrument)
+{
+    const bool full = options_.wiring == Wiring::Rs232 ? !instruments_.empty()
+                                                        : int(instruments_.size()) >= kMaxInstruments;
+    if (full || !instrument || find(instrument->address()))
+        return false;
+    instruments_.push_back(std::move(instrument));
+    return true;
+}
+
+Instrument* Bus::find(const QString& address) const
+{
+    for (const auto& i : instruments_) {
+        if (i->address().compare(address, Qt::CaseInsensitive) == 0)
+            return i.get();
+    }
+    return nullptr;
+}
+
+bool Bus::isSilent(const QString& address) const
+{
+    if (options_.wiring == Wiring::Rs232)
+        return !options_.silent.isEmpty();
+    return options_.silent.contains(address, Qt::CaseInsensitive);
+}
+
+std::optional<QByteArray> Bus::respond(const QByteArray& line)
+{
+    if (options_.wiring == Wiring::Rs485)
+        return respondAddressed(line);
+    if (instruments_.empty() || isSilent(QString()))
+        return std::nullopt;
+    const std::optional<QByteArray> payload = instruments_.front()->handle(line);
+    if (!payload)
+        return std::nullopt;
+    return frame((options_.prompt ? QByteArrayLiteral(">") : QByteArray()) + *payload);
+}
+
+std::optional<QByteArray> Bus::respondAddressed(const QByteArray& line)
+{
+    if (line.size() < 4 || line[0] != '!' || line[3] != ',')
+        return std::nullopt;
+    const QString address = QString::fromLatin1(line.mid(1, 2));
+    if (!isBusAddress(address))
+        return std::nullopt;
+    const QByteArray command = line.mid(4);
+    if (address == kBroadcast) {
+        for (const auto& i : instruments_) {
+            if (!isSilent(i->address()))
+                i->handle(command);
+        }
+        return std::nullopt;
+    }
+    Instrument* target = find(address);
+    if (!target || isSilent(target->address()))
+        return std::nullopt;
+    const std::optional<QByteArray> payload = target->handle(command);
+    if (!payload)
+        return std::nullopt;
+    return frame('!' + target->address().toLatin1() + ',' + *payload);
+}
+
+QByteArray Bus::frame(const QByteArray& payload)
+{
+    QByteArray bytes = payload + "\r\n";
+    if (options_.garbageEvery > 0 && ++replies_ % options_.garbageEvery == 0)
+        bytes.prepend(kGarbageLine);
+    return bytes;
+}
+
+} // namespace nxf::sim

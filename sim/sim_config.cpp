@@ -1,0 +1,152 @@
+#include "sim/sim_config.h"
+
+#include <QRandomGenerator>
+
+namespace nxf::sim {
+
+namespace {
+
+struct Numbers {
+    const QCommandLineParser& parser;
+    QString* error;
+
+    // The option's whole-number value within [min, max]; `fallback` when the option is absent.
+    std::optional<qint64> get(const QString& name, qint64 fallback, qint64 min, qint64 max) const
+    {
+        if (!parser.isSet(name))
+            return fallback;
+        bool ok = false;
+        const qint64 v = parser.value(name).toLongLong(&ok);
+        if (!ok || v < min || v > max) {
+            *error = QStringLiteral("--%1 takes a whole number from %2 to %3").arg(name).arg(min).arg(max);
+            return std::nullopt;
+        }
+        return v;
+    }
+};
+
+QStringList listValues(const QStringList& values)
+{
+    QStringList out;
+    for (const QString& v : values) {
+        for (const QString& part : v.split(u',', Qt::SkipEmptyParts))
+            out << part.trimmed().toUpper();
+    }
+    return out;
+}
+
+bool checkAddresses(const QStringList& addresses, QString* error)
+{
+    if (addresses.size() > Bus::kMaxInstruments) {
+        *error = QStringLiteral("--rs485 takes at most %1 addresses").arg(Bus::kMaxInstruments);
+        return false;
+    }
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        const QString& a = addresses[i];
+        if (!isBusAddress(a) || a == u"00") {
+            *error = QStringLiteral("--rs485: \"%1\" is not an instrument address (two hex digits, not 00)").arg(a);
+            return false;
+        }
+        if (addresses.indexOf(a) != i) {
+            *error = QStringLiteral("--rs485: address %1 is given twice").arg(a);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<SimConfig> parseSimArguments(QCommandLineParser& parser, const QStringList& arguments,
+                                           QString* error)
+{
+    parser.setApplicationDescription(QStringLiteral(
+        "Simulated NXF mass-flow instruments on a pseudo terminal. Prints one line\n"
+        "\"nxf-sim: serving on <pty>\" when it is ready and serves until SIGINT or SIGTERM."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("link"), QStringLiteral("Create a symbolic link to the pty at <path> (a stale link is replaced)."),
+         QStringLiteral("path")},
+        {QStringLiteral("rs485"), QStringLiteral("RS-485 bus with instruments at these addresses, e.g. 0A,0B. "
+                                                 "Without it: one RS-232 instrument."),
+         QStringLiteral("addresses")},
+        {QStringLiteral("baud"), QStringLiteral("Pace replies as a line at <n> baud would (10 bits a byte)."),
+         QStringLiteral("n")},
+        {QStringLiteral("no-temp-pressure"), QStringLiteral("No temperature/pressure option: its commands answer Error#3.")},
+        {QStringLiteral("silent"), QStringLiteral("The instrument at <address> never answers (may repeat). "
+                                                  "RS-232: any value silences the one instrument."),
+         QStringLiteral("address")},
+        {QStringLiteral("slow-ms"), QStringLiteral("Delay every reply by <n> ms."), QStringLiteral("n")},
+        {QStringLiteral("split"), QStringLiteral("Send each reply in chunks of at most <n> bytes, 20 ms apart."),
+         QStringLiteral("n")},
+        {QStringLiteral("noise"), QStringLiteral("Precede every <n>th reply with the garbage line \"#~#~#\" CR LF."),
+         QStringLiteral("n")},
+        {QStringLiteral("prompt"), QStringLiteral("RS-232: precede every reply with \">\".")},
+        {QStringLiteral("seed"), QStringLiteral("Seed of the reading noise (deterministic readings)."), QStringLiteral("n")},
+        {QStringLiteral("no-noise"), QStringLiteral("Readings without noise.")},
+        {QStringLiteral("flow"), QStringLiteral("True flow through the instruments in % of full scale (default 50)."),
+         QStringLiteral("percent")},
+        {QStringLiteral("zero-fails"), QStringLiteral("Auto zero ends with Error#6 instead of ZD.")},
+        {QStringLiteral("back-door-open"), QStringLiteral("Instruments start with the back door open.")},
+    });
+    if (!parser.parse(arguments)) {
+        *error = parser.errorText();
+        return std::nullopt;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        *error = QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first());
+        return std::nullopt;
+    }
+
+    SimConfig config;
+    config.linkPath = parser.value(QStringLiteral("link"));
+    config.addresses = listValues(parser.values(QStringLiteral("rs485")));
+    if (parser.isSet(QStringLiteral("rs485")) && config.addresses.isEmpty()) {
+        *error = QStringLiteral("--rs485 needs at least one address");
+        return std::nullopt;
+    }
+    if (!checkAddresses(config.addresses, error))
+        return std::nullopt;
+    config.bus.wiring = parser.isSet(QStringLiteral("rs485")) ? Wiring::Rs485 : Wiring::Rs232;
+    config.bus.silent = listValues(parser.values(QStringLiteral("silent")));
+    config.bus.prompt = parser.isSet(QStringLiteral("prompt"));
+
+    const Numbers numbers{parser, error};
+    const auto baud = numbers.get(QStringLiteral("baud"), 0, 50, 4'000'000);
+    const auto slow = numbers.get(QStringLiteral("slow-ms"), 0, 0, 600'000);
+    const auto split = numbers.get(QStringLiteral("split"), 0, 1, 1'000'000);
+    const auto noise = numbers.get(QStringLiteral("noise"), 0, 1, 1'000'000);
+    const auto seed = numbers.get(QStringLiteral("seed"), 0, 0, 0xFFFFFFFFLL);
+    const auto flow = numbers.get(QStringLiteral("flow"), 50, 0, 150);
+    if (!baud || !slow || !split || !noise || !seed || !flow)
+        return std::nullopt;
+    config.timing.baud = int(*baud);
+    config.timing.slowMs = int(*slow);
+    config.timing.splitBytes = int(*split);
+    config.bus.garbageEvery = int(*noise);
+    config.seeded = parser.isSet(QStringLiteral("seed"));
+    config.instrument.seed = config.seeded ? quint32(*seed) : QRandomGenerator::global()->generate();
+    config.instrument.noise = !parser.isSet(QStringLiteral("no-noise"));
+    config.instrument.tempPressure = !parser.isSet(QStringLiteral("no-temp-pressure"));
+    config.instrument.process.flowPercent = double(*flow);
+    config.instrument.zeroFails = parser.isSet(QStringLiteral("zero-fails"));
+    config.instrument.backDoorOpen = parser.isSet(QStringLiteral("back-door-open"));
+    return config;
+}
+
+std::unique_ptr<Bus> buildBus(const SimConfig& config)
+{
+    auto bus = std::make_unique<Bus>(config.bus);
+    const QStringList addresses =
+        config.bus.wiring == Wiring::Rs485 ? config.addresses : QStringList{QStringLiteral("00")};
+    quint32 seed = config.instrument.seed;
+    for (const QString& address : addresses) {
+        InstrumentOptions options = config.instrument;
+        options.address = address;
+        options.seed = seed++;
+        bus->add(std::make_unique<Instrument>(options));
+    }
+    return bus;
+}
+
+} // namespace nxf::sim

@@ -1,0 +1,31 @@
+#pragma once
+// The command line of nxf-sim and the bus it builds.
+
+#include "sim/bus.h"
+#include "sim/line_server.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace nxf::sim {
+
+struct SimConfig {
+    QString linkPath;
+    QStringList addresses;          // RS-485 addresses; empty for one RS-232 instrument
+    BusOptions bus;
+    LineTiming timing;
+    InstrumentOptions instrument;   // the settings every instrument starts from
+    bool seeded = false;
+};
+
+// Declares the options on `parser` (with --help) and reads `arguments`. On a bad value returns
+// nothing and sets `error`.
+std::optional<SimConfig> parseSimArguments(QCommandLineParser& parser, const QStringList& arguments,
+                                           QString* error);
+
+// The bus with its instruments; instrument n gets the seed plus n, so each has its own noise.
+std::unique_ptr<Bus> buildBus(const SimConfig& config);
+
+} // namespace nxf::sim
