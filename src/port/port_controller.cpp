@@ -33,6 +33,7 @@ PortController::PortController(SerialPort& port, SettingsStore& store, Prompts& 
     , prompts_(prompts)
     , clock_(clock)
     , rs232Mode_(rs232Mode)
+    , timer1_(this)
 {
     timer1_.setObjectName(QStringLiteral("Timer1"));
     timer1_.setInterval(1000);

@@ -1,0 +1,322 @@
+#include "port_fixture.h"
+
+#include "common/event_wait.h"
+
+using namespace nxf;
+using namespace nxf::test;
+
+namespace {
+
+using ControllerTest = PortFixture;
+
+// Records the order in which the port is configured.
+class RecordingPort : public FakeSerialPort {
+public:
+    bool setSettings(const QString& s) override
+    {
+        calls << "settings " + s;
+        return FakeSerialPort::setSettings(s);
+    }
+    bool setPortNumber(int n) override
+    {
+        calls << QString("number %1").arg(n);
+        return FakeSerialPort::setPortNumber(n);
+    }
+    bool setHandshaking(int h) override
+    {
+        calls << QString("handshaking %1").arg(h);
+        return FakeSerialPort::setHandshaking(h);
+    }
+    QStringList calls;
+};
+
+void writeProperties(SettingsStore& store, const std::vector<std::pair<QString, QString>>& values)
+{
+    for (const auto& [key, text] : values)
+        store.setText(key, text);
+}
+
+} // namespace
+
+TEST(IntervalLists, HoldTheOfferedMillisecondsAndZeroOutsideThem)
+{
+    using L = PortController::IntervalList;
+    EXPECT_EQ(PortController::SamplingIntervals, (L{50, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1500, 2000}));
+    EXPECT_EQ(PortController::SingleRecordingIntervals,
+              (L{100, 250, 500, 750, 1000, 1500, 2000, 5000, 10000, 20000, 30000, 40000, 60000}));
+    EXPECT_EQ(PortController::MultiRecordingIntervals,
+              (L{100, 250, 500, 750, 1000, 1500, 2000, 2500, 5000, 10000, 20000, 30000, 60000}));
+    for (int index : {-1, 13, 99})
+        EXPECT_EQ(PortController::intervalAt(PortController::SamplingIntervals, index), 0) << index;
+    EXPECT_EQ(PortController::intervalAt(PortController::SamplingIntervals, 12), 2000);
+}
+
+TEST_F(ControllerTest, StartUpWithAnEmptyStoreKeepsThePortAndUsesDefaults)
+{
+    controller.loadAll();
+    EXPECT_EQ(port.settings(), "9600,N,8,1");
+    EXPECT_EQ(port.portNumber(), 1);
+    EXPECT_EQ(port.handshaking(), 0);
+    EXPECT_FALSE(controller.echoOn());
+    EXPECT_TRUE(rs232Mode);
+    EXPECT_EQ(timer4, 100);
+    EXPECT_EQ(timer5, 1000);
+    EXPECT_EQ(controller.multiSamplingInterval(), 100);
+    EXPECT_EQ(controller.multiRecordingInterval(), 1000);
+    EXPECT_EQ(controller.totUnit(), 1);
+    EXPECT_EQ(controller.curUnit(), 1);
+    EXPECT_FALSE(controller.comMonitor());
+    EXPECT_FALSE(controller.devInfo());
+    EXPECT_EQ(panels["Interface"], "Interface: RS232");
+    EXPECT_EQ(panels["Comport"], "COM Port: Com1");
+    EXPECT_EQ(loaded, std::vector<bool>{true});
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST(StartUpOrder, ConfiguresSettingsThenNumberThenHandshaking)
+{
+    QTemporaryDir dir;
+    SettingsStore store(std::make_unique<QSettings>(dir.filePath("s.ini"), QSettings::IniFormat));
+    writeProperties(store, {{"Handshaking", "2"}, {"CommPort", "3"}, {"Settings", "19200,E,7,1"}});
+    RecordingPort port;
+    ScriptedPrompts prompts;
+    FakeClock clock;
+    bool rs232 = true;
+    PortController controller(port, store, prompts, clock, rs232);
+    controller.loadPortSettings();
+    EXPECT_EQ(port.calls, QStringList({"settings 19200,E,7,1", "number 3", "handshaking 2"}));
+}
+
+TEST_F(ControllerTest, StartUpAppliesStoredValues)
+{
+    writeProperties(store, {{"Settings", "19200,E,7,1"}, {"CommPort", "3"}, {"Handshaking", "2"}, {"Echo", "True"},
+                            {"Interface", "False"}, {"Time_ss", "13"}, {"Time_sr", "12"}, {"Time_ms", "0"},
+                            {"Time_mr", "7"}, {"Cur_unit", "5"}, {"Com_monitor", "1"}, {"Dev_info", "1"},
+                            {"Tot_unit", "2"}});
+    rs232Mode = true;
+    controller.loadAll();
+    EXPECT_EQ(port.settings(), "19200,E,7,1");
+    EXPECT_EQ(port.portNumber(), 3);
+    EXPECT_EQ(port.handshaking(), 2);
+    EXPECT_TRUE(controller.echoOn());
+    EXPECT_FALSE(rs232Mode);
+    EXPECT_EQ(timer4, 0); // index 13: the sampling timer does not run
+    EXPECT_EQ(timer5, 60000);
+    EXPECT_EQ(controller.multiSamplingInterval(), 50);
+    EXPECT_EQ(controller.multiRecordingInterval(), 2500);
+    EXPECT_EQ(controller.curUnit(), 5);
+    EXPECT_EQ(controller.totUnit(), 2);
+    EXPECT_TRUE(controller.comMonitor());
+    EXPECT_TRUE(controller.devInfo());
+    EXPECT_EQ(panels["Interface"], "Interface: RS485");
+    EXPECT_EQ(panels["Comport"], "COM Port: Com3");
+    EXPECT_EQ(loaded, std::vector<bool>{false});
+}
+
+TEST_F(ControllerTest, StartUpShowsSettingsAndHandshakingErrorsAndGoesOn)
+{
+    writeProperties(store, {{"Settings", "bad"}, {"CommPort", "40"}, {"Handshaking", "9"}, {"Echo", "True"}});
+    port.failSetSettings = true;
+    port.failSetPortNumber = true;
+    controller.loadAll();
+    ASSERT_EQ(prompts.asked.size(), 2u); // the port number error is not shown
+    for (const auto& a : prompts.asked) {
+        EXPECT_EQ(a.text, "Invalid property value");
+        EXPECT_EQ(a.title, "");
+        EXPECT_EQ(a.icon, PromptIcon::Exclamation);
+    }
+    EXPECT_TRUE(controller.echoOn());
+    EXPECT_EQ(panels["Comport"], "COM Port: Com1");
+}
+
+TEST_F(ControllerTest, UnreadableFlagsLeaveTheirValues)
+{
+    writeProperties(store, {{"Echo", "maybe"}, {"Interface", "yes"}, {"Time_ss", "fast"}});
+    rs232Mode = false;
+    controller.loadAll();
+    EXPECT_FALSE(controller.echoOn());
+    EXPECT_FALSE(rs232Mode);
+    EXPECT_EQ(timer4, 50); // text that is not a number reads as index 0
+}
+
+TEST_F(ControllerTest, ToggleOpensAndClosesWithIndicatorsAndClock)
+{
+    EXPECT_TRUE(controller.ToggleOpen());
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(indicators.back(), true);
+    EXPECT_EQ(panels["Settings"], "Settings: 9600,N,8,1");
+    EXPECT_TRUE(timer1()->isActive());
+    EXPECT_EQ(timer1()->interval(), 1000);
+    EXPECT_EQ(controller.connectStart(), clock.current);
+
+    EXPECT_TRUE(controller.ToggleOpen());
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(indicators.back(), false);
+    EXPECT_EQ(panels["Settings"], "Settings: ");
+    EXPECT_EQ(panels["ConnectTime"], "");
+    EXPECT_FALSE(timer1()->isActive());
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(ControllerTest, AFailedOpenIsShownAndIndicatorsStayClosed)
+{
+    port.failOpen = true;
+    port.number = 4;
+    EXPECT_FALSE(controller.ToggleOpen());
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "Port not found: Com4");
+    EXPECT_EQ(prompts.asked[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(indicators, std::vector<bool>{false});
+    EXPECT_EQ(panels["Settings"], "Settings: ");
+    EXPECT_FALSE(timer1()->isActive());
+}
+
+TEST_F(ControllerTest, EnsureOpenOpensOnlyAClosedPort)
+{
+    EXPECT_TRUE(controller.EnsureOpen());
+    EXPECT_TRUE(controller.EnsureOpen());
+    EXPECT_EQ(port.openCount, 1);
+    EXPECT_TRUE(port.isOpen());
+
+    port.close();
+    port.failOpen = true;
+    EXPECT_FALSE(controller.EnsureOpen());
+    EXPECT_EQ(prompts.messages(), QStringList{"Port not found: Com1"});
+}
+
+TEST_F(ControllerTest, IndicatorsFollowAPortClosedElsewhere)
+{
+    controller.ToggleOpen();
+    port.close(); // a port error answered with Cancel, or the device went away
+    EXPECT_EQ(indicators.back(), false);
+    EXPECT_EQ(panels["Settings"], "Settings: ");
+    EXPECT_FALSE(timer1()->isActive());
+}
+
+TEST_F(ControllerTest, ConnectClockShowsElapsedTimeBeyondADay)
+{
+    controller.ToggleOpen();
+    struct Case { qint64 elapsedS; QString text; } cases[] = {{3725, "01:02:05 "}, {90061, "25:01:01 "}};
+    qint64 done = 0;
+    for (const auto& c : cases) {
+        clock.advanceMs((c.elapsedS - done) * 1000);
+        done = c.elapsedS;
+        panels.remove("ConnectTime");
+        ASSERT_TRUE(waitUntil(timer1(), &QTimer::timeout, [&] { return panels.contains("ConnectTime"); }, 5000));
+        EXPECT_EQ(panels["ConnectTime"], c.text);
+    }
+    controller.ToggleOpen();
+    EXPECT_EQ(panels["ConnectTime"], "");
+}
+
+// ---- close with drain ----
+
+namespace {
+
+struct DrainFixture : PortFixture {
+    void SetUp() override
+    {
+        port.autoDrain = false;
+        controller.ToggleOpen();
+        port.write("t,r\r");
+        indicators.clear();
+    }
+    // Moves the clock on and wakes the waiting close, as a later port notification would.
+    void later(qint64 ms)
+    {
+        QTimer::singleShot(0, &port, [this, ms] {
+            clock.advanceMs(ms);
+            port.raise(PortEvent::CtsChanged);
+        });
+    }
+};
+
+using CloseWithDrainTest = DrainFixture;
+
+} // namespace
+
+TEST_F(CloseWithDrainTest, ClosesOnceTheBufferHasDrained)
+{
+    QTimer::singleShot(0, &port, [this] { port.drain(); });
+    EXPECT_TRUE(controller.CloseWithDrain());
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_TRUE(prompts.asked.empty());
+    ASSERT_FALSE(indicators.empty());
+    EXPECT_EQ(indicators.back(), false);
+    EXPECT_EQ(panels["Settings"], "Settings: ");
+    EXPECT_FALSE(timer1()->isActive());
+}
+
+TEST_F(CloseWithDrainTest, AsksOnlyAfterTenSeconds)
+{
+    later(9999);
+    QTimer::singleShot(1, &port, [this] { port.drain(); });
+    EXPECT_TRUE(controller.CloseWithDrain());
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_FALSE(port.isOpen());
+}
+
+TEST_F(CloseWithDrainTest, TheQuestionDecidesWhatHappens)
+{
+    struct Case {
+        const char* name;
+        PromptButton answer;
+        bool result;
+        bool open;
+    } cases[] = {
+        {"Ignore closes anyway", PromptButton::Ignore, true, false},
+        {"Abort leaves the port open", PromptButton::Abort, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!port.isOpen())
+            controller.ToggleOpen();
+        port.write("x");
+        prompts.asked.clear();
+        indicators.clear();
+        prompts.answer(c.answer);
+        later(10001);
+        EXPECT_EQ(controller.CloseWithDrain(), c.result);
+        EXPECT_EQ(port.isOpen(), c.open);
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        EXPECT_EQ(prompts.asked[0].text, "Data cannot be sent");
+        EXPECT_EQ(prompts.asked[0].buttons, PromptButtons::AbortRetryIgnore);
+        EXPECT_EQ(prompts.asked[0].icon, PromptIcon::Question);
+        EXPECT_EQ(timer1()->isActive(), c.open);
+        EXPECT_EQ(std::find(indicators.begin(), indicators.end(), false) != indicators.end(), !c.open);
+    }
+}
+
+TEST_F(CloseWithDrainTest, RetryWaitsAnotherTenSeconds)
+{
+    prompts.answer(PromptButton::Retry);
+    prompts.answer(PromptButton::Retry);
+    int asked = 0;
+    prompts.whileAsked = [&] {
+        // The second wait expires too; during the third the buffer drains.
+        if (++asked == 1)
+            later(10001);
+        else
+            QTimer::singleShot(0, &port, [this] { port.drain(); });
+    };
+    later(10001);
+    EXPECT_TRUE(controller.CloseWithDrain());
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(port.isOpen());
+}
+
+TEST_F(ControllerTest, CloseWithDrainOfAClosedPortOnlyShowsTheClosedState)
+{
+    EXPECT_TRUE(controller.CloseWithDrain());
+    EXPECT_EQ(indicators, std::vector<bool>{false});
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(ControllerTest, WindowStateIsStoredAtExit)
+{
+    controller.saveWindowState(7, true, false);
+    const auto s = stored();
+    EXPECT_EQ(s->value("Properties/Cur_unit").toString(), "7");
+    EXPECT_EQ(s->value("Properties/Com_monitor").toString(), "1");
+    EXPECT_EQ(s->value("Properties/Dev_info").toString(), "0");
+}
