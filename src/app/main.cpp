@@ -1,7 +1,28 @@
+// nxf-terminal: the NXF Control Terminal program.
+#include "app/main_window.h"
+#include "app/system_clock.h"
+#include "app/widget_prompts.h"
+#include "port/qt_serial_port.h"
+#include "port/settings_store.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setOrganizationName(nxf::TerminalWindow::kTitle);
+    QApplication::setApplicationName(nxf::TerminalWindow::kTitle);
+    QApplication::setApplicationDisplayName(nxf::TerminalWindow::kTitle);
+
+    nxf::SettingsStore store;
+    nxf::QtSerialPort port(store);
+    port.setObjectName(QStringLiteral("MSComm1"));
+    nxf::WidgetPrompts prompts;
+    nxf::SystemClock clock;
+
+    nxf::TerminalWindow window({port, store, prompts, clock});
+    prompts.setParent(&window);
+    window.show();
+    window.startUp();
+    return app.exec();
 }

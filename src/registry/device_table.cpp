@@ -104,7 +104,7 @@ bool DeviceRegistry::addressInUse(const QString& address) const
     if (address.isEmpty())
         return false;
     for (const DeviceEntry& e : devices)
-        if (e.address == address)
+        if (e.address.compare(address, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }

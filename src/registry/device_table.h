@@ -129,8 +129,9 @@ public:
     // The lowest position whose entry is free, if any.
     std::optional<int> firstFreePosition() const;
 
-    // Whether a configured entry already has exactly this address / number (character by
-    // character, so "0a" and "0A" differ). An empty text is never in use.
+    // Whether a configured entry already has this address / number. Addresses are hexadecimal
+    // numbers on the line, so "0a" and "0A" are the same instrument; numbers are compared as
+    // texts. An empty text is never in use.
     bool addressInUse(const QString& address) const;
     bool numberInUse(const QString& number) const;
 

@@ -50,6 +50,9 @@ CommandLink::CommandLink(SerialPort& port, Prompts& prompts, Clock& clock, QObje
 {
     replyTimer->setObjectName(QStringLiteral("Timer3"));
     replyTimer->setInterval(kReplyTimeoutMs);
+    // A coarse timer may fire up to 5 % early; the time-out is a promise to the instrument.
+    replyTimer->setTimerType(Qt::PreciseTimer);
+    transmitGuard_.setTimerType(Qt::PreciseTimer);
     statusClearTimer->setObjectName(QStringLiteral("Timer2"));
     statusClearTimer->setInterval(kStatusLifetimeMs);
     transmitGuard_.setSingleShot(true);

@@ -126,7 +126,7 @@ TEST_F(RegistryTest, InUseComparesExactlyAndIgnoresFreeEntries)
     configure(1, "3", "0A");
     reg.entry(2).number = QStringLiteral("9"); // left behind without an address: free
     EXPECT_TRUE(reg.addressInUse(QStringLiteral("0A")));
-    EXPECT_FALSE(reg.addressInUse(QStringLiteral("0a")));
+    EXPECT_TRUE(reg.addressInUse(QStringLiteral("0a"))); // the same instrument on the line
     EXPECT_FALSE(reg.addressInUse(QString()));
     EXPECT_TRUE(reg.numberInUse(QStringLiteral("3")));
     EXPECT_FALSE(reg.numberInUse(QStringLiteral(" 3")));

@@ -1,0 +1,69 @@
+#include "app/connection_indicator.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+
+namespace nxf {
+
+namespace {
+
+// A plug drawn in the state's colour: joined when connected, apart when not.
+QPixmap plugPicture(bool connected)
+{
+    QPixmap pm(40, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor c = connected ? QColor(0x1e, 0x8c, 0x3c) : QColor(0xb4, 0x28, 0x28);
+    p.setPen(QPen(c, 2));
+    p.setBrush(c);
+    const int gap = connected ? 0 : 8;
+    p.drawRoundedRect(QRectF(2, 6, 14 - gap / 2.0, 12), 2, 2);
+    p.drawRoundedRect(QRectF(24 + gap / 2.0, 6, 14 - gap / 2.0, 12), 2, 2);
+    p.drawLine(QPointF(16 - gap / 2.0, 10), QPointF(24 + gap / 2.0, 10));
+    p.drawLine(QPointF(16 - gap / 2.0, 14), QPointF(24 + gap / 2.0, 14));
+    return pm;
+}
+
+} // namespace
+
+ConnectionIndicator::ConnectionIndicator(QWidget* parent)
+    : QStackedWidget(parent), connected_(new QLabel(this)), notConnected_(new QLabel(this))
+{
+    setObjectName(QStringLiteral("fraConnection"));
+    connected_->setObjectName(QStringLiteral("imgConnected"));
+    notConnected_->setObjectName(QStringLiteral("imgNotConnected"));
+    connected_->setPixmap(plugPicture(true));
+    notConnected_->setPixmap(plugPicture(false));
+    connected_->setAccessibleName(tr("Connected"));
+    notConnected_->setAccessibleName(tr("Not connected"));
+    connected_->setToolTip(tr("Connected: click to close the port"));
+    notConnected_->setToolTip(tr("Not connected: click to open the port"));
+    for (QLabel* l : {connected_, notConnected_}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(this);
+        addWidget(l);
+    }
+    setFixedSize(44, 28);
+    showConnected(false);
+}
+
+void ConnectionIndicator::showConnected(bool connected)
+{
+    setCurrentWidget(connected ? connected_ : notConnected_);
+}
+
+bool ConnectionIndicator::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == connected_ || watched == notConnected_) && event->type() == QEvent::MouseButtonRelease) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && static_cast<QWidget*>(watched)->isEnabled())
+            emit clicked();
+        return true;
+    }
+    return QStackedWidget::eventFilter(watched, event);
+}
+
+} // namespace nxf

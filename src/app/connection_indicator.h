@@ -1,0 +1,28 @@
+#pragma once
+// The two connection images, imgConnected and imgNotConnected, stacked so that the one matching
+// the port's state is in front. A click on either asks to toggle the port.
+
+#include <QLabel>
+#include <QStackedWidget>
+
+namespace nxf {
+
+class ConnectionIndicator : public QStackedWidget {
+    Q_OBJECT
+public:
+    explicit ConnectionIndicator(QWidget* parent = nullptr);
+    void showConnected(bool connected);
+    bool connectedInFront() const { return currentWidget() == connected_; }
+
+signals:
+    void clicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLabel* connected_;
+    QLabel* notConnected_;
+};
+
+} // namespace nxf

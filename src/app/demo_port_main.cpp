@@ -1,0 +1,38 @@
+// nxf-demo-port: points the terminal's Com1 at the simulator's line for the demo run, unless the
+// user has mapped Com1 elsewhere, and prints the wiring mode the terminal will use ("RS232" or
+// "RS485") so the simulator can be started to match.
+#include "port/settings_store.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        err << "usage: nxf-demo-port LINK-PATH\n";
+        return 2;
+    }
+    const QString link = args.at(1);
+    nxf::SettingsStore store;
+    const QString mapped = store.portPath(1);
+    if (mapped == nxf::SettingsStore::defaultPortPath(1) || mapped == link) {
+        store.setPortPath(1, link);
+    } else {
+        err << "Com1 is mapped to " << mapped << " and is kept; the simulator is at " << link
+            << " (set it in Port > Properties).\n";
+    }
+    const QString commPort = store.text(nxf::SettingKey::CommPort);
+    if (!commPort.isEmpty() && commPort != QLatin1String("1"))
+        err << "The terminal is set to Com" << commPort << "; choose Com1 in Port > Properties for the simulator.\n";
+    if (!store.sync()) {
+        err << "The settings could not be written: " << store.fileName() << "\n";
+        return 1;
+    }
+    const std::optional<bool> rs232 = store.flag(nxf::SettingKey::Interface);
+    out << (rs232.value_or(true) ? "RS232" : "RS485") << "\n";
+    return 0;
+}

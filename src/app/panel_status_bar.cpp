@@ -1,0 +1,39 @@
+#include "app/panel_status_bar.h"
+
+#include <QFontMetrics>
+
+namespace nxf {
+
+PanelStatusBar::PanelStatusBar(const QString& objectName, QWidget* parent) : QStatusBar(parent)
+{
+    setObjectName(objectName);
+    setSizeGripEnabled(false);
+}
+
+QLabel* PanelStatusBar::addPanel(const QString& key, const QString& text, int stretch, int minimumChars)
+{
+    auto* label = new QLabel(text, this);
+    label->setObjectName(key);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setContentsMargins(4, 0, 4, 0);
+    if (minimumChars > 0)
+        label->setMinimumWidth(label->fontMetrics().averageCharWidth() * minimumChars);
+    addPermanentWidget(label, stretch);
+    panels_.insert(key, label);
+    return label;
+}
+
+void PanelStatusBar::setPanelText(const QString& key, const QString& text)
+{
+    if (QLabel* l = panels_.value(key))
+        l->setText(text);
+}
+
+QString PanelStatusBar::panelText(const QString& key) const
+{
+    const QLabel* l = panels_.value(key);
+    return l ? l->text() : QString();
+}
+
+} // namespace nxf

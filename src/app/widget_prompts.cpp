@@ -1,0 +1,100 @@
+#include "app/widget_prompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace nxf {
+
+namespace {
+
+QMessageBox::StandardButton toStandard(PromptButton b)
+{
+    switch (b) {
+    case PromptButton::Ok: return QMessageBox::Ok;
+    case PromptButton::Cancel: return QMessageBox::Cancel;
+    case PromptButton::Yes: return QMessageBox::Yes;
+    case PromptButton::No: return QMessageBox::No;
+    case PromptButton::Abort: return QMessageBox::Abort;
+    case PromptButton::Retry: return QMessageBox::Retry;
+    case PromptButton::Ignore: return QMessageBox::Ignore;
+    }
+    return QMessageBox::Ok;
+}
+
+PromptButton fromStandard(int b)
+{
+    switch (b) {
+    case QMessageBox::Cancel: return PromptButton::Cancel;
+    case QMessageBox::Yes: return PromptButton::Yes;
+    case QMessageBox::No: return PromptButton::No;
+    case QMessageBox::Abort: return PromptButton::Abort;
+    case QMessageBox::Retry: return PromptButton::Retry;
+    case QMessageBox::Ignore: return PromptButton::Ignore;
+    default: return PromptButton::Ok;
+    }
+}
+
+QMessageBox::StandardButtons standardButtons(PromptButtons b)
+{
+    switch (b) {
+    case PromptButtons::Ok: return QMessageBox::Ok;
+    case PromptButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case PromptButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case PromptButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case PromptButtons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case PromptButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon standardIcon(PromptIcon i)
+{
+    switch (i) {
+    case PromptIcon::None: return QMessageBox::NoIcon;
+    case PromptIcon::Information: return QMessageBox::Information;
+    case PromptIcon::Exclamation: return QMessageBox::Warning;
+    case PromptIcon::Question: return QMessageBox::Question;
+    case PromptIcon::Critical: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+QString WidgetPrompts::titleOrDefault(const QString& title) const
+{
+    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
+}
+
+PromptButton WidgetPrompts::message(const QString& text, const QString& title, PromptButtons buttons,
+                                    PromptIcon icon, std::optional<PromptButton> defaultButton)
+{
+    QMessageBox box(standardIcon(icon), titleOrDefault(title), text, standardButtons(buttons), parent_);
+    if (defaultButton)
+        box.setDefaultButton(toStandard(*defaultButton));
+    return fromStandard(box.exec());
+}
+
+std::optional<QString> WidgetPrompts::input(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    bool ok = false;
+    const QString s = QInputDialog::getText(parent_, titleOrDefault(title), prompt, QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return s;
+}
+
+QString WidgetPrompts::openFileName(const QString& title, const QString& filter, const QString& proposed)
+{
+    return QFileDialog::getOpenFileName(parent_, title, proposed, filter);
+}
+
+QString WidgetPrompts::saveFileName(const QString& title, const QString& filter, const QString& proposed)
+{
+    // Replacing an existing file is asked by the caller, in its own words.
+    return QFileDialog::getSaveFileName(parent_, title, proposed, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
+} // namespace nxf
