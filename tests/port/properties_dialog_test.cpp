@@ -1,0 +1,327 @@
+#include "port_fixture.h"
+
+#include "port/properties_dialog.h"
+
+#include <QAccessible>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+
+using namespace nxf;
+using namespace nxf::test;
+
+namespace {
+
+// The field's accessible name and the names of the labels that label it (on some platforms a
+// drop-down list is named by its value and labelled through the relation).
+QStringList announcedAs(QWidget* w)
+{
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    if (!a)
+        return {};
+    QStringList names{a->text(QAccessible::Name)};
+    for (const auto& [label, relation] : a->relations(QAccessible::Label))
+        names << label->text(QAccessible::Name);
+    return names;
+}
+
+QStringList itemsOf(const QComboBox* box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+class PropertiesTest : public PortFixture {
+protected:
+    PropertiesDialog& open()
+    {
+        dialog = std::make_unique<PropertiesDialog>(controller);
+        dialog->show();
+        return *dialog;
+    }
+    template <typename T = QComboBox>
+    T* get(const char* name) const
+    {
+        T* w = dialog->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QRadioButton* option(const char* group, int index) const
+    {
+        return get<QRadioButton>(QString("%1_%2").arg(group).arg(index).toLatin1().constData());
+    }
+    void clickOk() { get<QPushButton>("cmdOK")->click(); }
+    bool storedHas(const QString& key) { return stored()->contains("Properties/" + key); }
+
+    std::unique_ptr<PropertiesDialog> dialog;
+};
+
+} // namespace
+
+TEST_F(PropertiesTest, ShowsTheNamedControlsWithTheirItems)
+{
+    open();
+    EXPECT_EQ(dialog->objectName(), "frmProperties");
+    EXPECT_EQ(dialog->windowTitle(), "CommPort Properties");
+    auto* tabs = get<QTabWidget>("tabSettings");
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), "Properties");
+    EXPECT_EQ(tabs->tabText(1), "Timing");
+    EXPECT_EQ(tabs->widget(0)->objectName(), "fraSettings_0");
+    EXPECT_EQ(tabs->widget(1)->objectName(), "fraSettings_1");
+
+    QStringList ports;
+    for (int n = 1; n <= 16; ++n)
+        ports << QString("Com%1").arg(n);
+    const std::pair<const char*, QStringList> lists[] = {
+        {"cboPort", ports},
+        {"cboInterface", {"RS232", "RS485"}},
+        {"cboSpeed", {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "28800", "38400", "56000",
+                      "57600", "115200", "128000", "256000"}},
+        {"cboDataBits", {"4", "5", "6", "7", "8"}},
+        {"cboParity", {"Even", "Odd", "None", "Mark", "Space"}},
+        {"cboStopBits", {"1", "1.5", "2"}},
+        {"cboTSs", {"50", "100", "200", "300", "400", "500", "600", "700", "800", "900", "1000", "1500", "2000"}},
+        {"cboTMs", {"50", "100", "200", "300", "400", "500", "600", "700", "800", "900", "1000", "1500", "2000"}},
+        {"cboTSr", {"100", "250", "500", "750", "1000", "1500", "2000", "5000", "10000", "20000", "30000", "40000", "60000"}},
+        {"cboTMr", {"100", "250", "500", "750", "1000", "1500", "2000", "2500", "5000", "10000", "20000", "30000", "60000"}},
+    };
+    for (const auto& [name, items] : lists)
+        if (auto* box = get(name))
+            EXPECT_EQ(itemsOf(box), items) << name;
+
+    const std::pair<const char*, QStringList> options[] = {{"optEcho", {"Off", "On"}},
+                                                            {"optFlow", {"None", "Xon/Xoff", "RTS", "Xon/RTS"}}};
+    for (const auto& [group, captions] : options) {
+        auto* buttons = get<QButtonGroup>(group);
+        for (int i = 0; i < captions.size(); ++i) {
+            QRadioButton* b = option(group, i);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->text(), captions[i]);
+            EXPECT_EQ(buttons->id(b), i);
+        }
+    }
+    EXPECT_EQ(get<QPushButton>("cmdOK")->text(), "OK");
+    EXPECT_EQ(get<QPushButton>("cmdCancel")->text(), "Cancel");
+}
+
+TEST_F(PropertiesTest, EveryFieldIsAnnouncedByItsCaption)
+{
+    open();
+    const std::pair<const char*, QString> names[] = {
+        {"cboPort", "Port:"},         {"txtPortPath", "Device path:"},  {"cboInterface", "Interface:"},
+        {"cboSpeed", "Maximum Speed"}, {"cboDataBits", "Data Bits:"},   {"cboParity", "Parity:"},
+        {"cboStopBits", "Stop Bits:"}, {"cboTSs", "Sampling interval:"}, {"cboTSr", "Log Recording interval:"},
+        {"cboTMs", "Sampling interval:"}, {"cboTMr", "Log Recording interval:"},
+    };
+    for (const auto& [name, caption] : names) {
+        QWidget* w = get<QWidget>(name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(announcedAs(w).contains(caption)) << name << ": " << announcedAs(w).join('|').toStdString();
+    }
+}
+
+TEST_F(PropertiesTest, OpensCentredOnTheCurrentState)
+{
+    port.number = 5;
+    port.settingsText = "19200,e,7,1.5";
+    port.handshake = 2;
+    store.setText("Echo", "True");
+    store.setText("Interface", "False");
+    store.setText("Time_ss", "12");
+    store.setText("Time_sr", "13");
+    store.setText("Time_ms", "3");
+    store.setText("Time_mr", "7");
+    store.setPortPath(5, "/dev/ttyUSB1");
+    controller.loadAll();
+    selected.clear();
+    open();
+    EXPECT_EQ(get("cboPort")->currentText(), "Com5");
+    EXPECT_EQ(get<QLineEdit>("txtPortPath")->text(), "/dev/ttyUSB1");
+    EXPECT_EQ(get("cboSpeed")->currentText(), "19200");
+    EXPECT_EQ(get("cboParity")->currentText(), "Even");
+    EXPECT_EQ(get("cboDataBits")->currentText(), "7");
+    EXPECT_EQ(get("cboStopBits")->currentText(), "1.5");
+    EXPECT_TRUE(option("optFlow", 2)->isChecked());
+    EXPECT_TRUE(option("optEcho", 1)->isChecked());
+    EXPECT_EQ(get("cboInterface")->currentText(), "RS485");
+    EXPECT_EQ(get("cboTSs")->currentText(), "2000");
+    EXPECT_EQ(get("cboTSr")->currentIndex(), -1); // index 13 lies outside the list
+    EXPECT_EQ(get("cboTMs")->currentText(), "300");
+    EXPECT_EQ(get("cboTMr")->currentText(), "2500");
+    // Showing the state is no choice: nothing changes until the user picks.
+    EXPECT_TRUE(selected.empty());
+    EXPECT_EQ(controller.singleRecordingIndex(), 13);
+
+    const QRect screen = dialog->screen()->availableGeometry();
+    EXPECT_LE((dialog->frameGeometry().center() - screen.center()).manhattanLength(), 8);
+}
+
+TEST_F(PropertiesTest, TheParityLetterSelectsItsEntryInEitherCase)
+{
+    struct Case { QString settings; QString parity; } cases[] = {
+        {"9600,n,8,1", "None"}, {"9600,N,8,1", "None"}, {"4800,o,7,2", "Odd"},
+        {"4800,m,8,1", "Mark"}, {"4800,S,8,1", "Space"}, {"4800,x,8,1", ""},
+    };
+    for (const auto& c : cases) {
+        port.settingsText = c.settings;
+        open();
+        EXPECT_EQ(get("cboParity")->currentText(), c.parity) << c.settings.toStdString();
+    }
+}
+
+TEST_F(PropertiesTest, InterfaceAndSingleDeviceIntervalsTakeEffectAtOnceAndCancelStoresNothing)
+{
+    controller.loadAll();
+    open();
+    get("cboInterface")->setCurrentIndex(1);
+    EXPECT_FALSE(rs232Mode);
+    EXPECT_EQ(selected, std::vector<bool>{false});
+    get("cboTSs")->setCurrentIndex(12);
+    EXPECT_EQ(timer4, 2000);
+    get("cboTSr")->setCurrentIndex(7);
+    EXPECT_EQ(timer5, 5000);
+    const int timer4Before = timer4;
+    get("cboTMs")->setCurrentIndex(0);
+    get("cboTMr")->setCurrentIndex(7);
+    EXPECT_EQ(timer4, timer4Before);
+    EXPECT_EQ(controller.multiSamplingInterval(), 50);
+    EXPECT_EQ(controller.multiRecordingInterval(), 2500);
+
+    get<QPushButton>("cmdCancel")->click();
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(controller.singleSamplingInterval(), 2000);
+    EXPECT_FALSE(rs232Mode);
+    const auto s = stored();
+    EXPECT_TRUE(s->childKeys().isEmpty() && s->childGroups().isEmpty());
+}
+
+TEST_F(PropertiesTest, OkAppliesAndStoresTheChoice)
+{
+    controller.loadAll();
+    open();
+    get("cboPort")->setCurrentIndex(2);
+    get("cboInterface")->setCurrentIndex(1);
+    get("cboSpeed")->setEditText(" 19200 ");
+    get("cboParity")->setCurrentText("Mark");
+    get("cboDataBits")->setCurrentText("7");
+    get("cboStopBits")->setCurrentText("2");
+    option("optFlow", 1)->click();
+    option("optEcho", 1)->click();
+    get("cboTSs")->setCurrentIndex(4);
+    clickOk();
+
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(port.portNumber(), 3);
+    EXPECT_EQ(port.settings(), "19200,M,7,2");
+    EXPECT_EQ(port.handshaking(), 1);
+    EXPECT_TRUE(controller.echoOn());
+    EXPECT_FALSE(rs232Mode);
+    EXPECT_EQ(panels["Interface"], "Interface: RS485");
+    EXPECT_EQ(panels["Comport"], "COM Port: Com3");
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_TRUE(prompts.asked.empty());
+
+    const auto s = stored();
+    const std::pair<QString, QString> expected[] = {
+        {"Settings", "19200,M,7,2"}, {"CommPort", "3"}, {"Handshaking", "1"}, {"Echo", "True"},
+        {"Interface", "False"},      {"Time_ss", "4"},  {"Time_sr", "4"},     {"Time_ms", "1"},
+        {"Time_mr", "4"},
+    };
+    for (const auto& [key, text] : expected)
+        EXPECT_EQ(s->value("Properties/" + key).toString(), text) << key.toStdString();
+    for (const char* notHere : {"Cur_unit", "Com_monitor", "Dev_info", "Tot_unit"})
+        EXPECT_FALSE(s->contains(QString("Properties/") + notHere)) << notHere;
+}
+
+TEST_F(PropertiesTest, ChangingThePortWhileOpenClosesSwitchesAndReopens)
+{
+    controller.ToggleOpen();
+    open();
+    get("cboPort")->setCurrentIndex(2);
+    clickOk();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(port.portNumber(), 3);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(port.openCount, 2);
+    EXPECT_EQ(indicators.back(), true);
+    EXPECT_EQ(panels["Settings"], "Settings: 9600,N,8,1");
+    EXPECT_TRUE(timer1()->isActive());
+}
+
+TEST_F(PropertiesTest, AFailedPortChangeKeepsTheOldPortAndTheDialog)
+{
+    controller.ToggleOpen();
+    port.failSetPortNumber = true;
+    open();
+    get("cboPort")->setCurrentIndex(2);
+    clickOk();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(prompts.messages(), QStringList{"Invalid Port Number"});
+    EXPECT_EQ(prompts.asked[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(port.portNumber(), 1);
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(indicators.back(), true);
+    EXPECT_FALSE(storedHas("CommPort"));
+    EXPECT_FALSE(storedHas("Settings"));
+}
+
+TEST_F(PropertiesTest, APortThatWillNotReopenIsShownClosed)
+{
+    controller.ToggleOpen();
+    open();
+    port.failOpen = true;
+    get("cboPort")->setCurrentIndex(3);
+    clickOk();
+    EXPECT_EQ(prompts.messages(), QStringList{"Port not found: Com4"});
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(indicators.back(), false);
+    EXPECT_FALSE(timer1()->isActive());
+    EXPECT_EQ(stored()->value("Properties/CommPort").toString(), "4");
+}
+
+TEST_F(PropertiesTest, RefusedSettingsOrHandshakingKeepTheDialogOpen)
+{
+    struct Case { const char* name; bool settings; bool handshaking; } cases[] = {
+        {"settings", true, false}, {"handshaking", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        port.failSetSettings = c.settings;
+        port.failSetHandshaking = c.handshaking;
+        prompts.asked.clear();
+        open();
+        clickOk();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(prompts.messages(), QStringList{"Invalid property value"});
+        EXPECT_FALSE(storedHas("Settings"));
+    }
+}
+
+TEST_F(PropertiesTest, DevicePathsAreEditedPerPortAndStoredOnOk)
+{
+    controller.ToggleOpen();
+    open();
+    auto* path = get<QLineEdit>("txtPortPath");
+    EXPECT_EQ(path->text(), SettingsStore::defaultPortPath(1));
+    get("cboPort")->setCurrentIndex(1);
+    EXPECT_EQ(path->text(), SettingsStore::defaultPortPath(2));
+    path->setText("/dev/ttyUSB0");
+    get("cboPort")->setCurrentIndex(0);
+    path->setText("/dev/ttyACM0");
+    EXPECT_TRUE(store.portPath(1) == SettingsStore::defaultPortPath(1)); // nothing saved before OK
+    clickOk();
+    EXPECT_EQ(store.portPath(1), "/dev/ttyACM0");
+    EXPECT_EQ(store.portPath(2), "/dev/ttyUSB0");
+    // A new device behind the open port's name is opened at once.
+    EXPECT_EQ(port.openCount, 2);
+    EXPECT_TRUE(port.isOpen());
+}
