@@ -42,7 +42,7 @@ QString Instrument::Command::after(int commas) const
 
 Instrument::Instrument(const InstrumentOptions& options, MsClock clock)
     : options_(options), clock_(clock ? std::move(clock) : steadyClock()),
-      memory_(options.address, options.tempPressure),
+      memory_(options.address),
       sensors_(memory_, options.process, options.noise, options.seed),
       backDoorOpen_(options.backDoorOpen)
 {
@@ -104,7 +104,8 @@ void Instrument::advance()
         const double perLitre = sensors_.volumePerStdLitre();
         const double stop = memory_.number(cell::TotalizerStopVolume);
         const bool stopped = stop > 0.0 && perLitre > 0.0 && totalStdLitres_ * perLitre >= stop;
-        if (!stopped && percent >= memory_.number(cell::TotalizerStartFlow)) {
+        // A flow that sits exactly on the start flow counts, rounding of the table aside.
+        if (!stopped && percent + 1e-9 >= memory_.number(cell::TotalizerStartFlow)) {
             totalStdLitres_ += std::max(0.0, sensors_.flowStdSlpm(Sensors::Noise::Off)) * minutes;
             if (stop > 0.0 && perLitre > 0.0 && totalStdLitres_ * perLitre > stop)
                 totalStdLitres_ = stop / perLitre;

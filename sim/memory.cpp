@@ -68,9 +68,9 @@ CellSpec Memory::spec(int location)
     case cell::Address:
     case cell::Firmware:
     case cell::Model:
-    case cell::TempPressOption:
-    case 112:
         return {K::ReadOnly, 0, 0};
+    case 112:
+        return {K::Integer, 2, kTablePoints};
     case cell::Serial:
     case cell::GasName:
     case cell::CalibrationGas:
@@ -153,7 +153,7 @@ bool Memory::isDescriptive(int location)
     return location == cell::Serial || (location >= cell::GasName && location <= cell::CalibrationDue);
 }
 
-Memory::Memory(const QString& address, bool tempPressure)
+Memory::Memory(const QString& address)
 {
     for (QString& c : cells_)
         c = QStringLiteral("0");
@@ -178,7 +178,6 @@ Memory::Memory(const QString& address, bool tempPressure)
     }
     cells_[cell::Address] = address;
     cells_[cell::Serial] = serialFor(address);
-    cells_[cell::TempPressOption] = tempPressure ? QStringLiteral("1") : QStringLiteral("0");
 
     for (int t = 0; t < kGasTableCount; ++t) {
         const GasPreset& gas = gasPreset(t);

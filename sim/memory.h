@@ -44,7 +44,6 @@ constexpr int PressAlarmLow = 40;
 constexpr int PressAlarmHigh = 41;
 constexpr int Relay1 = 42;
 constexpr int Relay2 = 43;
-constexpr int TempPressOption = 44;
 constexpr int TempRange = 47;
 constexpr int PressRange = 48;
 constexpr int GasName = 100;
@@ -74,7 +73,7 @@ enum class WriteResult { Ok, BadLocation, ReadOnly, BadValue };
 
 class Memory {
 public:
-    Memory(const QString& address, bool tempPressure);
+    explicit Memory(const QString& address);
 
     static bool exists(int location) { return location >= 0 && location <= cell::Last; }
     static CellSpec spec(int location);
