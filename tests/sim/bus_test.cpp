@@ -1,0 +1,151 @@
+#include "sim/bus.h"
+#include "sim/line_assembler.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using nxf::sim::Bus;
+using nxf::sim::BusOptions;
+using nxf::sim::Instrument;
+using nxf::sim::InstrumentOptions;
+using nxf::sim::LineAssembler;
+using nxf::sim::Wiring;
+
+namespace {
+
+std::unique_ptr<Instrument> instrumentAt(const char* address)
+{
+    InstrumentOptions o;
+    o.address = QString::fromLatin1(address);
+    o.noise = false;
+    return std::make_unique<Instrument>(o, [] { return 0; });
+}
+
+Bus rs485(BusOptions options = {})
+{
+    options.wiring = Wiring::Rs485;
+    Bus bus(options);
+    bus.add(instrumentAt("0A"));
+    bus.add(instrumentAt("1F"));
+    return bus;
+}
+
+Bus rs232(BusOptions options = {})
+{
+    options.wiring = Wiring::Rs232;
+    Bus bus(options);
+    bus.add(instrumentAt("00"));
+    return bus;
+}
+
+QByteArray replyTo(Bus& bus, const QByteArray& line)
+{
+    return bus.respond(line).value_or("<silence>");
+}
+
+} // namespace
+
+TEST(BusTest, FramesRepliesForEachWiring)
+{
+    struct Case {
+        Wiring wiring;
+        bool prompt;
+        const char* line;
+        const char* reply;
+    };
+    const Case cases[] = {
+        {Wiring::Rs232, false, "t,r", "0.00\r\n"},
+        {Wiring::Rs232, true, "u,s", ">UL/min\r\n"},
+        {Wiring::Rs232, false, "!0A,t,r", "Error#1\r\n"},
+        {Wiring::Rs485, false, "!0A,t,z", "!0A,TZ\r\n"},
+        {Wiring::Rs485, false, "!0a,u,s", "!0A,UL/min\r\n"},
+        {Wiring::Rs485, false, "!1f,mr,0", "!1F,1F\r\n"},
+        {Wiring::Rs485, true, "!0A,t,z", "!0A,TZ\r\n"},
+        {Wiring::Rs485, false, "!0B,t,r", "<silence>"},
+        {Wiring::Rs485, false, "t,r", "<silence>"},
+        {Wiring::Rs485, false, "!0A t,r", "<silence>"},
+        {Wiring::Rs485, false, "!GG,t,r", "<silence>"},
+        {Wiring::Rs485, false, "!0A,", "<silence>"},
+        {Wiring::Rs232, false, "", "<silence>"},
+    };
+    for (const Case& c : cases) {
+        BusOptions options;
+        options.prompt = c.prompt;
+        Bus bus = c.wiring == Wiring::Rs485 ? rs485(options) : rs232(options);
+        EXPECT_EQ(replyTo(bus, c.line), QByteArray(c.reply)) << c.line;
+    }
+}
+
+TEST(BusTest, BroadcastReachesEveryInstrumentAndNoneAnswers)
+{
+    Bus bus = rs485();
+    EXPECT_EQ(replyTo(bus, "!00,t,e"), QByteArray("<silence>"));
+    EXPECT_EQ(replyTo(bus, "!0A,T,S"), QByteArray("!0A,TS:E,2.0,0\r\n"));
+    EXPECT_EQ(replyTo(bus, "!1F,T,S"), QByteArray("!1F,TS:E,2.0,0\r\n"));
+}
+
+TEST(BusTest, SilentInstrumentsNeverAnswer)
+{
+    BusOptions silent485;
+    silent485.silent = {QStringLiteral("1f")};
+    Bus bus = rs485(silent485);
+    EXPECT_EQ(replyTo(bus, "!1F,t,r"), QByteArray("<silence>"));
+    EXPECT_EQ(replyTo(bus, "!0A,t,r"), QByteArray("!0A,0.00\r\n"));
+
+    BusOptions silent232;
+    silent232.silent = {QStringLiteral("00")};
+    Bus single = rs232(silent232);
+    EXPECT_EQ(replyTo(single, "t,r"), QByteArray("<silence>"));
+}
+
+TEST(BusTest, GarbageLinePrecedesEveryNthReply)
+{
+    BusOptions options;
+    options.garbageEvery = 2;
+    Bus bus = rs485(options);
+    EXPECT_EQ(replyTo(bus, "!0A,t,z"), QByteArray("!0A,TZ\r\n"));
+    EXPECT_EQ(replyTo(bus, "!0B,t,z"), QByteArray("<silence>"));   // silence is no reply
+    EXPECT_EQ(replyTo(bus, "!0A,t,z"), Bus::kGarbageLine + "!0A,TZ\r\n");
+    EXPECT_EQ(replyTo(bus, "!0A,t,z"), QByteArray("!0A,TZ\r\n"));
+}
+
+TEST(BusTest, TakesOneInstrumentOnRs232AndDistinctAddressesOnRs485)
+{
+    Bus single = rs232();
+    EXPECT_FALSE(single.add(instrumentAt("01")));
+
+    Bus bus = rs485();
+    EXPECT_FALSE(bus.add(instrumentAt("0a")));
+    for (int a = 0x20; a < 0x20 + Bus::kMaxInstruments - 2; ++a)
+        EXPECT_TRUE(bus.add(instrumentAt(QByteArray::number(a, 16).toUpper().constData())));
+    EXPECT_FALSE(bus.add(instrumentAt("FF")));
+}
+
+TEST(LineAssemblerTest, AssemblesLinesAcrossChunks)
+{
+    struct Case {
+        std::vector<QByteArray> chunks;
+        QByteArrayList lines;
+    };
+    const QByteArray tooLong(LineAssembler::kMaxLine + 1, 'x');
+    const QByteArray longest(LineAssembler::kMaxLine, 'y');
+    const Case cases[] = {
+        {{"!0A,t,r\r"}, {"!0A,t,r"}},
+        {{"!0", "A,t", ",r", "\r"}, {"!0A,t,r"}},
+        {{"t,r\r\n", "\nu,s\n\r"}, {"t,r", "u,s"}},
+        {{"t,r\ru,s\r", "f"}, {"t,r", "u,s"}},
+        {{"a\nb\r"}, {"ab"}},
+        {{"\r"}, {""}},
+        {{tooLong, "\rt,r\r"}, {"t,r"}},
+        {{tooLong.left(100), tooLong.mid(100) + "zz", "zz\r", "f\r"}, {"f"}},
+        {{longest + "\r"}, {longest}},
+    };
+    for (const Case& c : cases) {
+        LineAssembler assembler;
+        QByteArrayList lines;
+        for (const QByteArray& chunk : c.chunks)
+            lines += assembler.feed(chunk);
+        EXPECT_EQ(lines, c.lines) << c.chunks.front().left(20).constData();
+    }
+}

@@ -1,0 +1,216 @@
+// The real nxf-sim program on its pty, driven with plain POSIX I/O.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// How long a test waits for a reply, and how long it listens before it calls a line silent.
+constexpr int kReplyWaitMs = 5'000;
+constexpr int kSilenceWaitMs = 300;
+
+class Simulator {
+public:
+    Simulator() : linkPath(dir.filePath(QStringLiteral("nxf-line"))) {}
+    explicit Simulator(const QStringList& arguments) : Simulator() { start(arguments); }
+
+    void start(const QStringList& arguments)
+    {
+        process.start(qEnvironmentVariable("NXF_SIM"), QStringList{QStringLiteral("--link"), linkPath} + arguments);
+    }
+
+    ~Simulator()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    // The one line the program prints when it serves.
+    QByteArray servingLine()
+    {
+        while (!process.canReadLine() && process.waitForReadyRead(kReplyWaitMs)) {
+        }
+        return process.readLine().trimmed();
+    }
+
+    QTemporaryDir dir;
+    const QString linkPath;
+    QProcess process;
+};
+
+// The terminal's end of the line.
+class Port {
+public:
+    explicit Port(const QString& path) : fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY))
+    {
+        termios t{};
+        if (fd >= 0 && ::tcgetattr(fd, &t) == 0) {
+            ::cfmakeraw(&t);
+            ::tcsetattr(fd, TCSANOW, &t);
+        }
+    }
+    ~Port()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    void send(const QByteArray& bytes) { ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size()); }
+
+    // Everything received up to and including the next LF, or what came within the wait.
+    QByteArray readLine(int waitMs = kReplyWaitMs)
+    {
+        QByteArray got;
+        pollfd p{fd, POLLIN, 0};
+        while (!got.endsWith('\n') && ::poll(&p, 1, waitMs) > 0) {
+            char c;
+            if (::read(fd, &c, 1) != 1)
+                break;
+            got += c;
+        }
+        return got;
+    }
+
+    QByteArray exchange(const QByteArray& command)
+    {
+        send(command);
+        return readLine();
+    }
+
+    int fd;
+};
+
+void requireSimulator()
+{
+    if (qEnvironmentVariableIsEmpty("NXF_SIM"))
+        GTEST_SKIP() << "NXF_SIM is not set";
+}
+
+} // namespace
+
+TEST(NxfSimProgramTest, ServesAnRs485BusOnItsLink)
+{
+    requireSimulator();
+    Simulator sim({QStringLiteral("--rs485"), QStringLiteral("0A,0b,1F"), QStringLiteral("--silent"),
+                   QStringLiteral("1F"), QStringLiteral("--no-noise")});
+    const QByteArray serving = sim.servingLine();
+    ASSERT_TRUE(serving.startsWith("nxf-sim: serving on /dev/")) << serving.constData();
+    EXPECT_EQ(QFileInfo(sim.linkPath).symLinkTarget().toUtf8(), serving.mid(serving.indexOf("/dev/")));
+
+    {
+        Port port(sim.linkPath);
+        ASSERT_GE(port.fd, 0);
+        EXPECT_EQ(port.exchange("!0A,t,r\r"), QByteArray("!0A,0.00\r\n"));
+        EXPECT_EQ(port.exchange("!0b,f\r"), QByteArray("!0B,5.000\r\n"));
+        // Keys typed one at a time, with a stray LF: nothing comes back before the CR.
+        for (const char c : QByteArray("!0A,u,s"))
+            port.send(QByteArray(1, c));
+        port.send("\n");
+        EXPECT_EQ(port.readLine(kSilenceWaitMs), QByteArray());
+        port.send("\r");
+        EXPECT_EQ(port.readLine(), QByteArray("!0A,UL/min\r\n"));
+        port.send("!1F,t,r\r!0C,t,r\r");
+        EXPECT_EQ(port.readLine(kSilenceWaitMs), QByteArray());
+        EXPECT_EQ(port.exchange("!0A,t,z\r"), QByteArray("!0A,TZ\r\n"));
+    }
+    // The line survives the terminal closing and reopening the port.
+    Port again(sim.linkPath);
+    EXPECT_EQ(again.exchange("!0A,g,s\r"), QByteArray("!0A,GS0,Nitrogen\r\n"));
+
+    sim.process.terminate();
+    ASSERT_TRUE(sim.process.waitForFinished(kReplyWaitMs));
+    EXPECT_EQ(sim.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sim.process.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo(sim.linkPath).isSymLink());
+}
+
+TEST(NxfSimProgramTest, ServesOneRs232InstrumentWithItsOptions)
+{
+    requireSimulator();
+    struct Case {
+        QStringList arguments;
+        QByteArray command;
+        QByteArray reply;
+    };
+    const QString noNoise = QStringLiteral("--no-noise");
+    const Case cases[] = {
+        {{noNoise}, "t,r\r", "0.00\r\n"},
+        {{noNoise, QStringLiteral("--prompt")}, "u,s\r", ">UL/min\r\n"},
+        {{noNoise, QStringLiteral("--no-temp-pressure")}, "tr\r", "Error#3\r\n"},
+        {{noNoise, QStringLiteral("--split"), QStringLiteral("2"), QStringLiteral("--slow-ms"), QStringLiteral("20")},
+         "g,s\r", "GS0,Nitrogen\r\n"},
+        {{noNoise, QStringLiteral("--noise"), QStringLiteral("1")}, "t,z\r", "#~#~#\r\nTZ\r\n"},
+        {{noNoise, QStringLiteral("--flow"), QStringLiteral("100"), QStringLiteral("--back-door-open")}, "Read,7\r",
+         "Comp=3000\r\n"},
+        {{noNoise, QStringLiteral("--silent"), QStringLiteral("00")}, "t,r\r", ""},
+    };
+    for (const Case& c : cases) {
+        Simulator sim(c.arguments);
+        ASSERT_TRUE(sim.servingLine().startsWith("nxf-sim: serving on ")) << c.arguments.join(u' ').toStdString();
+        Port port(sim.linkPath);
+        ASSERT_GE(port.fd, 0);
+        port.send(c.command);
+        QByteArray got = port.readLine(c.reply.isEmpty() ? kSilenceWaitMs : kReplyWaitMs);
+        while (got.size() < c.reply.size() && got.endsWith('\n'))
+            got += port.readLine();
+        EXPECT_EQ(got, c.reply) << c.arguments.join(u' ').toStdString();
+    }
+}
+
+TEST(NxfSimProgramTest, ReplacesAStaleLinkButNeverAFile)
+{
+    requireSimulator();
+    {
+        Simulator sim;
+        ASSERT_TRUE(QFile::link(QStringLiteral("/nonexistent/pty"), sim.linkPath));
+        sim.start({QStringLiteral("--no-noise")});
+        ASSERT_TRUE(sim.servingLine().startsWith("nxf-sim: serving on "));
+        EXPECT_TRUE(QFileInfo(sim.linkPath).symLinkTarget().startsWith(QStringLiteral("/dev/")));
+        Port port(sim.linkPath);
+        EXPECT_EQ(port.exchange("t,r\r"), QByteArray("0.00\r\n"));
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("taken"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("keep me");
+    f.close();
+    QProcess process;
+    process.start(qEnvironmentVariable("NXF_SIM"), {QStringLiteral("--link"), file});
+    ASSERT_TRUE(process.waitForFinished(kReplyWaitMs));
+    EXPECT_NE(process.exitCode(), 0);
+    EXPECT_TRUE(process.readAllStandardError().contains("not a symbolic link"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("keep me"));
+}
+
+TEST(NxfSimProgramTest, RefusesBadOptions)
+{
+    requireSimulator();
+    const QStringList bad[] = {
+        {QStringLiteral("--rs485"), QStringLiteral("0A,00")},
+        {QStringLiteral("--rs485"), QStringLiteral("0A,0a")},
+        {QStringLiteral("--rs485"), QStringLiteral("0G")},
+        {QStringLiteral("--baud"), QStringLiteral("fast")},
+        {QStringLiteral("--split"), QStringLiteral("0")},
+        {QStringLiteral("--bogus")},
+    };
+    for (const QStringList& arguments : bad) {
+        QProcess process;
+        process.start(qEnvironmentVariable("NXF_SIM"), arguments);
+        ASSERT_TRUE(process.waitForFinished(kReplyWaitMs));
+        EXPECT_EQ(process.exitCode(), 2) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    }
+}
