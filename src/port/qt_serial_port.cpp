@@ -159,7 +159,7 @@ bool QtSerialPort::setSettings(const QString& settings)
     if (!parsed)
         return fail(why);
     if (isOpen() && !apply(*parsed, handshaking_)) {
-        apply(line_, handshaking_);
+        restore();
         return false;
     }
     line_ = *parsed;
@@ -171,11 +171,19 @@ bool QtSerialPort::setHandshaking(int handshaking)
     if (handshaking < Handshake::None || handshaking > Handshake::XonRts)
         return fail(QStringLiteral("Invalid handshaking %1: use 0 (none) to 3 (Xon/RTS).").arg(handshaking));
     if (isOpen() && !apply(line_, handshaking)) {
-        apply(line_, handshaking_);
+        restore();
         return false;
     }
     handshaking_ = handshaking;
     return true;
+}
+
+void QtSerialPort::restore()
+{
+    // Back to the configuration in force, keeping the reason the new one was refused.
+    const QString why = error_;
+    apply(line_, handshaking_);
+    error_ = why;
 }
 
 bool QtSerialPort::apply(const LineSettings& s, int handshaking)

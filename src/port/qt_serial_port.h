@@ -58,6 +58,7 @@ public:
 
 private:
     bool apply(const LineSettings& s, int handshaking);
+    void restore();
     bool fail(const QString& text);
     void onError(QSerialPort::SerialPortError error);
     void reportFailure(QSerialPort::SerialPortError error, const QString& reason);
