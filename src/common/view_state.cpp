@@ -1,0 +1,29 @@
+#include "common/view_state.h"
+
+namespace nxf {
+
+void ViewState::setText(const QString& name, const QString& text)
+{
+    texts_.insert(name, text);
+    emit textChanged(name, text);
+}
+
+void ViewState::setEnabled(const QString& name, bool enabled)
+{
+    enabled_.insert(name, enabled);
+    emit enabledChanged(name, enabled);
+}
+
+void ViewState::setVisible(const QString& name, bool visible)
+{
+    visible_.insert(name, visible);
+    emit visibleChanged(name, visible);
+}
+
+void ViewState::setChecked(const QString& name, bool checked)
+{
+    checked_.insert(name, checked);
+    emit checkedChanged(name, checked);
+}
+
+} // namespace nxf

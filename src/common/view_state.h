@@ -1,0 +1,43 @@
+#pragma once
+// What the logic wants the window to show, by control name: label texts, enabled and visible
+// states, check marks. The logic writes here and never touches a widget; the main window binds
+// each name to the control whose objectName it is. Tests read the state directly.
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+namespace nxf {
+
+class ViewState : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    void setText(const QString& name, const QString& text);
+    QString text(const QString& name) const { return texts_.value(name); }
+    bool hasText(const QString& name) const { return texts_.contains(name); }
+
+    void setEnabled(const QString& name, bool enabled);
+    bool isEnabled(const QString& name, bool otherwise = true) const { return enabled_.value(name, otherwise); }
+
+    void setVisible(const QString& name, bool visible);
+    bool isVisible(const QString& name, bool otherwise = true) const { return visible_.value(name, otherwise); }
+
+    void setChecked(const QString& name, bool checked);
+    bool isChecked(const QString& name, bool otherwise = false) const { return checked_.value(name, otherwise); }
+
+signals:
+    void textChanged(const QString& name, const QString& text);
+    void enabledChanged(const QString& name, bool enabled);
+    void visibleChanged(const QString& name, bool visible);
+    void checkedChanged(const QString& name, bool checked);
+
+private:
+    QHash<QString, QString> texts_;
+    QHash<QString, bool> enabled_;
+    QHash<QString, bool> visible_;
+    QHash<QString, bool> checked_;
+};
+
+} // namespace nxf

@@ -1,0 +1,52 @@
+#include "app/view_binder.h"
+#include "common/view_state.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+using namespace nxf;
+
+TEST(ViewBinder, NamesReachLabelsFramesMenusAndTheWindow)
+{
+    QMainWindow window;
+    window.setObjectName("frmTerminal");
+    auto* frame = new QGroupBox("Info", &window);
+    frame->setObjectName("FrmInfo");
+    auto* label = new QLabel(frame);
+    label->setObjectName("lblGas");
+    QMenu* menu = window.menuBar()->addMenu("&Options");
+    menu->setObjectName("mnuOptions");
+    QAction* item = menu->addAction("Temp");
+    item->setObjectName("mnuOptTAlarm");
+    item->setCheckable(true);
+    auto* option = new QRadioButton(&window);
+    option->setObjectName("optEcho");
+
+    ViewState state;
+    bindViewState(state, &window);
+    state.setText("lblGas", "Gas Table (1-10)  :   4 Argon");
+    state.setText("FrmInfo", "Info now");
+    state.setText("frmTerminal", "I/O Terminal");
+    state.setEnabled("mnuOptTAlarm", false);
+    state.setEnabled("mnuOptions", false);
+    state.setChecked("mnuOptTAlarm", true);
+    state.setChecked("optEcho", true);
+    state.setVisible("FrmInfo", false);
+    state.setText("noSuchControl", "ignored");
+
+    EXPECT_EQ(label->text(), "Gas Table (1-10)  :   4 Argon");
+    EXPECT_EQ(frame->title(), "Info now");
+    EXPECT_EQ(window.windowTitle(), "I/O Terminal");
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_FALSE(menu->menuAction()->isEnabled());
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(option->isChecked());
+    EXPECT_TRUE(frame->isHidden());
+    EXPECT_EQ(state.text("lblGas"), "Gas Table (1-10)  :   4 Argon");
+    EXPECT_FALSE(state.isEnabled("mnuOptTAlarm"));
+}
