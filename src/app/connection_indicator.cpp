@@ -19,11 +19,19 @@ QPixmap plugPicture(bool connected)
     const QColor c = connected ? QColor(0x1e, 0x8c, 0x3c) : QColor(0xb4, 0x28, 0x28);
     p.setPen(QPen(c, 2));
     p.setBrush(c);
-    const int gap = connected ? 0 : 8;
-    p.drawRoundedRect(QRectF(2, 6, 14 - gap / 2.0, 12), 2, 2);
-    p.drawRoundedRect(QRectF(24 + gap / 2.0, 6, 14 - gap / 2.0, 12), 2, 2);
-    p.drawLine(QPointF(16 - gap / 2.0, 10), QPointF(24 + gap / 2.0, 10));
-    p.drawLine(QPointF(16 - gap / 2.0, 14), QPointF(24 + gap / 2.0, 14));
+    if (connected) {
+        // Plug and socket pushed together.
+        p.drawRoundedRect(QRectF(2, 6, 16, 12), 2, 2);
+        p.drawRoundedRect(QRectF(22, 6, 16, 12), 2, 2);
+        p.drawLine(QPointF(18, 10), QPointF(22, 10));
+        p.drawLine(QPointF(18, 14), QPointF(22, 14));
+    } else {
+        // Pulled apart, prongs in the air.
+        p.drawRoundedRect(QRectF(1, 6, 11, 12), 2, 2);
+        p.drawRoundedRect(QRectF(28, 6, 11, 12), 2, 2);
+        p.drawLine(QPointF(12, 10), QPointF(17, 10));
+        p.drawLine(QPointF(12, 14), QPointF(17, 14));
+    }
     return pm;
 }
 
