@@ -4,6 +4,7 @@
 #include "sim/gas_data.h"
 
 #include <cmath>
+#include <utility>
 
 namespace nxf::sim {
 
@@ -237,7 +238,9 @@ WriteResult Memory::write(int location, const QString& value)
 
 const QString& Memory::text(int location) const
 {
-    return const_cast<Memory*>(this)->slot(location);
+    if (isGasDependent(location))
+        return gasTables_[std::size_t(gasTable())][std::size_t(location - 100)];
+    return cells_.at(std::size_t(location));
 }
 
 double Memory::number(int location) const
@@ -268,9 +271,7 @@ int Memory::gasTable() const
 
 QString& Memory::slot(int location)
 {
-    if (isGasDependent(location))
-        return gasTables_[std::size_t(gasTable())][std::size_t(location - 100)];
-    return cells_.at(std::size_t(location));
+    return const_cast<QString&>(std::as_const(*this).text(location));
 }
 
 } // namespace nxf::sim

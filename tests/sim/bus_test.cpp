@@ -1,3 +1,4 @@
+#include "quiet_instrument.h"
 #include "sim/bus.h"
 #include "sim/line_assembler.h"
 
@@ -7,27 +8,18 @@
 
 using nxf::sim::Bus;
 using nxf::sim::BusOptions;
-using nxf::sim::Instrument;
-using nxf::sim::InstrumentOptions;
 using nxf::sim::LineAssembler;
 using nxf::sim::Wiring;
+using nxf::sim::test::quietInstrument;
 
 namespace {
-
-std::unique_ptr<Instrument> instrumentAt(const char* address)
-{
-    InstrumentOptions o;
-    o.address = QString::fromLatin1(address);
-    o.noise = false;
-    return std::make_unique<Instrument>(o, [] { return 0; });
-}
 
 Bus rs485(BusOptions options = {})
 {
     options.wiring = Wiring::Rs485;
     Bus bus(options);
-    bus.add(instrumentAt("0A"));
-    bus.add(instrumentAt("1F"));
+    bus.add(quietInstrument("0A"));
+    bus.add(quietInstrument("1F"));
     return bus;
 }
 
@@ -35,7 +27,7 @@ Bus rs232(BusOptions options = {})
 {
     options.wiring = Wiring::Rs232;
     Bus bus(options);
-    bus.add(instrumentAt("00"));
+    bus.add(quietInstrument("00"));
     return bus;
 }
 
@@ -113,13 +105,13 @@ TEST(BusTest, GarbageLinePrecedesEveryNthReply)
 TEST(BusTest, TakesOneInstrumentOnRs232AndDistinctAddressesOnRs485)
 {
     Bus single = rs232();
-    EXPECT_FALSE(single.add(instrumentAt("01")));
+    EXPECT_FALSE(single.add(quietInstrument("01")));
 
     Bus bus = rs485();
-    EXPECT_FALSE(bus.add(instrumentAt("0a")));
+    EXPECT_FALSE(bus.add(quietInstrument("0a")));
     for (int a = 0x20; a < 0x20 + Bus::kMaxInstruments - 2; ++a)
-        EXPECT_TRUE(bus.add(instrumentAt(QByteArray::number(a, 16).toUpper().constData())));
-    EXPECT_FALSE(bus.add(instrumentAt("FF")));
+        EXPECT_TRUE(bus.add(quietInstrument(QByteArray::number(a, 16).toUpper().constData())));
+    EXPECT_FALSE(bus.add(quietInstrument("FF")));
 }
 
 TEST(LineAssemblerTest, AssemblesLinesAcrossChunks)

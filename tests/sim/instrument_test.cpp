@@ -1,3 +1,4 @@
+#include "quiet_instrument.h"
 #include "sim/instrument.h"
 
 #include "common/number_text.h"
@@ -22,10 +23,9 @@ struct Exchange {
 // An instrument without noise on a clock the test moves.
 class InstrumentFixture {
 public:
-    explicit InstrumentFixture(InstrumentOptions options = {})
+    explicit InstrumentFixture(InstrumentOptions options = {}, const char* address = "00")
+        : instrument(nxf::sim::test::quietInstrument(address, options, [this] { return nowMs; }))
     {
-        options.noise = false;
-        instrument = std::make_unique<Instrument>(options, [this] { return nowMs; });
     }
 
     QByteArray ask(const char* command) { return instrument->handle(command).value_or("<none>"); }
@@ -287,9 +287,7 @@ TEST(InstrumentTest, ExportedTableImportsIntoAnotherInstrument)
     for (int l = 100; l <= 134; ++l)
         locations.push_back(l);
 
-    InstrumentOptions other;
-    other.address = QStringLiteral("0B");
-    InstrumentFixture target(other);
+    InstrumentFixture target({}, "0B");
     target.run({{"iq,4615,6", "BackDoorEnabled: Y"}});
     for (int l : locations) {
         if (l == 0 || l == 3 || l == 7)

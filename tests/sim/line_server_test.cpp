@@ -1,3 +1,4 @@
+#include "quiet_instrument.h"
 #include "sim/line_server.h"
 
 #include <QSignalSpy>
@@ -5,8 +6,6 @@
 
 using nxf::sim::Bus;
 using nxf::sim::BusOptions;
-using nxf::sim::Instrument;
-using nxf::sim::InstrumentOptions;
 using nxf::sim::LineServer;
 using nxf::sim::LineTiming;
 using nxf::sim::Wiring;
@@ -18,12 +17,8 @@ class ServedBus {
 public:
     explicit ServedBus(const LineTiming& timing) : bus(BusOptions{Wiring::Rs485, {}, 0, false})
     {
-        for (const char* address : {"0A", "0B"}) {
-            InstrumentOptions o;
-            o.address = QString::fromLatin1(address);
-            o.noise = false;
-            bus.add(std::make_unique<Instrument>(o, [] { return 0; }));
-        }
+        for (const char* address : {"0A", "0B"})
+            bus.add(nxf::sim::test::quietInstrument(address));
         server = std::make_unique<LineServer>(bus, timing, [this](const QByteArray& b) { writes << b; });
     }
 
