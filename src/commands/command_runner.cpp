@@ -1,0 +1,84 @@
+#include "commands/command_runner.h"
+
+#include "common/wire_text.h"
+
+namespace nxf {
+
+CommandRunner::CommandRunner(CommandLink& link, DeviceRegistry& registry, Prompts& prompts)
+    : link_(link), registry_(registry), prompts_(prompts)
+{
+}
+
+bool CommandRunner::portCheck()
+{
+    if (link_.port().isOpen())
+        return true;
+    return link_.portOpener && link_.portOpener() && link_.port().isOpen();
+}
+
+std::optional<QString> CommandRunner::frame(const QString& command, int position) const
+{
+    const int p = position == 0 ? registry_.currentDevice : position;
+    if (!DeviceRegistry::isValidPosition(p))
+        return std::nullopt;
+    return link_.frame(registry_.entry(p).address, command);
+}
+
+bool CommandRunner::fireAndForget(const QString& command, bool withStatus, int position)
+{
+    const std::optional<QString> text = frame(command, position);
+    if (!text || !portCheck())
+        return false;
+    link_.SendCommand(*text);
+    link_.showTransmitted(*text);
+    if (withStatus)
+        link_.replyToStatus = true;
+    return true;
+}
+
+std::optional<QString> CommandRunner::exchange(const QString& command, int position, const ExchangeOptions& options)
+{
+    const std::optional<QString> text = frame(command, position);
+    if (!text || !portCheck())
+        return std::nullopt;
+    return link_.exchange(*text, options);
+}
+
+std::optional<QString> CommandRunner::confirmed(const QString& command, int position)
+{
+    return exchange(command, position,
+                    {.linkWait = LinkWait::Never, .replyToStatus = false, .openPort = true, .pauseMonitor = false});
+}
+
+std::optional<QString> CommandRunner::guarded(const QString& command, int position)
+{
+    return exchange(command, position,
+                    {.linkWait = LinkWait::Always, .replyToStatus = true, .openPort = true, .pauseMonitor = true});
+}
+
+std::optional<QString> CommandRunner::askInput(const QString& prompt, const QString& title)
+{
+    for (;;) {
+        const std::optional<QString> answer = prompts_.input(prompt, title);
+        if (!answer || answer->isEmpty())
+            return std::nullopt;
+        if (!hasControlChars(*answer)) {
+            lastInput = *answer;
+            return answer;
+        }
+        tell(QStringLiteral("The answer must not contain a line break or other control character. Try again!"));
+    }
+}
+
+bool CommandRunner::askYesNo(const QString& text)
+{
+    return prompts_.message(text, kTitle, PromptButtons::YesNo, PromptIcon::Exclamation, PromptButton::No)
+           == PromptButton::Yes;
+}
+
+void CommandRunner::tell(const QString& text)
+{
+    prompts_.message(text, kTitle, PromptButtons::Ok, PromptIcon::Information);
+}
+
+} // namespace nxf

@@ -1,0 +1,126 @@
+#include "commands/command_runner.h"
+
+#include "support/fake_clock.h"
+#include "support/fake_serial_port.h"
+#include "support/scripted_instrument.h"
+#include "support/scripted_prompts.h"
+
+#include <gtest/gtest.h>
+
+using namespace nxf;
+using namespace nxf::test;
+
+namespace {
+
+class RunnerTest : public ::testing::Test {
+protected:
+    RunnerTest()
+        : link(port, prompts, clock),
+          runner(link, registry, prompts),
+          instrument(port, [](const QByteArray& c) -> std::optional<QByteArray> {
+              if (c.endsWith("t,z"))
+                  return QByteArray(c.startsWith('!') ? c.left(4) : QByteArray()) + "TZ";
+              return std::nullopt;
+          })
+    {
+        registry.devices[0] = DeviceEntry::newDevice("1", "0A");
+        registry.devices[1] = DeviceEntry::newDevice("2", "1F");
+        registry.currentDevice = 1;
+        link.replyTimer->setInterval(30);
+        link.portOpener = [this] { return port.open(); };
+    }
+
+    FakeSerialPort port;
+    ScriptedPrompts prompts;
+    FakeClock clock;
+    DeviceRegistry registry;
+    CommandLink link;
+    CommandRunner runner;
+    ScriptedInstrument instrument;
+};
+
+TEST_F(RunnerTest, FramesForTheAddressedDeviceAndRefusesABadPosition)
+{
+    link.rs232Mode = false;
+    EXPECT_EQ(runner.frame("t,r"), "!0A,t,r");
+    EXPECT_EQ(runner.frame("t,r", 2), "!1F,t,r");
+    EXPECT_EQ(runner.frame("t,r", 65), std::nullopt);
+    registry.currentDevice = 0;
+    EXPECT_EQ(runner.frame("t,r"), std::nullopt); // 0 means "current", which is invalid here
+    EXPECT_FALSE(runner.fireAndForget("t,r"));
+    EXPECT_TRUE(port.written.isEmpty());
+    link.rs232Mode = true;
+    registry.currentDevice = 1;
+    EXPECT_EQ(runner.frame("t,r"), "t,r");
+}
+
+TEST_F(RunnerTest, FireAndForgetOpensThePortSendsAndDoesNotWait)
+{
+    link.rs232Mode = false;
+    ASSERT_TRUE(runner.fireAndForget("mr,26", true));
+    EXPECT_EQ(port.written, "!0A,mr,26\r");
+    EXPECT_EQ(link.transmitted(), "!0A,mr,26");
+    EXPECT_TRUE(link.replyToStatus);
+    EXPECT_TRUE(link.awaitingReply);
+}
+
+TEST_F(RunnerTest, ConfirmedAndGuardedReturnTheReply)
+{
+    link.rs232Mode = false;
+    EXPECT_EQ(runner.confirmed("t,z"), "TZ");
+    EXPECT_EQ(link.statusText(), "Status: ");
+
+    QTimer timer4;
+    timer4.start(100000);
+    link.singleMonitorTimer = &timer4;
+    link.singleMonitorOn = true;
+    bool held = false;
+    QObject::connect(&port, &SerialPort::notification, [&] { held = held || !timer4.isActive(); });
+    EXPECT_EQ(runner.guarded("t,z", 2), "TZ");
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(timer4.isActive());
+    EXPECT_EQ(link.statusText(), "Status: !1F,TZ");
+    EXPECT_EQ(instrument.commands, (QStringList{"!0A,t,z", "!1F,t,z"}));
+    // No reply: an empty text, after the time-out.
+    EXPECT_EQ(runner.guarded("t,r"), "");
+}
+
+TEST_F(RunnerTest, NothingIsSentWhenThePortCannotBeOpened)
+{
+    port.failOpen = true;
+    link.portOpener = [this] { return port.open(); };
+    EXPECT_EQ(runner.confirmed("t,z"), std::nullopt);
+    EXPECT_EQ(runner.guarded("t,z"), std::nullopt);
+    EXPECT_FALSE(runner.fireAndForget("t,z"));
+    EXPECT_TRUE(port.written.isEmpty());
+}
+
+TEST_F(RunnerTest, InputRefusesControlCharactersAndAsksAgain)
+{
+    prompts.answerInput(QString("26,1\r!0B,mw,1000,1"));
+    prompts.answerInput(QString("26,1.5"));
+    EXPECT_EQ(runner.askInput("Enter", "Writing"), "26,1.5");
+    EXPECT_EQ(runner.lastInput, "26,1.5");
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_EQ(prompts.asked[1].title, "System Monitor");
+    EXPECT_EQ(prompts.asked[1].icon, PromptIcon::Information);
+    EXPECT_EQ(prompts.asked[2].kind, AskedPrompt::Input);
+
+    prompts.answerInput(QString(""));
+    EXPECT_EQ(runner.askInput("Enter", "Writing"), std::nullopt);
+    prompts.answerInput(std::nullopt);
+    EXPECT_EQ(runner.askInput("Enter", "Writing"), std::nullopt);
+    EXPECT_EQ(runner.lastInput, "26,1.5");
+}
+
+TEST_F(RunnerTest, YesNoQuestionIsAnExclamationWithNo)
+{
+    prompts.answer(PromptButton::Yes);
+    EXPECT_TRUE(runner.askYesNo("Sure?"));
+    EXPECT_FALSE(runner.askYesNo("Sure?")); // the script is empty: the default button, No
+    EXPECT_EQ(prompts.asked[0].buttons, PromptButtons::YesNo);
+    EXPECT_EQ(prompts.asked[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(prompts.asked[0].title, "System Monitor");
+}
+
+} // namespace
