@@ -40,6 +40,8 @@ inline constexpr const char* kErrZeroFailed = "Error#6";    // auto zero failed
 class Instrument {
 public:
     explicit Instrument(const InstrumentOptions& options = {}, MsClock clock = {});
+    Instrument(const Instrument&) = delete;
+    Instrument& operator=(const Instrument&) = delete;
 
     // The reply payload to one command; nothing for an empty line.
     std::optional<QByteArray> handle(const QByteArray& command);

@@ -3,7 +3,9 @@
 #include "sim/gas_data.h"
 #include "sim/units.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace nxf::sim {
 
@@ -47,32 +49,39 @@ double Sensors::flowCounts(Noise n)
            + (zeroDac_ - kIdealZero) * kZeroDacGain + jitter(n, 1.5);
 }
 
+namespace {
+
+// One segment of the calibration curve, between two neighbouring table points.
+struct Segment {
+    double c0, c1, f0, f1;
+    bool usable() const { return c0 != c1; }
+    bool holds(double counts) const { return counts >= std::min(c0, c1) && counts <= std::max(c0, c1); }
+    bool below(double counts) const { return counts < std::min(c0, c1); }
+    double at(double counts) const { return f0 + (counts - c0) * (f1 - f0) / (c1 - c0); }
+};
+
+Segment segment(const Memory& memory, int point)
+{
+    const int at = cell::TableFirst + 2 * point;
+    return {memory.number(at), memory.number(at + 2), memory.number(at + 1), memory.number(at + 3)};
+}
+
+} // namespace
+
 double Sensors::fractionAtCounts(double counts) const
 {
     // Piecewise linear through the table points in their order; beyond the ends the nearest
     // segment is extended. Segments without a counts difference are passed over.
-    int lastUsable = -1;
+    std::optional<Segment> last;
     for (int p = 0; p + 1 < kTablePoints; ++p) {
-        const double c0 = memory_.number(cell::TableFirst + 2 * p);
-        const double c1 = memory_.number(cell::TableFirst + 2 * p + 2);
-        if (c0 == c1)
+        const Segment s = segment(memory_, p);
+        if (!s.usable())
             continue;
-        const double f0 = memory_.number(cell::TableFirst + 2 * p + 1);
-        const double f1 = memory_.number(cell::TableFirst + 2 * p + 3);
-        const bool inside = (counts >= std::min(c0, c1) && counts <= std::max(c0, c1));
-        const bool before = lastUsable < 0 && counts < std::min(c0, c1);
-        if (inside || before)
-            return f0 + (counts - c0) * (f1 - f0) / (c1 - c0);
-        lastUsable = p;
+        if (s.holds(counts) || (!last && s.below(counts)))
+            return s.at(counts);
+        last = s;
     }
-    if (lastUsable < 0)
-        return 0.0;
-    const int p = lastUsable;
-    const double c0 = memory_.number(cell::TableFirst + 2 * p);
-    const double c1 = memory_.number(cell::TableFirst + 2 * p + 2);
-    const double f0 = memory_.number(cell::TableFirst + 2 * p + 1);
-    const double f1 = memory_.number(cell::TableFirst + 2 * p + 3);
-    return f0 + (counts - c0) * (f1 - f0) / (c1 - c0);
+    return last ? last->at(counts) : 0.0;
 }
 
 double Sensors::flowFraction(Noise n)
