@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
+#include "app/about_box.h"
 #include "app/connection_indicator.h"
+#include "app/menu_layout.h"
 #include "app/panel_status_bar.h"
 #include "common/number_text.h"
 #include "port/properties_dialog.h"
@@ -79,6 +81,7 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
     buildStatusBars();
     bindPort();
     bindLink();
+    disableUnwiredMenus();
     resize(760, 420);
 }
 
@@ -86,19 +89,36 @@ TerminalWindow::~TerminalWindow() = default;
 
 void TerminalWindow::buildMenus()
 {
-    mnuPort_ = menuBar()->addMenu(tr("Comm&Port"));
-    mnuPort_->setObjectName(QStringLiteral("mnuPort"));
-    mnuOpen_ = mnuPort_->addAction(tr("&Open"));
-    mnuOpen_->setObjectName(QStringLiteral("mnuOpen"));
-    mnuOpen_->setCheckable(true);
+    buildMenuBar(menuBar());
+    mnuOpen_ = findChild<QAction*>(QStringLiteral("mnuOpen"));
     // The check mark follows the port, never the click itself.
-    connect(mnuOpen_, &QAction::triggered, this, [this] {
+    wireMenu(QStringLiteral("mnuOpen"), [this] {
         mnuOpen_->setChecked(services_.port.isOpen());
         port_->ToggleOpen();
     });
-    mnuProperties_ = mnuPort_->addAction(tr("&Properties..."));
-    mnuProperties_->setObjectName(QStringLiteral("mnuProperties"));
-    connect(mnuProperties_, &QAction::triggered, this, &TerminalWindow::showProperties);
+    wireMenu(QStringLiteral("mnuProperties"), [this] { showProperties(); });
+    wireMenu(QStringLiteral("mnuHelpA"), [this] {
+        AboutBox about(this);
+        about.exec();
+    });
+}
+
+void TerminalWindow::wireMenu(const QString& name, const std::function<void()>& handler)
+{
+    QAction* action = findChild<QAction*>(name);
+    if (!action)
+        return;
+    connect(action, &QAction::triggered, this, [handler] { handler(); });
+    wired_.insert(name);
+}
+
+void TerminalWindow::disableUnwiredMenus()
+{
+    // Commands whose feature is not in this program yet are shown but cannot be chosen.
+    for (const MenuEntry& e : menuLayout())
+        if (!e.isMenu && !wired_.contains(QLatin1String(e.name)))
+            if (QAction* a = findChild<QAction*>(QLatin1String(e.name)))
+                a->setEnabled(false);
 }
 
 void TerminalWindow::buildToolBar()

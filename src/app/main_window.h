@@ -10,6 +10,8 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -52,6 +54,9 @@ protected:
 
 private:
     void buildMenus();
+    // Connects the menu item `name` to `handler`; items never wired are disabled.
+    void wireMenu(const QString& name, const std::function<void()>& handler);
+    void disableUnwiredMenus();
     void buildToolBar();
     void buildCentral();
     void buildStatusBars();
@@ -74,9 +79,8 @@ private:
     QTimer* timer8_;
     QTimer* timerM_;
 
-    QMenu* mnuPort_ = nullptr;
     QAction* mnuOpen_ = nullptr;
-    QAction* mnuProperties_ = nullptr;
+    QSet<QString> wired_;
     QToolBar* tbrToolBar_ = nullptr;
 
     QGroupBox* fraCD_ = nullptr;

@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <deque>
 #include <stdexcept>
-#include <variant>
 
 namespace nxf::test {
 
@@ -23,17 +22,17 @@ class ScriptedPrompts : public Prompts {
 public:
     // Queue answers: a PromptButton for message boxes, a QString (or std::nullopt for cancel)
     // for input boxes, a QString for file boxes (empty = cancelled).
-    void answer(PromptButton b) { script.emplace_back(b); }
-    void answerInput(std::optional<QString> s) { script.emplace_back(std::move(s)); }
-    void answerFile(const QString& path) { script.emplace_back(std::optional<QString>(path)); }
+    void answer(PromptButton b) { script.push_back({true, b, false, {}}); }
+    void answerInput(std::optional<QString> s) { script.push_back({false, PromptButton::Ok, !s, s.value_or(QString())}); }
+    void answerFile(const QString& path) { script.push_back({false, PromptButton::Ok, false, path}); }
 
     PromptButton message(const QString& text, const QString& title, PromptButtons buttons,
                          PromptIcon icon, std::optional<PromptButton>) override
     {
         asked.push_back({AskedPrompt::Message, text, title, buttons, icon, {}});
-        if (script.empty() || !std::holds_alternative<PromptButton>(script.front()))
+        if (script.empty() || !script.front().isButton)
             return defaultFor(buttons);
-        PromptButton b = std::get<PromptButton>(script.front());
+        const PromptButton b = script.front().button;
         script.pop_front();
         return b;
     }
@@ -63,7 +62,13 @@ public:
         return out;
     }
 
-    std::deque<std::variant<PromptButton, std::optional<QString>>> script;
+    struct ScriptItem {
+        bool isButton;
+        PromptButton button;
+        bool cancelled; // an input or file box cancelled
+        QString text;
+    };
+    std::deque<ScriptItem> script;
     std::vector<AskedPrompt> asked;
 
 private:
@@ -79,11 +84,13 @@ private:
     }
     std::optional<QString> takeText()
     {
-        if (script.empty() || !std::holds_alternative<std::optional<QString>>(script.front()))
+        if (script.empty() || script.front().isButton)
             return std::nullopt;
-        auto s = std::get<std::optional<QString>>(script.front());
+        const ScriptItem item = script.front();
         script.pop_front();
-        return s;
+        if (item.cancelled)
+            return std::nullopt;
+        return item.text;
     }
 };
 
