@@ -8,19 +8,20 @@ struct EngUnitTexts {
     const char* reply;
     const char* listItem;
     const char* volume;
+    const char* shown;
 };
 
 constexpr EngUnitTexts engUnits[kEngUnitCodes] = {
-    {"%", "%F.S. ", " %FS*sec."},
-    {"L/min", "L/min ", "  L"},
-    {"L/h", "L/h   ", "  L"},
-    {"mL/min", "mL/min", "  mL"},
-    {"mL/h", "mL/h  ", "  mL"},
-    {"CFH", "CFH   ", "  CF"},
-    {"CFM", "CFM   ", "  CF"},
-    {"LBPH", "LBPH  ", "  LB"},
-    {"LBPM", "LBPM  ", "  LB"},
-    {"UD", "USER  ", "  UD"},
+    {"%", "%F.S. ", " %FS*sec.", "%F.S."},
+    {"L/min", "L/min ", "  L", "L/min"},
+    {"L/h", "L/h   ", "  L", "L/h"},
+    {"mL/min", "mL/min", "  mL", "mL/min"},
+    {"mL/h", "mL/h  ", "  mL", "mL/h"},
+    {"CFH", "CFH   ", "  CF", "CFH"},
+    {"CFM", "CFM   ", "  CF", "CFM"},
+    {"LBPH", "LBPH  ", "  LB", "LBPH"},
+    {"LBPM", "LBPM  ", "  LB", "LBPM"},
+    {"UD", "USER  ", "  UD", "UD"},
 };
 
 struct RelayTexts {
@@ -84,6 +85,12 @@ QString volumeUnitText(int code)
 {
     const EngUnitTexts* u = engUnitAt(code);
     return u ? QString::fromLatin1(u->volume) : QString();
+}
+
+QString engUnitText(int code)
+{
+    const EngUnitTexts* u = engUnitAt(code);
+    return u ? QString::fromLatin1(u->shown) : QString();
 }
 
 QChar relayLetter(int code)

@@ -22,6 +22,8 @@ QString engUnitListItem(int code);
 QStringList engUnitListItems();
 // The totalizer (volume) unit suffix, leading blanks included: " %FS*sec.", "  L", ...
 QString volumeUnitText(int code);
+// The unit text shown after readings and in the info panel: "%F.S.", "L/min", ... "UD".
+QString engUnitText(int code);
 
 // Relay assignments. Texts are empty (letter null) for a code outside 0-8.
 // The letter of the relay status reply: N T H L R A B C D.
