@@ -1,0 +1,91 @@
+#include "registry/device_info.h"
+
+#include "common/number_text.h"
+#include "common/view_state.h"
+#include "registry/unit_codes.h"
+
+namespace nxf {
+
+namespace {
+
+QString enabledWord(qint16 flag)
+{
+    return flag != 0 ? QStringLiteral("Enabled") : QStringLiteral("Disabled");
+}
+
+// The relay codes whose text this report rewrites; the temperature and pressure codes 5-8 keep
+// the text of the relay read-back.
+constexpr int kReportedRelayCodes = 5;
+
+void showRelay(ViewState& view, const QString& label, const QString& prefix, qint16 code)
+{
+    if (code >= 0 && code < kReportedRelayCodes)
+        view.setText(label, prefix + relayText(code));
+}
+
+QString kFactorText(const DeviceState& s)
+{
+    switch (s.kFactorMode) {
+    case 0: return QStringLiteral("Disabled (K=1.00000)");
+    case 1: return QStringLiteral("KI[") + QString::number(s.kFactorIndex) + QLatin1Char(']') + s.kFactorGasName;
+    case 2: return QStringLiteral("User KU=") + text(s.userKFactor);
+    default: return {};
+    }
+}
+
+} // namespace
+
+void ShowDeviceInfo(DeviceRegistry& registry, ViewState& view)
+{
+    const DeviceEntry& e = registry.currentEntry();
+    const DeviceState& s = registry.currentState();
+
+    view.setText(QStringLiteral("lblDescrp"), QStringLiteral("Description            :   ") + e.name);
+    view.setText(QStringLiteral("lblAddr"), QStringLiteral("Address (Hex)      :   ") + e.address);
+
+    registry.unitLabel = engUnitText(s.engUnit);
+    view.setText(QStringLiteral("lblEngUnit"), QStringLiteral("Engineering Unit  :   ") + registry.unitLabel
+                                                   + (s.flowCondition == 1 ? QStringLiteral(" ACTUAL") : QStringLiteral(" STD")));
+    view.setText(QStringLiteral("lblFullScale"), QStringLiteral("Full Scale Range :   ") + text(s.fullScale) + QStringLiteral("  SLPM"));
+
+    view.setText(QStringLiteral("lblTotalizerMode"), QStringLiteral("Totalizer Mode     :   ") + enabledWord(s.totalizerEnabled));
+    view.setText(QStringLiteral("lblTotStart"), QStringLiteral("    Start Flow (%)    :   ") + text(s.totalizerStartFlow));
+    registry.volumeUnitLabel = volumeUnitText(s.engUnit);
+    view.setText(QStringLiteral("lblTotStop"), QStringLiteral("    Stop Volume     :   ") + text(s.totalizerStopVolume)
+                                                   + registry.volumeUnitLabel);
+
+    view.setText(QStringLiteral("lblAlarmMode"), QStringLiteral("Flow Alarm Mode :   ") + enabledWord(s.flowAlarmEnabled));
+    view.setText(QStringLiteral("lblAlarmHigh"), QStringLiteral("   High (%F.S.)      :   ") + text(s.flowAlarmHigh));
+    view.setText(QStringLiteral("lblAlarmLow"), QStringLiteral("    Low (% F.S.)      :   ") + text(s.flowAlarmLow));
+    view.setText(QStringLiteral("lblAlarmUpdate"), QStringLiteral("    Action Delay      :   ")
+                                                       + QString::number(s.flowAlarmDelay) + QStringLiteral(" Sec."));
+
+    showRelay(view, QStringLiteral("lblRelay1"), QStringLiteral("Relay #1 Status   :   "), s.relay1Assignment);
+    showRelay(view, QStringLiteral("lblRelay2"), QStringLiteral("Relay #2 Status   :   "), s.relay2Assignment);
+
+    if (const QString k = kFactorText(s); !k.isEmpty())
+        view.setText(QStringLiteral("lblKfactor"), QStringLiteral("K Factor (N2)         :   ") + k);
+
+    view.setText(QStringLiteral("lblCommStatus"), QStringLiteral("Communication    :   ")
+                                                      + (e.commEnabled == 1 ? QStringLiteral(" Enabled") : QStringLiteral(" Disabled")));
+}
+
+void DeviceInfo::load(bool shown)
+{
+    deviceInfoShown = shown;
+    applyShown();
+}
+
+void DeviceInfo::ToggleDeviceInfo()
+{
+    deviceInfoShown = !deviceInfoShown;
+    applyShown();
+}
+
+void DeviceInfo::applyShown()
+{
+    view_.setChecked(QStringLiteral("mnuDeviceInfo"), deviceInfoShown);
+    view_.setVisible(QStringLiteral("FrmInfo"), deviceInfoShown);
+}
+
+} // namespace nxf
