@@ -1,0 +1,313 @@
+#include "registry/device_sync.h"
+
+#include "common/number_text.h"
+#include "common/prompts.h"
+#include "common/view_state.h"
+#include "registry/device_info.h"
+#include "registry/device_table.h"
+#include "transport/command_link.h"
+
+namespace nxf {
+
+namespace {
+
+const QString kSystemMonitor = QStringLiteral("System Monitor");
+
+} // namespace
+
+// Marks the device list as locked for as long as it lives. The object may be gone when the scope
+// ends (a wait inside may have run the window's teardown), so it is watched.
+class DeviceSync::BusyScope {
+public:
+    explicit BusyScope(DeviceSync* sync) : sync_(sync) { sync->setBusy(true); }
+    ~BusyScope()
+    {
+        if (sync_)
+            sync_->setBusy(false);
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    QPointer<DeviceSync> sync_;
+};
+
+DeviceSync::DeviceSync(CommandLink& link, DeviceRegistry& registry, ViewState& view, Prompts& prompts,
+                       QObject* parent)
+    : QObject(parent),
+      link_(link),
+      registry_(registry),
+      view_(view),
+      prompts_(prompts)
+{
+    portOpener = [this] { return link_.portOpener && link_.portOpener(); };
+    unitUploadFailed = [] { return 0; };
+    prepareMonitorPanel = [](int) {};
+}
+
+DeviceSync::~DeviceSync() = default;
+
+SyncOutcome DeviceSync::SynchronizeDevice(int p)
+{
+    if (busy_)
+        return SyncOutcome::Refused;
+    BusyScope scope(this);
+    return synchronize(p);
+}
+
+SyncOutcome DeviceSync::synchronize(int p)
+{
+    // Every command of the synchronisation goes through an open port; if the user closes it
+    // meanwhile the synchronisation stops rather than opening it again.
+    if (!portReady(true))
+        return SyncOutcome::PortClosed;
+    const QPointer<DeviceSync> alive(this);
+    syncing_ = true;
+    left_ = false;
+    const auto finish = [&](SyncOutcome outcome) {
+        if (alive)
+            syncing_ = false;
+        return outcome;
+    };
+
+    if (!ProbeTempPressure(p))
+        return finish(alive && left_ ? SyncOutcome::Left : SyncOutcome::NoAnswer);
+
+    const std::function<void()> steps[] = {
+        [&] { ReadFullScale(p); },
+        [&] { ReadEngUnit(p); },
+        [&] { ReadGasTable(p); },
+        [&] { ReadFlowCondition(p); },
+        [&] { ReadKFactor(p); },
+        [&] { ReadTotalizerSettings(p); },
+        [&] { ReadFlowAlarmSettings(p); },
+        [&] { ReadRelayStatus(p, 1); },
+        [&] { ReadRelayStatus(p, 2); },
+        [&] {
+            const bool installed = registry_.state(p).tempPressInstalled == 1;
+            if (installed) {
+                ReadTempAlarmSettings(p);
+                ReadPressAlarmSettings(p);
+            }
+            if (!alive)
+                return;
+            view_.setEnabled(QStringLiteral("mnuOptTAlarm"), installed);
+            view_.setEnabled(QStringLiteral("mnuOptPA"), installed);
+        },
+        [&] { ReadTotalizer(p); },
+    };
+    for (const auto& step : steps) {
+        if (!alive)
+            return SyncOutcome::Left;
+        if (!goesOn()) {
+            resumeMonitor();
+            return finish(SyncOutcome::Left);
+        }
+        step();
+    }
+    if (!alive)
+        return SyncOutcome::Left;
+    resumeMonitor();
+    return finish(goesOn() ? SyncOutcome::Completed : SyncOutcome::Left);
+}
+
+bool DeviceSync::SelectCurrentDevice(int p)
+{
+    if (busy_ || !DeviceRegistry::isValidPosition(p))
+        return false;
+    const QPointer<DeviceSync> alive(this);
+    bool backToFirst = false;
+    {
+        BusyScope scope(this);
+        backToFirst = switchTo(p);
+    }
+    // Outside the lock: the list going back to its first item switches again through here.
+    if (alive && backToFirst)
+        emit firstDeviceRequested();
+    return true;
+}
+
+bool DeviceSync::switchTo(int p)
+{
+    const QPointer<DeviceSync> alive(this);
+    const bool disabled = registry_.entry(p).commEnabled != 1;
+    if (link_.singleMonitorOn) {
+        holdMonitor();
+        if (disabled) {
+            prompts_.information(QStringLiteral("Device is Disabled for Communication!\r"
+                                                "Change Device Properties and try again!"),
+                                 kSystemMonitor);
+            if (!alive)
+                return false;
+            resumeMonitor();
+            return true;
+        }
+    }
+
+    registry_.currentDevice = qint16(p);
+    registry_.currentAddress = registry_.entry(p).address;
+    if (disabled) {
+        registry_.state(p).fullScale = 100.0;
+    } else {
+        synchronize(p);
+        if (!alive)
+            return false;
+    }
+    // The panel describes the device now current, also one that is not talked to.
+    if (!unitUploadFailed())
+        ShowDeviceInfo(registry_, view_);
+
+    view_.setText(QStringLiteral("Address"), QStringLiteral("Address: ") + registry_.currentAddress);
+    view_.setText(QStringLiteral("Device"), QStringLiteral("Device: ") + registry_.entry(p).number);
+    view_.setText(QStringLiteral("FSF"), QStringLiteral("FSF: ") + text(registry_.state(p).fullScale));
+
+    if (link_.singleMonitorOn) {
+        prepareMonitorPanel(p);
+        if (alive)
+            resumeMonitor();
+    }
+    return false;
+}
+
+void DeviceSync::abandon()
+{
+    left_ = true;
+}
+
+bool DeviceSync::ProbeTempPressure(int p)
+{
+    const QPointer<DeviceSync> alive(this);
+    holdMonitor();
+    QString reply = ask(p, QString::fromLatin1(kProbeCommand), LinkWait::WhenAwaiting, false);
+    if (!alive)
+        return false;
+    if (reply.isEmpty() && goesOn()) {
+        reply = ask(p, QString::fromLatin1(kProbeCommand), LinkWait::WhenAwaiting, false);
+        if (!alive)
+            return false;
+    }
+    ReadBackTarget t = target(p);
+    if (!reply.isEmpty()) {
+        showTempPressOption(reply != QLatin1String(kOptionMissingReply), t);
+        return true;
+    }
+    if (!goesOn()) {
+        // Left by the user: no message, and sampling goes on as it was.
+        left_ = true;
+        resumeMonitor();
+        return false;
+    }
+    // Neither probe was answered: the device is treated as absent and sampling stays held.
+    showTempPressOption(false, t);
+    prompts_.information(QStringLiteral("Device is not accessible. Transmission is terminated!\r"
+                                        " Make sure device is connected to the system!"),
+                         kSystemMonitor);
+    return false;
+}
+
+void DeviceSync::ReadFullScale(int p) { readBack(p, kReadFullScale); }
+void DeviceSync::ReadEngUnit(int p) { readBack(p, kReadEngUnit); }
+void DeviceSync::ReadGasTable(int p) { readBack(p, kReadGasTable); }
+void DeviceSync::ReadFlowCondition(int p) { readBack(p, kReadFlowCondition); }
+void DeviceSync::ReadKFactor(int p) { readBack(p, kReadKFactor); }
+void DeviceSync::ReadTotalizerSettings(int p) { readBack(p, kReadTotalizerSettings); }
+void DeviceSync::ReadFlowAlarmSettings(int p) { readBack(p, kReadFlowAlarmSettings); }
+void DeviceSync::ReadTempAlarmSettings(int p) { readBack(p, kReadTempAlarmSettings); }
+void DeviceSync::ReadPressAlarmSettings(int p) { readBack(p, kReadPressAlarmSettings); }
+void DeviceSync::ReadTotalizer(int p) { readBack(p, kReadTotalizer); }
+void DeviceSync::ReadFlowAlarmStatus(int p) { readBack(p, kReadFlowAlarmStatus); }
+
+void DeviceSync::ReadRelayStatus(int p, int relay)
+{
+    if (relay != 1 && relay != 2)
+        return;
+    const ReadBack& what = relay == 1 ? kReadRelay1Status : kReadRelay2Status;
+    const QPointer<DeviceSync> alive(this);
+    holdMonitor();
+    const QString reply = ask(p, QString::fromLatin1(what.command), LinkWait::Always, true);
+    if (!alive)
+        return;
+    if (!reply.isEmpty()) {
+        ReadBackTarget t = target(p);
+        what.take(reply, t);
+    }
+    resumeMonitor();
+}
+
+void DeviceSync::readBack(int p, const ReadBack& what)
+{
+    const QPointer<DeviceSync> alive(this);
+    const QString reply = ask(p, QString::fromLatin1(what.command), LinkWait::WhenAwaiting, true);
+    if (!alive || reply.isEmpty())
+        return;
+    ReadBackTarget t = target(p);
+    what.take(reply, t);
+}
+
+// One exchange; the reply, or "" when nothing came or nothing could be sent. A read-back does not
+// wait for a free link, but never puts its command on the line while another command's reply is
+// still awaited (an exchange started inside a wait), since that reply would be taken for its own.
+QString DeviceSync::ask(int p, const QString& command, LinkWait wait, bool mayOpenPort)
+{
+    if (!portReady(mayOpenPort))
+        return {};
+    const QPointer<DeviceSync> alive(this);
+    const QPointer<CommandLink> link(&link_);
+    ExchangeOptions options;
+    options.linkWait = wait;
+    options.openPort = false;
+    options.pauseMonitor = false;
+    const QString reply = link_.exchange(link_.frame(registry_.entry(p).address, command), options);
+    if (!alive)
+        return {};
+    // A wait that ended with the reply still awaited was cut short (the application is quitting):
+    // nothing more goes out.
+    if (!link || link_.awaitingReply)
+        left_ = true;
+    return reply;
+}
+
+bool DeviceSync::portReady(bool mayOpen)
+{
+    if (link_.port().isOpen())
+        return true;
+    // Inside a synchronisation a closed port means it was closed under it.
+    if (!mayOpen || syncing_)
+        return false;
+    const QPointer<DeviceSync> alive(this);
+    const bool opened = portOpener && portOpener();
+    return alive && opened && link_.port().isOpen();
+}
+
+bool DeviceSync::goesOn() const
+{
+    return !left_ && link_.port().isOpen();
+}
+
+void DeviceSync::setBusy(bool busy)
+{
+    if (busy_ == busy)
+        return;
+    busy_ = busy;
+    view_.setEnabled(QStringLiteral("cboCurUnit"), !busy);
+    emit busyChanged(busy);
+}
+
+void DeviceSync::holdMonitor()
+{
+    if (link_.singleMonitorOn && link_.singleMonitorTimer)
+        link_.singleMonitorTimer->stop();
+}
+
+void DeviceSync::resumeMonitor()
+{
+    if (link_.singleMonitorOn && link_.singleMonitorTimer)
+        link_.singleMonitorTimer->start();
+}
+
+ReadBackTarget DeviceSync::target(int p)
+{
+    return {registry_.state(p), registry_.unitLabel, registry_.volumeUnitLabel, view_};
+}
+
+} // namespace nxf

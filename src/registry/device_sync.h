@@ -1,0 +1,115 @@
+#pragma once
+// Reading an instrument's settings back: each single read-back, the synchronisation that runs them
+// all in a fixed order, and the switch of the current device. Results go into the device's
+// DeviceState, the registry's unit labels and the window's controls by name (ViewState); lblTr
+// shows each command through the link. QtCore only.
+//
+// The window binds:
+//   busyChanged(busy)        the current-device list cboCurUnit is disabled while a
+//                            synchronisation waits for replies (also set as the enabled state of
+//                            "cboCurUnit" in the ViewState), so synchronisations never nest
+//   firstDeviceRequested()   select the first item of cboCurUnit (which switches to that device)
+//   abandon()                call when the window closes: a running synchronisation sends nothing
+//                            more
+// A closed port ends a running synchronisation too: the link ends the wait for a reply when the
+// port closes, and the synchronisation then stops without opening the port again.
+
+#include "registry/read_back.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+namespace nxf {
+
+class CommandLink;
+class DeviceRegistry;
+class Prompts;
+class ViewState;
+enum class LinkWait;
+
+// How a synchronisation ended.
+enum class SyncOutcome {
+    Completed,
+    Refused,     // another synchronisation is running
+    PortClosed,  // the port was closed and could not be opened; nothing was sent
+    NoAnswer,    // the instrument answered neither probe; the user was told
+    Left,        // the port was closed or the window went away while it ran
+};
+
+class DeviceSync : public QObject {
+    Q_OBJECT
+public:
+    DeviceSync(CommandLink& link, DeviceRegistry& registry, ViewState& view, Prompts& prompts,
+               QObject* parent = nullptr);
+    ~DeviceSync() override;
+
+    // Opens a closed port (the port-open command, which reports its own failure); false when the
+    // port could not be opened. By default the link's port opener.
+    std::function<bool()> portOpener;
+    // Set after a failed user-unit upload (units module); the info report is then not refreshed.
+    std::function<int()> unitUploadFailed;
+    // Prepares the single-device monitor panel for the device at the given position when the
+    // current device changes while single-device monitoring runs.
+    std::function<void(int position)> prepareMonitorPanel;
+
+    bool busy() const { return busy_; }
+
+    // Every read-back of the device at position p, then the totalizer. Opens the port first when
+    // it is closed; refused while another synchronisation runs.
+    SyncOutcome SynchronizeDevice(int p);
+    // A selection in cboCurUnit: makes p the current device and synchronises it when it is enabled
+    // for communication. False when refused because a synchronisation runs; the list should then
+    // show currentDevice again.
+    bool SelectCurrentDevice(int p);
+    // The window is closing: a running synchronisation ends after its current wait.
+    void abandon();
+
+    // First step of a synchronisation: whether the temperature/pressure option answers. Does not
+    // open the port. False when the synchronisation must end (no answer twice, or left).
+    bool ProbeTempPressure(int p);
+
+    // Single read-backs, also run on their own by the status commands of the menus.
+    void ReadFullScale(int p);
+    void ReadEngUnit(int p);
+    void ReadGasTable(int p);
+    void ReadFlowCondition(int p);
+    void ReadKFactor(int p);
+    void ReadTotalizerSettings(int p);
+    void ReadFlowAlarmSettings(int p);
+    // relay 1 or 2; holds single-device sampling and waits for the link.
+    void ReadRelayStatus(int p, int relay);
+    void ReadTempAlarmSettings(int p);
+    void ReadPressAlarmSettings(int p);
+    void ReadTotalizer(int p);
+    void ReadFlowAlarmStatus(int p);
+
+signals:
+    void busyChanged(bool busy);
+    void firstDeviceRequested();
+
+private:
+    class BusyScope;
+
+    SyncOutcome synchronize(int p);
+    // True when the device was refused and the list must go back to its first item.
+    bool switchTo(int p);
+    void readBack(int p, const ReadBack& what);
+    QString ask(int p, const QString& command, LinkWait wait, bool mayOpenPort);
+    bool portReady(bool mayOpen);
+    bool goesOn() const;
+    void setBusy(bool busy);
+    void holdMonitor();
+    void resumeMonitor();
+    ReadBackTarget target(int p);
+
+    CommandLink& link_;
+    DeviceRegistry& registry_;
+    ViewState& view_;
+    Prompts& prompts_;
+    bool busy_ = false;
+    bool syncing_ = false;
+    bool left_ = false;
+};
+
+} // namespace nxf

@@ -1,0 +1,550 @@
+// Reading settings back through the command link from a scripted instrument.
+#include "registry/device_sync.h"
+
+#include "common/view_state.h"
+#include "registry/line_responder.h"
+#include "support/fake_clock.h"
+#include "support/scripted_prompts.h"
+#include "transport/command_link.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace nxf;
+using namespace nxf::test;
+
+namespace {
+
+const QString kNotAccessible = QStringLiteral("Device is not accessible. Transmission is terminated!\r"
+                                              " Make sure device is connected to the system!");
+const QString kDisabledDevice = QStringLiteral("Device is Disabled for Communication!\r"
+                                               "Change Device Properties and try again!");
+
+const QStringList kFullSync = {"tr",    "e",     "u,s",  "g,s",  "FC,S", "K,S", "T,S",
+                               "A,S", "r,1,s", "r,2,s", "TA,S", "PA,S", "t,r"};
+
+class SyncTest : public ::testing::Test {
+protected:
+    SyncTest() : link(port, prompts, clock), sync(link, registry, view, prompts), responder(port)
+    {
+        link.replyTimer->setInterval(30); // the production 2000 ms, shortened
+        link.portOpener = [this] { return port.open(); };
+        timer4.setObjectName("Timer4");
+        timer4.setInterval(3600 * 1000); // held and resumed here, never ticks
+        link.singleMonitorTimer = &timer4;
+        addDevice(1, "1", "0A", 1);
+        addDevice(2, "2", "0B", 1);
+        responder.answerAsInstrument();
+        port.open();
+    }
+
+    void addDevice(int p, const QString& number, const QString& address, qint16 commEnabled)
+    {
+        DeviceEntry e = DeviceEntry::newDevice(number, address);
+        e.name = "Line " + number;
+        e.commEnabled = commEnabled;
+        registry.entry(p) = e;
+        registry.state(p) = DeviceState::loaded();
+        registry.deviceCount = qint16(std::max<int>(registry.deviceCount, p));
+    }
+
+    void startMonitoring()
+    {
+        link.singleMonitorOn = true;
+        timer4.start();
+    }
+
+    FakeSerialPort port;
+    ScriptedPrompts prompts;
+    FakeClock clock;
+    CommandLink link;
+    DeviceRegistry registry;
+    ViewState view;
+    QTimer timer4;
+    DeviceSync sync;
+    LineResponder responder;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Single read-backs: accepted replies, refused ones and silence.
+
+struct ReadCase {
+    const char* what;
+    std::function<void(DeviceSync&)> read;
+    const char* command;
+    const char* reply; // nullptr: no reply at all
+    std::function<void(DeviceState&)> change;  // expected change of the state; none when refused
+    std::vector<std::pair<QString, QString>> labels; // every label written, with its text
+    QString unitLabel = QStringLiteral("L/min");
+};
+
+auto rd(void (DeviceSync::*f)(int))
+{
+    return [f](DeviceSync& s) { (s.*f)(1); };
+}
+auto relay(int r)
+{
+    return [r](DeviceSync& s) { s.ReadRelayStatus(1, r); };
+}
+
+TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
+{
+    using S = DeviceState;
+    const ReadCase cases[] = {
+        {"full scale", rd(&DeviceSync::ReadFullScale), "e", "10.5", [](S& s) { s.fullScale = 10.5; },
+         {{"lblFullScale", "Full Scale Range :   10.5  SLPM"}, {"FSF", "FSF: 10.5"}}},
+        {"full scale from any text", rd(&DeviceSync::ReadFullScale), "e", "abc", [](S& s) { s.fullScale = 0; },
+         {{"lblFullScale", "Full Scale Range :   0  SLPM"}, {"FSF", "FSF: 0"}}},
+        {"unit", rd(&DeviceSync::ReadEngUnit), "u,s", "UmL/min", [](S& s) { s.engUnit = 3; },
+         {{"lblEngUnit", "Engineering Unit  :   mL/min"}}, "mL/min"},
+        {"unit percent", rd(&DeviceSync::ReadEngUnit), "u,s", "U%", [](S& s) { s.engUnit = 0; },
+         {{"lblEngUnit", "Engineering Unit  :   %"}}, "%"},
+        {"unit not in the table", rd(&DeviceSync::ReadEngUnit), "u,s", "USLPM", [](S&) {},
+         {{"lblEngUnit", "Engineering Unit  :   SLPM"}}, "SLPM"},
+        {"unit wrong marker", rd(&DeviceSync::ReadEngUnit), "u,s", "Error#1", nullptr, {}},
+        {"gas table", rd(&DeviceSync::ReadGasTable), "g,s", "GS3,Argon", [](S& s) { s.gasTable = 3; },
+         {{"lblGas", "Gas Table (1-10)  :   4 Argon"}}},
+        {"gas table wrong marker", rd(&DeviceSync::ReadGasTable), "g,s", "GT3,Argon", nullptr, {}},
+        {"condition actual", rd(&DeviceSync::ReadFlowCondition), "FC,S", "FC,ACTUAL", [](S& s) { s.flowCondition = 1; },
+         {{"lblEngUnit", "Engineering Unit  :   L/min ACTUAL"}}},
+        {"condition other text", rd(&DeviceSync::ReadFlowCondition), "FC,S", "FC,NORMAL", [](S&) {},
+         {{"lblEngUnit", "Engineering Unit  :   L/min NORMAL"}}},
+        {"condition wrong marker", rd(&DeviceSync::ReadFlowCondition), "FC,S", "F,STD", nullptr, {}},
+        {"k factor internal", rd(&DeviceSync::ReadKFactor), "K,S", "KI=1.4573[5]Argon",
+         [](S& s) {
+             s.kFactorMode = 1;
+             s.kFactorIndex = 5;
+             s.kFactorGasName = "Argon";
+             s.userKFactor = 1.4573;
+         },
+         {{"lblKfactor", "K Factor (N2)         :   KI=1.4573[5]Argon"}}},
+        {"k factor internal without brackets", rd(&DeviceSync::ReadKFactor), "K,S", "KI=1.2",
+         [](S& s) {
+             s.kFactorMode = 1;
+             s.userKFactor = 1.2;
+         },
+         {{"lblKfactor", "K Factor (N2)         :   KI=1.2"}}},
+        {"k factor user", rd(&DeviceSync::ReadKFactor), "K,S", "KU=2.5",
+         [](S& s) {
+             s.kFactorMode = 2;
+             s.userKFactor = 2.5;
+         },
+         {{"lblKfactor", "K Factor (N2)         :   User KU=2.5"}}},
+        {"k factor disabled", rd(&DeviceSync::ReadKFactor), "K,S", "KD",
+         [](S& s) {
+             s.kFactorMode = 0;
+             s.userKFactor = 1.0;
+         },
+         {{"lblKfactor", "K Factor (N2)         :   Disabled (1.00000)"}}},
+        {"k factor other kind", rd(&DeviceSync::ReadKFactor), "K,S", "KX=3", nullptr, {}},
+        {"totalizer disabled", rd(&DeviceSync::ReadTotalizerSettings), "T,S", "TS:S,2.0,100",
+         [](S& s) {
+             s.totalizerEnabled = 0;
+             s.totalizerStartFlow = 2;
+             s.totalizerStopVolume = 100;
+         },
+         {{"lblTotalizerMode", "Totalizer Mode     :   Disabled"},
+          {"lblTotStart", "    Start Flow (%)    :   2"},
+          {"lblTotStop", "    Stop Volume     :   100  L"}}},
+        {"totalizer enabled by any other letter", rd(&DeviceSync::ReadTotalizerSettings), "T,S", "TS:E,2.5,0",
+         [](S& s) {
+             s.totalizerEnabled = 1;
+             s.totalizerStartFlow = 2.5;
+         },
+         {{"lblTotalizerMode", "Totalizer Mode     :   Enabled"},
+          {"lblTotStart", "    Start Flow (%)    :   2.5"},
+          {"lblTotStop", "    Stop Volume     :   0  L"}}},
+        {"totalizer wrong marker", rd(&DeviceSync::ReadTotalizerSettings), "T,S", "TS,S,2.0,100", nullptr, {}},
+        {"flow alarm, low limit first", rd(&DeviceSync::ReadFlowAlarmSettings), "A,S", "AS:E,10,90,3",
+         [](S& s) {
+             s.flowAlarmEnabled = 1;
+             s.flowAlarmLow = 10;
+             s.flowAlarmHigh = 90;
+             s.flowAlarmDelay = 3;
+         },
+         {{"lblAlarmMode", "Flow Alarm Mode:   Enabled"},
+          {"lblAlarmHigh", "   High (%F.S.)       :   90"},
+          {"lblAlarmLow", "    Low (% F.S.)      :   10"},
+          {"lblAlarmUpdate", "    Action Delay      :   3 Sec."}}},
+        {"flow alarm delay half to even", rd(&DeviceSync::ReadFlowAlarmSettings), "A,S", "AS:S,5.5,80,2.5",
+         [](S& s) {
+             s.flowAlarmLow = 5.5;
+             s.flowAlarmHigh = 80;
+             s.flowAlarmDelay = 2;
+         },
+         {{"lblAlarmMode", "Flow Alarm Mode:   Disabled"},
+          {"lblAlarmHigh", "   High (%F.S.)       :   80"},
+          {"lblAlarmLow", "    Low (% F.S.)      :   5.5"},
+          {"lblAlarmUpdate", "    Action Delay      :   2 Sec."}}},
+        {"flow alarm wrong marker", rd(&DeviceSync::ReadFlowAlarmSettings), "A,S", "TAS:E,10,90", nullptr, {}},
+        {"temperature alarm", rd(&DeviceSync::ReadTempAlarmSettings), "TA,S", "TAS:E,5,45.5",
+         [](S& s) {
+             s.tempAlarmEnabled = 1;
+             s.tempAlarmLow = 5;
+             s.tempAlarmHigh = 45.5;
+         },
+         {{"lblTAlarmMode", "Temper. Alarm     :   Enabled"},
+          {"Label7", "    High (deg.C)      :   45.5"},
+          {"Label9", "    Low  (deg.C)      :   5"}}},
+        {"temperature alarm wrong marker", rd(&DeviceSync::ReadTempAlarmSettings), "TA,S", "PAS:E,5,45", nullptr, {}},
+        {"pressure alarm", rd(&DeviceSync::ReadPressAlarmSettings), "PA,S", "PAS:S,12,95",
+         [](S& s) {
+             s.pressAlarmLow = 12;
+             s.pressAlarmHigh = 95;
+         },
+         {{"lblPAlarmMode", "Pressure Alarm    :   Disabled"},
+          {"Label8", "    High (PSI)           :   95"},
+          {"Label10", "    Low  (PSI)           :   12"}}},
+        {"pressure alarm wrong marker", rd(&DeviceSync::ReadPressAlarmSettings), "PA,S", "AS:S,12,95,1", nullptr, {}},
+        {"relay 1", relay(1), "r,1,s", "R1H", [](S& s) { s.relay1Assignment = 2; },
+         {{"lblRelay1", "Relay #1 Status   :   High Flow Alarm"}}},
+        {"relay 2 range", relay(2), "r,2,s", "R2R", [](S& s) { s.relay2Assignment = 4; },
+         {{"lblRelay2", "Relay #2 Status   :   Range between H & L"}}},
+        {"relay 2 temperature", relay(2), "r,2,s", "R2A", [](S& s) { s.relay2Assignment = 5; },
+         {{"lblRelay2", "Relay #2 Status   :   High Temperature"}}},
+        {"relay invalid letter", relay(1), "r,1,s", "R1X", nullptr, {}},
+        {"relay lower-case letter", relay(1), "r,1,s", "R1h", nullptr, {}},
+        {"totalizer reading", rd(&DeviceSync::ReadTotalizer), "t,r", "12.34", [](S& s) { s.totalizer = 12.34; }, {}},
+        {"alarm high", rd(&DeviceSync::ReadFlowAlarmStatus), "a,r", "H", [](S& s) { s.flowAlarmState = 1; }, {}},
+        {"alarm low", rd(&DeviceSync::ReadFlowAlarmStatus), "a,r", "L", [](S& s) { s.flowAlarmState = 2; }, {}},
+        {"alarm longer reply", rd(&DeviceSync::ReadFlowAlarmStatus), "a,r", "HL", nullptr, {}},
+    };
+
+    DeviceState base = DeviceState::addedInDialog();
+    base.engUnit = 1;
+    base.flowCondition = 1;
+    base.flowAlarmState = 2;
+    QStringList written;
+    QObject::connect(&view, &ViewState::textChanged, &view, [&](const QString& name, const QString&) { written << name; });
+
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        registry.state(1) = base;
+        registry.unitLabel = "L/min";
+        written.clear();
+        responder.on(c.command, {QString::fromLatin1(c.reply)});
+        const qsizetype before = responder.commands.size();
+
+        c.read(sync);
+
+        EXPECT_EQ(responder.commands.mid(before), QStringList{c.command});
+        DeviceState expected = base;
+        if (c.change)
+            c.change(expected);
+        EXPECT_EQ(registry.state(1), expected);
+        EXPECT_EQ(registry.unitLabel, c.unitLabel);
+        QStringList names;
+        for (const auto& [name, text] : c.labels) {
+            names << name;
+            EXPECT_EQ(view.text(name), text) << name.toStdString();
+        }
+        EXPECT_EQ(written, names);
+    }
+}
+
+TEST_F(SyncTest, NoReplyChangesNothing)
+{
+    const std::function<void(DeviceSync&)> reads[] = {
+        rd(&DeviceSync::ReadFullScale),         rd(&DeviceSync::ReadEngUnit),
+        rd(&DeviceSync::ReadGasTable),          rd(&DeviceSync::ReadFlowCondition),
+        rd(&DeviceSync::ReadKFactor),           rd(&DeviceSync::ReadTotalizerSettings),
+        rd(&DeviceSync::ReadFlowAlarmSettings), rd(&DeviceSync::ReadTempAlarmSettings),
+        rd(&DeviceSync::ReadPressAlarmSettings), relay(1), relay(2),
+        rd(&DeviceSync::ReadTotalizer),         rd(&DeviceSync::ReadFlowAlarmStatus),
+    };
+    for (const QString& c : kFullSync)
+        responder.silence(c);
+    responder.silence("a,r");
+    registry.state(1).totalizer = 5;
+    const DeviceState before = registry.state(1);
+    QSignalSpy texts(&view, &ViewState::textChanged);
+
+    for (const auto& read : reads)
+        read(sync);
+
+    EXPECT_EQ(responder.commands.size(), std::size(reads));
+    EXPECT_EQ(registry.state(1), before);
+    EXPECT_EQ(texts.count(), 0);
+}
+
+TEST_F(SyncTest, ReadBackFramesForTheDeviceAndOpensAClosedPort)
+{
+    link.rs232Mode = false;
+    port.close();
+    responder.on("K,S", {"KU=0.75"});
+
+    sync.ReadKFactor(2);
+
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(responder.commands, QStringList{"!0B,K,S"});
+    EXPECT_EQ(link.transmitted(), "!0B,K,S");
+    EXPECT_EQ(registry.state(2).userKFactor, 0.75);
+
+    // A port that cannot be opened: nothing is sent and nothing changes.
+    port.close();
+    port.failOpen = true;
+    sync.ReadKFactor(1);
+    EXPECT_EQ(responder.commands.size(), 1);
+    EXPECT_EQ(registry.state(1), DeviceState::loaded());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The synchronisation.
+
+TEST_F(SyncTest, SynchronizeReadsEverythingInOrderWithTheOption)
+{
+    link.rs232Mode = false;
+    QStringList framed;
+    for (const QString& c : kFullSync)
+        framed << "!0B," + c;
+
+    EXPECT_EQ(sync.SynchronizeDevice(2), SyncOutcome::Completed);
+
+    EXPECT_EQ(responder.commands, framed);
+    EXPECT_EQ(link.transmitted(), "!0B,t,r");
+    const DeviceState& s = registry.state(2);
+    EXPECT_EQ(s.tempPressInstalled, 1);
+    EXPECT_EQ(s.fullScale, 10);
+    EXPECT_EQ(s.tempAlarmHigh, 40);
+    EXPECT_EQ(s.totalizer, 12.34);
+    EXPECT_EQ(view.text("lblValveMode"), "Temp./Pressure  :   Installed    ");
+    EXPECT_EQ(view.text("Total"), "Temp/Press: YES");
+    EXPECT_TRUE(view.isVisible("fraTempPressure", false));
+    EXPECT_TRUE(view.isEnabled("mnuOptTAlarm", false));
+    EXPECT_TRUE(view.isEnabled("mnuOptPA", false));
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(SyncTest, OptionMissingSkipsTheTemperatureAndPressureAlarms)
+{
+    responder.on("tr", {"Error#3"});
+    view.setEnabled("mnuOptTAlarm", true);
+    view.setEnabled("mnuOptPA", true);
+    registry.state(1).tempPressInstalled = 1;
+
+    EXPECT_EQ(sync.SynchronizeDevice(1), SyncOutcome::Completed);
+
+    QStringList expected = kFullSync;
+    expected.removeAll("TA,S");
+    expected.removeAll("PA,S");
+    EXPECT_EQ(responder.commands, expected);
+    EXPECT_EQ(registry.state(1).tempPressInstalled, 0);
+    EXPECT_EQ(view.text("lblValveMode"), "Temp./Pressure  :   Not Installed");
+    EXPECT_EQ(view.text("Total"), "Temp/Press: NO ");
+    EXPECT_FALSE(view.isVisible("fraTempPressure", true));
+    EXPECT_FALSE(view.isEnabled("mnuOptTAlarm", true));
+    EXPECT_FALSE(view.isEnabled("mnuOptPA", true));
+    EXPECT_FALSE(view.hasText("Label7"));
+}
+
+TEST_F(SyncTest, ProbeIsRepeatedOnceWhenUnanswered)
+{
+    responder.on("tr", {QString(), "22.0 C"});
+    EXPECT_EQ(sync.SynchronizeDevice(1), SyncOutcome::Completed);
+    EXPECT_EQ(responder.commands, QStringList{"tr"} + kFullSync);
+    EXPECT_EQ(registry.state(1).tempPressInstalled, 1);
+}
+
+TEST_F(SyncTest, SilentDeviceGetsTwoProbesThenTheMessageAndNothingMore)
+{
+    startMonitoring();
+    responder.silence("tr");
+    registry.state(1).tempPressInstalled = 1;
+
+    EXPECT_EQ(sync.SynchronizeDevice(1), SyncOutcome::NoAnswer);
+
+    EXPECT_EQ(responder.commands, QStringList({"tr", "tr"}));
+    ASSERT_FALSE(prompts.asked.empty());
+    const AskedPrompt& last = prompts.asked.back();
+    EXPECT_EQ(last.text, kNotAccessible);
+    EXPECT_EQ(last.title, "System Monitor");
+    EXPECT_EQ(last.icon, PromptIcon::Information);
+    EXPECT_EQ(registry.state(1).tempPressInstalled, 0);
+    EXPECT_EQ(view.text("Total"), "Temp/Press: NO ");
+    EXPECT_FALSE(view.isVisible("fraTempPressure", true));
+    EXPECT_FALSE(timer4.isActive()); // sampling stays held
+    EXPECT_FALSE(sync.busy());
+}
+
+TEST_F(SyncTest, SamplingIsHeldFromTheProbeUntilTheFirstRelayReadBack)
+{
+    startMonitoring();
+    QHash<QString, bool> sampling;
+    responder.onCommand = [&](const QString& line) { sampling[line] = timer4.isActive(); };
+
+    EXPECT_EQ(sync.SynchronizeDevice(1), SyncOutcome::Completed);
+
+    const std::pair<const char*, bool> expected[] = {
+        {"tr", false},    {"e", false},     {"A,S", false},  {"r,1,s", false},
+        {"r,2,s", false}, {"TA,S", true},   {"t,r", true},
+    };
+    for (const auto& [command, active] : expected)
+        EXPECT_EQ(sampling.value(command), active) << command;
+    EXPECT_TRUE(timer4.isActive());
+}
+
+TEST_F(SyncTest, NestedSynchronisationIsRefusedWhileOneWaits)
+{
+    QSignalSpy busy(&sync, &DeviceSync::busyChanged);
+    bool listEnabledInside = true;
+    std::optional<SyncOutcome> nested;
+    std::optional<bool> nestedSelect;
+    responder.onCommand = [&](const QString& line) {
+        if (line != "g,s")
+            return;
+        EXPECT_TRUE(sync.busy());
+        listEnabledInside = view.isEnabled("cboCurUnit");
+        nested = sync.SynchronizeDevice(2);
+        nestedSelect = sync.SelectCurrentDevice(2);
+    };
+
+    EXPECT_EQ(sync.SynchronizeDevice(1), SyncOutcome::Completed);
+
+    EXPECT_EQ(nested, SyncOutcome::Refused);
+    EXPECT_EQ(nestedSelect, false);
+    EXPECT_EQ(registry.currentDevice, 1);
+    EXPECT_EQ(responder.commands, kFullSync); // nothing for the second device
+    EXPECT_FALSE(listEnabledInside);
+    EXPECT_TRUE(view.isEnabled("cboCurUnit", false));
+    ASSERT_EQ(busy.count(), 2);
+    EXPECT_EQ(busy[0][0].toBool(), true);
+    EXPECT_EQ(busy[1][0].toBool(), false);
+    EXPECT_FALSE(sync.busy());
+}
+
+TEST_F(SyncTest, SynchronisationLeftByTheUserSendsNothingMore)
+{
+    struct Case { const char* what; const char* at; std::function<void()> leave; QStringList sent; };
+    const Case cases[] = {
+        {"port closed while a reply is awaited", "u,s", [this] { port.close(); }, {"tr", "e", "u,s"}},
+        {"port closed during the probe", "tr", [this] { port.close(); }, {"tr"}},
+        {"window closing", "K,S", [this] { sync.abandon(); }, kFullSync.mid(0, 6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        port.open();
+        const int opened = port.openCount;
+        const qsizetype before = responder.commands.size();
+        const qsizetype messages = prompts.asked.size();
+        responder.onCommand = [&](const QString& line) {
+            if (line == c.at)
+                c.leave();
+        };
+
+        EXPECT_EQ(sync.SynchronizeDevice(1), SyncOutcome::Left);
+
+        EXPECT_EQ(responder.commands.mid(before), c.sent);
+        EXPECT_EQ(port.openCount, opened); // not opened again behind the user's back
+        EXPECT_EQ(prompts.asked.size(), messages);
+        EXPECT_FALSE(sync.busy());
+        responder.onCommand = nullptr;
+    }
+    // The reply that came before the window closed was still taken.
+    EXPECT_EQ(view.text("lblKfactor"), "K Factor (N2)         :   Disabled (1.00000)");
+}
+
+TEST_F(SyncTest, SynchronizeOpensAClosedPortAndStopsSilentlyWhenItCannot)
+{
+    port.close();
+    EXPECT_EQ(sync.SynchronizeDevice(1), SyncOutcome::Completed);
+    EXPECT_EQ(responder.commands, kFullSync);
+
+    port.close();
+    port.failOpen = true;
+    EXPECT_EQ(sync.SynchronizeDevice(1), SyncOutcome::PortClosed);
+    EXPECT_EQ(responder.commands, kFullSync);
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Switching the current device.
+
+TEST_F(SyncTest, SelectingAnEnabledDeviceSynchronisesAndReports)
+{
+    link.rs232Mode = false;
+    registry.state(2).fullScale = 55;
+    responder.on("e", {"20"});
+
+    EXPECT_TRUE(sync.SelectCurrentDevice(2));
+
+    EXPECT_EQ(registry.currentDevice, 2);
+    EXPECT_EQ(registry.currentAddress, "0B");
+    EXPECT_EQ(responder.commands.size(), kFullSync.size());
+    EXPECT_EQ(view.text("lblDescrp"), "Description            :   Line 2");
+    EXPECT_EQ(view.text("lblEngUnit"), "Engineering Unit  :   L/min STD");
+    EXPECT_EQ(view.text("Address"), "Address: 0B");
+    EXPECT_EQ(view.text("Device"), "Device: 2");
+    EXPECT_EQ(view.text("FSF"), "FSF: 20");
+}
+
+TEST_F(SyncTest, FailedUnitUploadKeepsTheReportAsItWas)
+{
+    sync.unitUploadFailed = [] { return 1; };
+    EXPECT_TRUE(sync.SelectCurrentDevice(2));
+    EXPECT_EQ(responder.commands, kFullSync);
+    EXPECT_FALSE(view.hasText("lblDescrp"));
+    EXPECT_EQ(view.text("Device"), "Device: 2");
+}
+
+TEST_F(SyncTest, DisabledDeviceIsMadeCurrentWithoutTalkingToIt)
+{
+    addDevice(3, "7", "0C", 0);
+    registry.state(3).fullScale = 12;
+    QSignalSpy first(&sync, &DeviceSync::firstDeviceRequested);
+
+    EXPECT_TRUE(sync.SelectCurrentDevice(3));
+
+    EXPECT_TRUE(responder.commands.isEmpty());
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(first.count(), 0);
+    EXPECT_EQ(registry.currentDevice, 3);
+    EXPECT_EQ(registry.currentAddress, "0C");
+    EXPECT_EQ(registry.state(3).fullScale, 100.0);
+    EXPECT_EQ(view.text("FSF"), "FSF: 100");
+    EXPECT_EQ(view.text("Device"), "Device: 7");
+    EXPECT_EQ(view.text("lblCommStatus"), "Communication    :    Disabled");
+}
+
+TEST_F(SyncTest, DisabledDeviceWhileMonitoringSendsTheListBackToItsFirstItem)
+{
+    addDevice(3, "7", "0C", 0);
+    startMonitoring();
+    int monitorPrepared = 0;
+    sync.prepareMonitorPanel = [&](int) { ++monitorPrepared; };
+    bool busyWhenAsked = true;
+    QObject::connect(&sync, &DeviceSync::firstDeviceRequested, &sync, [&] { busyWhenAsked = sync.busy(); });
+    QSignalSpy first(&sync, &DeviceSync::firstDeviceRequested);
+
+    EXPECT_TRUE(sync.SelectCurrentDevice(3));
+
+    EXPECT_EQ(prompts.messages(), QStringList{kDisabledDevice});
+    EXPECT_EQ(prompts.asked.back().title, "System Monitor");
+    EXPECT_EQ(prompts.asked.back().icon, PromptIcon::Information);
+    EXPECT_EQ(first.count(), 1);
+    EXPECT_FALSE(busyWhenAsked); // the first item's switch must not be refused
+    EXPECT_EQ(registry.currentDevice, 1);
+    EXPECT_EQ(registry.state(3).fullScale, 100.0); // untouched: loaded value
+    EXPECT_TRUE(responder.commands.isEmpty());
+    EXPECT_EQ(monitorPrepared, 0);
+    EXPECT_TRUE(timer4.isActive());
+}
+
+TEST_F(SyncTest, SwitchWhileMonitoringPreparesTheMonitorPanelAfterTheSynchronisation)
+{
+    startMonitoring();
+    std::optional<int> preparedFor;
+    qsizetype commandsWhenPrepared = 0;
+    sync.prepareMonitorPanel = [&](int p) {
+        preparedFor = p;
+        commandsWhenPrepared = responder.commands.size();
+        EXPECT_EQ(view.text("Device"), "Device: 2");
+    };
+
+    EXPECT_TRUE(sync.SelectCurrentDevice(2));
+
+    EXPECT_EQ(preparedFor, 2);
+    EXPECT_EQ(commandsWhenPrepared, kFullSync.size());
+    EXPECT_TRUE(timer4.isActive());
+}
+
+} // namespace
