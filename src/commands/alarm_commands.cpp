@@ -1,0 +1,200 @@
+#include "commands/alarm_commands.h"
+
+#include "commands/number_input.h"
+#include "commands/setting_exchange.h"
+#include "common/number_text.h"
+#include "registry/device_sync.h"
+
+#include <QStringList>
+#include <iterator>
+
+namespace nxf {
+
+namespace {
+
+constexpr ModeSwitch kFlowEnable{"a,e", "AE", AckMatch::Prefix, &DeviceState::flowAlarmEnabled, 1,
+                                 "lblAlarmMode", "Flow Alarm Mode :   ", "Enabled"};
+constexpr ModeSwitch kFlowDisable{"a,d", "AD", AckMatch::Prefix, &DeviceState::flowAlarmEnabled, 0,
+                                  "lblAlarmMode", "Flow Alarm Mode :   ", "Disabled"};
+constexpr ModeSwitch kTempEnable{"ta,e", "TAE", AckMatch::Prefix, &DeviceState::tempAlarmEnabled, 1,
+                                 "lblTAlarmMode", "Temper. Alarm     :   ", "Enabled"};
+constexpr ModeSwitch kTempDisable{"ta,d", "TAD", AckMatch::Prefix, &DeviceState::tempAlarmEnabled, 0,
+                                  "lblTAlarmMode", "Temper. Alarm     :   ", "Disabled"};
+constexpr ModeSwitch kPressEnable{"pa,e", "PAE", AckMatch::Prefix, &DeviceState::pressAlarmEnabled, 1,
+                                  "lblPAlarmMode", "Pressure Alarm    :   ", "Enabled"};
+constexpr ModeSwitch kPressDisable{"pa,d", "PAD", AckMatch::Prefix, &DeviceState::pressAlarmEnabled, 0,
+                                   "lblPAlarmMode", "Pressure Alarm    :   ", "Disabled"};
+
+struct RelayAction {
+    char command; // letter sent
+    char ack;     // letter the instrument echoes
+    const char* text;
+};
+
+// By action code 0-8. The panel texts are these commands' own (the relay read-back words the
+// alarm actions differently). The label shows one ampersand for code 4.
+constexpr RelayAction kRelayActions[] = {
+    {'n', 'N', "No Action"},
+    {'t', 'T', "Totalizer > limit"},
+    {'h', 'H', "High Flow Alarm"},
+    {'l', 'L', "Low Flow Alarm"},
+    {'r', 'R', "Range between H & L"},
+    {'A', 'A', "Temp.Alarm High"},
+    {'B', 'B', "Temp.Alarm Low"},
+    {'C', 'C', "Press.Alarm High"},
+    {'D', 'D', "Press.Alarm Low"},
+};
+constexpr int kRelayActionCount = int(std::size(kRelayActions));
+
+// Relay menu controls in action-code order.
+const char* const kRelay1Controls[kRelayActionCount] = {
+    "mnuOptionsRelay1NA", "mnuOptionsRelay1Total", "mnuOptionsRelay1AH", "mnuOptionsRelay1AL",
+    "mnuOptionsRelay1AR", "mnuAlarmTH", "mnuAlarmTL", "mnuAlarmPH", "mnuAlarmPL"};
+const char* const kRelay2Controls[kRelayActionCount] = {
+    "mnuOptionsRelay2NA", "mnuOptionsRelay2Total", "mnuOptionsRelay2AH", "mnuOptionsRelay2AL",
+    "mnuOptionsRelay2AR", "mnuAlarm2TH", "mnuAlarm2TL", "mnuAlarm2PH", "mnuAlarm2PL"};
+
+// The flow alarm limit boxes. Each limit is bounded by the other one as last read or set.
+struct LimitCommand {
+    const char* command;
+    const char* ack;
+    const char* prompt;
+    double DeviceState::*field;
+    const char* label;
+    const char* caption;
+    const char* firstLine;
+    const char* crossLine; // second line when the other limit is crossed
+};
+
+const LimitCommand kHigh{"a,h,", "AH", "Enter High Limit Flow (%F.S.):", &DeviceState::flowAlarmHigh,
+                         "lblAlarmHigh", "   High (%F.S.)      :   ",
+                         "The value of the High Flow Limit has to be ", "more then Low limit. Try again!"};
+const LimitCommand kLow{"a,l,", "AL", "Enter Low Limit Flow (%F.S.):", &DeviceState::flowAlarmLow,
+                        "lblAlarmLow", "    Low (% F.S.)      :   ",
+                        "The value of the Low Flow Limit has to be ", "less then High limit. Try again!"};
+
+const QString kRangeLine = QStringLiteral("in the range [0-100%]. Try again!");
+
+} // namespace
+
+AlarmCommands::AlarmCommands(CommandRunner& runner, ViewState& view, DeviceSync& sync)
+    : runner_(runner), view_(view), sync_(sync)
+{
+}
+
+void AlarmCommands::enableFlowAlarm() { runModeSwitch(runner_, view_, kFlowEnable); }
+void AlarmCommands::disableFlowAlarm() { runModeSwitch(runner_, view_, kFlowDisable); }
+void AlarmCommands::enableTempAlarm() { runModeSwitch(runner_, view_, kTempEnable); }
+void AlarmCommands::disableTempAlarm() { runModeSwitch(runner_, view_, kTempDisable); }
+void AlarmCommands::enablePressAlarm() { runModeSwitch(runner_, view_, kPressEnable); }
+void AlarmCommands::disablePressAlarm() { runModeSwitch(runner_, view_, kPressDisable); }
+
+void AlarmCommands::setHighLimit() { setLimit(true); }
+void AlarmCommands::setLowLimit() { setLimit(false); }
+
+void AlarmCommands::setLimit(bool high)
+{
+    const LimitCommand& c = high ? kHigh : kLow;
+    DeviceRegistry& registry = runner_.registry();
+    const QString first = QString::fromLatin1(c.firstLine);
+    runNumberSetting(
+        runner_, view_,
+        {QString::fromLatin1(c.prompt), kLimitTitle,
+         [&](double v) {
+             const DeviceState& s = registry.currentState();
+             if (v < 0 || (high && v > 100))
+                 return refusalText(first, kRangeLine);
+             if (high ? v < s.flowAlarmLow : v > s.flowAlarmHigh)
+                 return refusalText(first, QString::fromLatin1(c.crossLine));
+             return QString();
+         },
+         [&](const NumberAnswer& a) { return QString::fromLatin1(c.command) + a.text; }, QString::fromLatin1(c.ack),
+         QString::fromLatin1(c.label), [&](DeviceState& s, const QString& taken) {
+             s.*c.field = value(taken);
+             return QString::fromLatin1(c.caption) + text(s.*c.field);
+         }});
+}
+
+void AlarmCommands::setDelay()
+{
+    runNumberSetting(
+        runner_, view_,
+        {QStringLiteral("Enter Delay time in seconds :"), kDelayTitle,
+         rangeRule(0, 3600, refusalText(QStringLiteral("The value of the Delay has to be "),
+                                        QStringLiteral("in the range [0-3600] sec. Try again!"))),
+         // Whole seconds, halves to the even neighbour.
+         [](const NumberAnswer& a) { return QStringLiteral("a,a,") + QString::number(roundHalfEven16(a.value)); },
+         QStringLiteral("AA"), QStringLiteral("lblAlarmUpdate"), [](DeviceState& s, const QString& taken) {
+             s.flowAlarmDelay = roundHalfEven16(value(taken));
+             return QStringLiteral("    Action Delay      :   ") + QString::number(s.flowAlarmDelay)
+                    + QStringLiteral(" Sec.");
+         }});
+}
+
+void AlarmCommands::readAlarmState(const QString& command, qint16 DeviceState::*field)
+{
+    DeviceRegistry& registry = runner_.registry();
+    const int p = registry.currentDevice;
+    const std::optional<QString> reply = runner_.confirmed(command, p);
+    if (!reply)
+        return;
+    static const QStringList states{QStringLiteral("N"), QStringLiteral("H"), QStringLiteral("L")};
+    const qsizetype state = states.indexOf(*reply);
+    if (state >= 0)
+        registry.state(p).*field = qint16(state);
+}
+
+void AlarmCommands::readTempAlarm() { readAlarmState(QStringLiteral("ta,r"), &DeviceState::tempAlarmState); }
+void AlarmCommands::readPressAlarm() { readAlarmState(QStringLiteral("pa,r"), &DeviceState::pressAlarmState); }
+
+void AlarmCommands::setRelay(int relay, int code)
+{
+    if (code < 0 || code >= kRelayActionCount)
+        return;
+    const RelayAction& action = kRelayActions[code];
+    const bool first = relay == 1;
+    const QString n = QString::number(relay);
+    DeviceRegistry& registry = runner_.registry();
+    const int p = registry.currentDevice;
+    const std::optional<QString> reply =
+        runner_.guarded(QStringLiteral("r,") + n + QLatin1Char(',') + QLatin1Char(action.command), p);
+    if (!reply || *reply != QLatin1Char('R') + n + QLatin1Char(action.ack))
+        return;
+    DeviceState& s = registry.state(p);
+    (first ? s.relay1Assignment : s.relay2Assignment) = qint16(code);
+    if (p == registry.currentDevice)
+        view_.setText(first ? QStringLiteral("lblRelay1") : QStringLiteral("lblRelay2"),
+                      (first ? QStringLiteral("Relay #1 Status   :   ") : QStringLiteral("Relay #2 Status   :   "))
+                          + QString::fromLatin1(action.text));
+}
+
+QList<std::pair<QString, std::function<void()>>> AlarmCommands::menuHandlers()
+{
+    QList<std::pair<QString, std::function<void()>>> handlers{
+        {QStringLiteral("mnuAlarmRead"), [this] { sync_.ReadFlowAlarmStatus(runner_.registry().currentDevice); }},
+        {QStringLiteral("mnuOptionsAlarmStatus"),
+         [this] { sync_.ReadFlowAlarmSettings(runner_.registry().currentDevice); }},
+        {QStringLiteral("mnuOptionsAlarmEnable"), [this] { enableFlowAlarm(); }},
+        {QStringLiteral("mnuOptionsAlarmDisable"), [this] { disableFlowAlarm(); }},
+        {QStringLiteral("mnuAlarmHigh"), [this] { setHighLimit(); }},
+        {QStringLiteral("mnuAlarmLow"), [this] { setLowLimit(); }},
+        {QStringLiteral("mnuAlarmDelay"), [this] { setDelay(); }},
+        {QStringLiteral("mnuOptTAlarmStatus"), [this] { readTempAlarm(); }},
+        {QStringLiteral("mnuOptTAlarmEnable"), [this] { enableTempAlarm(); }},
+        {QStringLiteral("mnuOptTAlarmDisable"), [this] { disableTempAlarm(); }},
+        {QStringLiteral("mnuOptPARead"), [this] { readPressAlarm(); }},
+        {QStringLiteral("mnuOptPAEnable"), [this] { enablePressAlarm(); }},
+        {QStringLiteral("mnuOptPADisable"), [this] { disablePressAlarm(); }},
+        {QStringLiteral("mnuOptionsRelay1Status"),
+         [this] { sync_.ReadRelayStatus(runner_.registry().currentDevice, 1); }},
+        {QStringLiteral("mnuOptionsRelay2Status"),
+         [this] { sync_.ReadRelayStatus(runner_.registry().currentDevice, 2); }},
+    };
+    for (int code = 0; code < kRelayActionCount; ++code) {
+        handlers.append({QString::fromLatin1(kRelay1Controls[code]), [this, code] { setRelay(1, code); }});
+        handlers.append({QString::fromLatin1(kRelay2Controls[code]), [this, code] { setRelay(2, code); }});
+    }
+    return handlers;
+}
+
+} // namespace nxf

@@ -1,0 +1,52 @@
+#pragma once
+// The alarm and relay menus: the current device's flow alarm (limits, action delay, enable,
+// disable), its temperature and pressure alarms, and what each of its two relays does. Settings
+// are stored and shown only when the instrument acknowledges them; the status entries run the
+// read-backs.
+
+#include "commands/command_runner.h"
+#include "common/view_state.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <utility>
+
+namespace nxf {
+
+class DeviceSync;
+
+class AlarmCommands {
+public:
+    static inline const QString kLimitTitle = QStringLiteral("Alarm High Flow Limit");
+    static inline const QString kDelayTitle = QStringLiteral("Alarm Action Delay Settings");
+
+    AlarmCommands(CommandRunner& runner, ViewState& view, DeviceSync& sync);
+
+    void enableFlowAlarm();  // mnuOptionsAlarmEnable
+    void disableFlowAlarm(); // mnuOptionsAlarmDisable
+    void setHighLimit();     // mnuAlarmHigh
+    void setLowLimit();      // mnuAlarmLow
+    void setDelay();         // mnuAlarmDelay
+    void readTempAlarm();    // mnuOptTAlarmStatus
+    void enableTempAlarm();  // mnuOptTAlarmEnable
+    void disableTempAlarm(); // mnuOptTAlarmDisable
+    void readPressAlarm();   // mnuOptPARead
+    void enablePressAlarm(); // mnuOptPAEnable
+    void disablePressAlarm();// mnuOptPADisable
+    // Relay 1 or 2 (any other number means relay 2) to action code 0-8.
+    void setRelay(int relay, int code);
+
+    // Menu item objectName -> handler, the status read-backs included.
+    QList<std::pair<QString, std::function<void()>>> menuHandlers();
+
+private:
+    void setLimit(bool high);
+    void readAlarmState(const QString& command, qint16 DeviceState::*field);
+
+    CommandRunner& runner_;
+    ViewState& view_;
+    DeviceSync& sync_;
+};
+
+} // namespace nxf

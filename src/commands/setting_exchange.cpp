@@ -1,0 +1,62 @@
+#include "commands/setting_exchange.h"
+
+namespace nxf {
+
+bool acknowledged(const QString& reply, const QString& ack, AckMatch match)
+{
+    return match == AckMatch::Whole ? reply == ack : reply.startsWith(ack);
+}
+
+std::optional<QString> ackTail(const QString& reply, const QString& ack)
+{
+    if (!reply.startsWith(ack))
+        return std::nullopt;
+    return reply.mid(ack.size());
+}
+
+std::optional<QString> guardedTail(CommandRunner& runner, const QString& command, const QString& ack, int position)
+{
+    const std::optional<QString> reply = runner.guarded(command, position);
+    return reply ? ackTail(*reply, ack) : std::nullopt;
+}
+
+bool runModeSwitch(CommandRunner& runner, ViewState& view, const ModeSwitch& s)
+{
+    DeviceRegistry& registry = runner.registry();
+    // The reply belongs to the device the command went to, even if another one was chosen while
+    // it was awaited.
+    const int p = registry.currentDevice;
+    const std::optional<QString> reply = runner.guarded(QString::fromLatin1(s.command), p);
+    if (!reply || !acknowledged(*reply, QString::fromLatin1(s.ack), s.match))
+        return false;
+    registry.state(p).*s.field = s.value;
+    if (p == registry.currentDevice)
+        view.setText(QString::fromLatin1(s.label), QString::fromLatin1(s.caption) + QString::fromLatin1(s.word));
+    return true;
+}
+
+MonitorHold::MonitorHold(CommandLink& link) : link_(&link), timer_(link.singleMonitorTimer)
+{
+    if (link.singleMonitorOn && timer_) {
+        timer_->stop();
+        held_ = true;
+    }
+}
+
+MonitorHold::~MonitorHold()
+{
+    if (held_ && link_ && link_->singleMonitorOn && timer_)
+        timer_->start();
+}
+
+std::optional<QString> heldExchange(CommandRunner& runner, const QString& command, int position,
+                                    LinkWait linkWait, bool replyToStatus)
+{
+    const std::optional<QString> text = runner.frame(command, position);
+    if (!text || !runner.portCheck())
+        return std::nullopt;
+    return runner.link().exchange(
+        *text, {.linkWait = linkWait, .replyToStatus = replyToStatus, .openPort = true, .pauseMonitor = false});
+}
+
+} // namespace nxf

@@ -1,0 +1,126 @@
+#include "commands/totalizer_commands.h"
+
+#include "commands/number_input.h"
+#include "commands/setting_exchange.h"
+#include "common/number_text.h"
+
+namespace nxf {
+
+namespace {
+
+const QString kStartCaption = QStringLiteral("    Start Flow (%)    :   ");
+const QString kStopCaption = QStringLiteral("    Stop Volume     :   ");
+
+constexpr ModeSwitch kEnable{"t,e", "TE", AckMatch::Whole, &DeviceState::totalizerEnabled, 1,
+                             "lblTotalizerMode", "Totalizer Mode     :   ", "Enabled"};
+constexpr ModeSwitch kDisable{"t,d", "TD", AckMatch::Whole, &DeviceState::totalizerEnabled, 0,
+                              "lblTotalizerMode", "Totalizer Mode     :   ", "Disabled"};
+
+// A totalizer reading is a number. An error text ("Error#1") is a reply too, but taking its value
+// would zero the stored total.
+bool startsWithNumber(const QString& t)
+{
+    qsizetype i = 0;
+    while (i < t.size() && (t[i] == u' ' || t[i] == u'\t'))
+        ++i;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    if (i < t.size() && t[i] == u'.')
+        ++i;
+    return i < t.size() && t[i].unicode() >= '0' && t[i].unicode() <= '9';
+}
+
+} // namespace
+
+TotalizerCommands::TotalizerCommands(CommandRunner& runner, ViewState& view) : runner_(runner), view_(view) {}
+
+void TotalizerCommands::readTotalizer()
+{
+    DeviceRegistry& registry = runner_.registry();
+    const int p = registry.currentDevice;
+    const std::optional<QString> reply = runner_.guarded(QStringLiteral("t,r"), p);
+    if (reply && startsWithNumber(*reply))
+        registry.state(p).totalizer = value(*reply);
+}
+
+void TotalizerCommands::enableTotalizer()
+{
+    runModeSwitch(runner_, view_, kEnable);
+}
+
+void TotalizerCommands::disableTotalizer()
+{
+    runModeSwitch(runner_, view_, kDisable);
+}
+
+void TotalizerCommands::setStartFlow()
+{
+    runNumberSetting(
+        runner_, view_,
+        {QStringLiteral("Enter start Flow (%F.S.):"), kStartFlowTitle,
+         rangeRule(0, 110, refusalText(QStringLiteral("The value of the Start flow has to be "),
+                                       QStringLiteral("in the range [0-110%]. Try again!"))),
+         [](const NumberAnswer& a) { return QStringLiteral("t,f,") + a.text; }, QStringLiteral("TF"),
+         QStringLiteral("lblTotStart"), [](DeviceState& s, const QString& taken) {
+             s.totalizerStartFlow = value(taken);
+             return kStartCaption + taken;
+         }});
+}
+
+void TotalizerCommands::setStopVolume()
+{
+    DeviceRegistry& registry = runner_.registry();
+    const QString refusal = refusalText(QStringLiteral("The value of the Stop Volume should "),
+                                        QStringLiteral("not be negative. Try again!"));
+    runNumberSetting(
+        runner_, view_,
+        {QStringLiteral("Enter Stop Volume (") + registry.volumeUnitLabel + QStringLiteral(" ) :"), kStopVolumeTitle,
+         [refusal](double v) { return v >= 0 ? QString() : refusal; },
+         [](const NumberAnswer& a) { return QStringLiteral("t,l,") + a.text; }, QStringLiteral("TL"),
+         QStringLiteral("lblTotStop"), [&registry](DeviceState& s, const QString& taken) {
+             s.totalizerStopVolume = value(taken);
+             return kStopCaption + text(s.totalizerStopVolume) + registry.volumeUnitLabel;
+         }});
+}
+
+void TotalizerCommands::resetTotalizer()
+{
+    if (!runner_.askYesNo(QStringLiteral("WARNING: This will Reset Totalizer to Zero!\r"
+                                         "    Do you want to Rset Totalizer?    ")))
+        return;
+    DeviceRegistry& registry = runner_.registry();
+    const int p = registry.currentDevice;
+    const std::optional<QString> reply = runner_.guarded(QStringLiteral("t,z"), p);
+    if (reply && *reply == QLatin1String("TZ"))
+        registry.state(p).totalizer = 0.0;
+}
+
+void TotalizerCommands::readTimer()
+{
+    // The reading is shown in the terminal and the status panel only.
+    runner_.guarded(QStringLiteral("c,r"));
+}
+
+void TotalizerCommands::resetTimer()
+{
+    if (!runner_.askYesNo(QStringLiteral("WARNING: This will Reset Maintenance Timer to Zero!\r"
+                                         "    Do you want to Reset Maintenance Timer?    ")))
+        return;
+    runner_.guarded(QStringLiteral("c,c"));
+}
+
+QList<std::pair<QString, std::function<void()>>> TotalizerCommands::menuHandlers()
+{
+    return {
+        {QStringLiteral("mnuOptionsTotalRead"), [this] { readTotalizer(); }},
+        {QStringLiteral("mnuOptionsTotalStartNow"), [this] { enableTotalizer(); }},
+        {QStringLiteral("mnuOptionsTotalStartFlow"), [this] { setStartFlow(); }},
+        {QStringLiteral("mnuOptionsTotalStopNow"), [this] { setStopVolume(); }},
+        {QStringLiteral("mnuOptionsTotalDisable"), [this] { disableTotalizer(); }},
+        {QStringLiteral("mnuOptionsTotalReset"), [this] { resetTotalizer(); }},
+        {QStringLiteral("mnuOptionsTimerRead"), [this] { readTimer(); }},
+        {QStringLiteral("mnuOptionsTimerReset"), [this] { resetTimer(); }},
+    };
+}
+
+} // namespace nxf

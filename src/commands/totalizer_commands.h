@@ -1,0 +1,40 @@
+#pragma once
+// The Totalizer and Timer menus: the current device's flow totalizer (reading, start flow, stop
+// volume, enable, disable, reset) and its maintenance timer. Each setting is stored and shown only
+// when the instrument acknowledges it.
+
+#include "commands/command_runner.h"
+#include "common/view_state.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <utility>
+
+namespace nxf {
+
+class TotalizerCommands {
+public:
+    static inline const QString kStartFlowTitle = QStringLiteral("Totalizer Start Flow");
+    static inline const QString kStopVolumeTitle = QStringLiteral("Totalizer Stop Volume");
+
+    TotalizerCommands(CommandRunner& runner, ViewState& view);
+
+    void readTotalizer();    // mnuOptionsTotalRead
+    void enableTotalizer();  // mnuOptionsTotalStartNow
+    void setStartFlow();     // mnuOptionsTotalStartFlow
+    void setStopVolume();    // mnuOptionsTotalStopNow
+    void disableTotalizer(); // mnuOptionsTotalDisable
+    void resetTotalizer();   // mnuOptionsTotalReset
+    void readTimer();        // mnuOptionsTimerRead
+    void resetTimer();       // mnuOptionsTimerReset
+
+    // Menu item objectName -> handler.
+    QList<std::pair<QString, std::function<void()>>> menuHandlers();
+
+private:
+    CommandRunner& runner_;
+    ViewState& view_;
+};
+
+} // namespace nxf

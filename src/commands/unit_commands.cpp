@@ -1,0 +1,193 @@
+#include "commands/unit_commands.h"
+
+#include "commands/setting_exchange.h"
+#include "common/number_text.h"
+#include "registry/device_sync.h"
+#include "registry/unit_codes.h"
+
+namespace nxf {
+
+namespace {
+
+const QString kEngUnitCaption = QStringLiteral("Engineering Unit  :   ");
+const QString kKFactorCaption = QStringLiteral("K Factor (N2)         :   ");
+const QString kUserUnitAck = QStringLiteral("UUD");
+
+constexpr ModeSwitch kKFactorDisable{"k,d", "KD", AckMatch::Whole, &DeviceState::kFactorMode, 0,
+                                     "lblKfactor", "K Factor (N2)         :   ", "Disabled (K=1)"};
+
+// Unit menu controls in unit-code order.
+const char* const kUnitControls[kEngUnitCodes] = {
+    "mnuOptionsEU_FS",   "mnuOptionsEU_SLPM", "mnuOptionsEU_SLPH", "mnuOptionsEU_mLPM", "mnuOptionsEU_mLPH",
+    "mnuOptionsEU_SCFH", "mnuOptionsEU_SCFM", "mnuOptionsEU_LBPH", "mnuOptionsEU_LBPM", "mnuOptionsEU_USER"};
+
+// The internal K factor reply: "KI[" index "]" gas name "=" factor. A part whose markers are
+// missing leaves its field as it was.
+void takeInternalKFactor(const QString& reply, DeviceState& s)
+{
+    const qsizetype open = reply.indexOf(QLatin1Char('['));
+    const qsizetype close = open < 0 ? -1 : reply.indexOf(QLatin1Char(']'), open + 1);
+    if (close < 0)
+        return;
+    s.kFactorIndex = roundHalfEven16(value(reply.mid(open + 1, close - open - 1)));
+    const qsizetype equals = reply.indexOf(QLatin1Char('='), close + 1);
+    if (equals >= 0)
+        s.kFactorGasName = reply.mid(close + 1, equals - close - 1);
+}
+
+} // namespace
+
+UnitCommands::UnitCommands(CommandRunner& runner, ViewState& view, DeviceSync& sync)
+    : runner_(runner), view_(view), sync_(sync)
+{
+}
+
+QString UnitCommands::userUnitDefinition(const DeviceEntry& entry)
+{
+    const QChar timeBase = entry.userUnitTimeBase == 0 ? u'S' : entry.userUnitTimeBase == 1 ? u'M' : u'H';
+    const QChar density = entry.userUnitDensity != 0 ? u'Y' : u'N';
+    return text(entry.userUnitFactor) + QLatin1Char(',') + timeBase + QLatin1Char(',') + density;
+}
+
+void UnitCommands::selectUnit(int code, int position)
+{
+    if (code < 0 || code >= kEngUnitCodes || !DeviceRegistry::isValidPosition(position))
+        return;
+    DeviceRegistry& registry = runner_.registry();
+    const bool user = code == kUserUnit;
+    const QString command = user ? QStringLiteral("u,ud,") + userUnitDefinition(registry.entry(position))
+                                 : QStringLiteral("u,") + engUnitReplyText(code);
+    const std::optional<QString> reply = runner_.guarded(command, position);
+    if (!reply)
+        return;
+    const bool accepted = user ? reply->startsWith(kUserUnitAck)
+                               : *reply == QLatin1Char('U') + engUnitReplyText(code);
+    if (!accepted)
+        return;
+    registry.state(position).engUnit = qint16(code);
+    if (position == registry.currentDevice)
+        showUnit(position);
+    if (runner_.link().singleMonitorOn)
+        unitsChanged = DeviceRegistry::kFlagSet;
+}
+
+void UnitCommands::showUnit(int position)
+{
+    DeviceRegistry& registry = runner_.registry();
+    const DeviceState& s = registry.state(position);
+    registry.unitLabel = engUnitText(s.engUnit);
+    view_.setText(QStringLiteral("lblEngUnit"), kEngUnitCaption + registry.unitLabel
+                                                    + (s.flowCondition != 0 ? QStringLiteral(" ACTUAL")
+                                                                            : QStringLiteral(" STD")));
+    registry.volumeUnitLabel = volumeUnitText(s.engUnit);
+    view_.setText(QStringLiteral("lblTotStop"), QStringLiteral("    Stop Volume     :   ")
+                                                    + text(s.totalizerStopVolume) + registry.volumeUnitLabel);
+}
+
+void UnitCommands::disableKFactor()
+{
+    runModeSwitch(runner_, view_, kKFactorDisable);
+}
+
+void UnitCommands::enableInternalKFactor()
+{
+    DeviceRegistry& registry = runner_.registry();
+    const int p = registry.currentDevice;
+    const std::optional<QString> reply =
+        runner_.guarded(QStringLiteral("k,i,") + QString::number(registry.state(p).kFactorIndex), p);
+    if (!reply || !reply->startsWith(QLatin1String("KI")))
+        return;
+    DeviceState& s = registry.state(p);
+    takeInternalKFactor(*reply, s);
+    s.kFactorMode = 1;
+    if (p == registry.currentDevice)
+        view_.setText(QStringLiteral("lblKfactor"), kKFactorCaption + *reply);
+}
+
+void UnitCommands::enableUserKFactor()
+{
+    DeviceRegistry& registry = runner_.registry();
+    const int p = registry.currentDevice;
+    const std::optional<QString> reply =
+        runner_.guarded(QStringLiteral("k,u,") + text(registry.state(p).userKFactor), p);
+    if (!reply || !reply->startsWith(QLatin1String("KU")))
+        return;
+    registry.state(p).kFactorMode = 2;
+    if (p == registry.currentDevice)
+        view_.setText(QStringLiteral("lblKfactor"), kKFactorCaption + QStringLiteral("User ") + *reply);
+}
+
+void UnitCommands::selectGasTable(int position, int mode)
+{
+    if (!DeviceRegistry::isValidPosition(position) || !runner_.portCheck())
+        return;
+    DeviceRegistry& registry = runner_.registry();
+    const MonitorHold hold(runner_.link());
+    QString answer;
+    if (mode < 0) {
+        runner_.link().waitForLink();
+        const std::optional<QString> typed = runner_.askInput(kGasTablePrompt, kGasTableTitle);
+        if (!typed)
+            return;
+        answer = *typed;
+    } else {
+        answer = QString::number(registry.state(position).pendingGasTable + 1);
+    }
+    // The user counts tables from 1, the instrument from 0.
+    const double table = value(answer) - 1;
+    const QString number = text(table);
+    const std::optional<QString> reply =
+        heldExchange(runner_, QStringLiteral("g,t,") + number, position, LinkWait::Always, true);
+    if (!reply || reply->isEmpty() || *reply != QStringLiteral("GT") + number)
+        return;
+    registry.state(position).gasTable = roundHalfEven16(table);
+    // The gas name is only for the panel, which shows the current device.
+    if (position != registry.currentDevice)
+        return;
+    // Addressed instruments are asked in upper case.
+    const QString nameCommand = runner_.link().rs232Mode ? QStringLiteral("mr,100") : QStringLiteral("MR,100");
+    const QString name = heldExchange(runner_, nameCommand, position, LinkWait::Always, false).value_or(QString());
+    view_.setText(QStringLiteral("lblGas"), QStringLiteral("Gas Table (1-10)  :   ") + answer + QStringLiteral("   ") + name);
+}
+
+void UnitCommands::applyPendingUnits(int position)
+{
+    unitUploadFailed = 0;
+    if (!DeviceRegistry::isValidPosition(position) || !runner_.portCheck())
+        return;
+    DeviceRegistry& registry = runner_.registry();
+    const MonitorHold hold(runner_.link());
+    if (registry.state(position).engUnit == kUserUnit) {
+        const QString command = QStringLiteral("U,UD,") + userUnitDefinition(registry.entry(position));
+        std::optional<QString> reply = heldExchange(runner_, command, position, LinkWait::WhenAwaiting, true);
+        if (reply && !reply->startsWith(kUserUnitAck))
+            reply = heldExchange(runner_, command, position, LinkWait::Always, true);
+        if (!reply)
+            return;
+        // A second silence is no confirmation: the definition may not have arrived.
+        if (!reply->startsWith(kUserUnitAck)) {
+            runner_.tell(kNotAccessible);
+            unitUploadFailed = 1;
+            return;
+        }
+    }
+    if (registry.engUnitPending[position - 1] != 0)
+        selectUnit(registry.state(position).pendingEngUnit, position);
+}
+
+QList<std::pair<QString, std::function<void()>>> UnitCommands::menuHandlers()
+{
+    QList<std::pair<QString, std::function<void()>>> handlers;
+    for (int code = 0; code < kEngUnitCodes; ++code)
+        handlers.append({QString::fromLatin1(kUnitControls[code]),
+                         [this, code] { selectUnit(code, runner_.registry().currentDevice); }});
+    handlers.append({QStringLiteral("mnuOptionKFactorDisable"), [this] { disableKFactor(); }});
+    handlers.append({QStringLiteral("mnuOptionsKFactorEnableI"), [this] { enableInternalKFactor(); }});
+    handlers.append({QStringLiteral("mnuOptionsKFactorEnableU"), [this] { enableUserKFactor(); }});
+    handlers.append({QStringLiteral("mnuOptionGTAssign"),
+                     [this] { selectGasTable(runner_.registry().currentDevice, kAskUser); }});
+    handlers.append({QStringLiteral("mnuOptionGTSet"), [this] { sync_.ReadGasTable(runner_.registry().currentDevice); }});
+    return handlers;
+}
+
+} // namespace nxf

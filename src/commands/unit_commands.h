@@ -1,0 +1,68 @@
+#pragma once
+// Engineering units, K factor and gas table: the Eng. Units, K Factors and Gas Table menus, and
+// the routines the deferred device-update pass uses to send what the device properties dialog
+// left pending (a unit, a user-unit definition, a gas table) to any configured device.
+
+#include "commands/command_runner.h"
+#include "common/view_state.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <utility>
+
+namespace nxf {
+
+class DeviceSync;
+
+class UnitCommands {
+public:
+    static inline const QString kGasTableTitle = QStringLiteral("Gas Table Selection");
+    static inline const QString kGasTablePrompt = QStringLiteral("Enter number of the Gas Table [1-10]:");
+    static inline const QString kNotAccessible = QStringLiteral(
+        "Device is not accessible. Transmission is terminated!\r Make sure device is connected to the system!");
+    // selectGasTable's mode that asks the user; any mode of 0 or more sends the pending table.
+    static constexpr int kAskUser = -1;
+    static constexpr int kUserUnit = 9;
+
+    UnitCommands(CommandRunner& runner, ViewState& view, DeviceSync& sync);
+
+    // Set (all bits, 16-bit true) when the current device's unit changed while single-device
+    // monitoring runs; the monitor's next tick refreshes the unit shown with the readings and
+    // clears it.
+    qint16 unitsChanged = 0;
+    // 1 after a user-unit upload the instrument refused, 0 when the next upload starts. The
+    // synchronisation and the update pass skip the information report while it is set.
+    qint16 unitUploadFailed = 0;
+
+    // Sends unit code 0-9 to the device at `position`; on its acknowledgement stores it and, for
+    // the current device, shows it.
+    void selectUnit(int code, int position);
+    // The user unit's definition as sent: factor, time base S/M/H, density Y/N.
+    static QString userUnitDefinition(const DeviceEntry& entry);
+    // unitLabel, volumeUnitLabel, lblEngUnit and lblTotStop from the device's stored unit.
+    void showUnit(int position);
+
+    void disableKFactor();        // mnuOptionKFactorDisable
+    void enableInternalKFactor(); // mnuOptionsKFactorEnableI
+    void enableUserKFactor();     // mnuOptionsKFactorEnableU
+
+    // Selects a gas table on the device at `position`: asks the user with kAskUser, otherwise
+    // sends the device's pending table.
+    void selectGasTable(int position, int mode);
+
+    // Sends the device's pending unit settings: first its user-unit definition when its unit is
+    // the user unit, then the pending unit when one is marked. A refused definition is reported
+    // and sets unitUploadFailed.
+    void applyPendingUnits(int position);
+
+    // Menu item objectName -> handler, the gas table status read-back included.
+    QList<std::pair<QString, std::function<void()>>> menuHandlers();
+
+private:
+    CommandRunner& runner_;
+    ViewState& view_;
+    DeviceSync& sync_;
+};
+
+} // namespace nxf
