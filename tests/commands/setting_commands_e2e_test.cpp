@@ -1,0 +1,166 @@
+// The setting commands over a real serial port to nxf-sim with two addressed instruments: each
+// setting is made through its menu command and then read back from the instrument itself.
+#include "setting_fixture.h"
+
+#include "common/event_wait.h"
+#include "common/number_text.h"
+#include "port/qt_serial_port.h"
+#include "port/settings_store.h"
+#include "support/sim_process.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace nxf;
+using namespace nxf::test;
+
+namespace {
+
+class SimLine {
+public:
+    SimLine()
+        : sim({"--rs485", "0A,0B", "--no-noise"}),
+          store(std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat)),
+          port(store),
+          link(port, prompts, clock),
+          commands(link, registry, view, prompts)
+    {
+        store.setPortPath(1, sim.link());
+        link.rs232Mode = false;
+        link.portOpener = [this] { return port.open(); };
+        configureTwoDevices(registry, "0B");
+        registry.currentDevice = 2;
+    }
+
+    void choose(const QString& name) { commands.choose(name); }
+    // What the instrument at `position` answers, asked directly.
+    QString ask(const QString& command, int position)
+    {
+        return commands.runner.confirmed(command, position).value_or("?");
+    }
+
+    QTemporaryDir dir;
+    SimProcess sim;
+    SettingsStore store;
+    QtSerialPort port;
+    ScriptedPrompts prompts;
+    FakeClock clock;
+    DeviceRegistry registry;
+    ViewState view;
+    CommandLink link;
+    SettingCommands commands;
+    UnitCommands& units = commands.units;
+};
+
+#define REQUIRE_SIM(f)                                                        \
+    if (!SimProcess::available())                                             \
+        GTEST_SKIP() << "NXF_SIM is not set";                                 \
+    ASSERT_TRUE((f).sim.ready()) << "nxf-sim did not start"
+
+TEST(SettingCommandsE2E, UnitsOnTheSecondInstrumentLeaveTheFirstAlone)
+{
+    SimLine f;
+    REQUIRE_SIM(f);
+    f.choose("mnuOptionsEU_SLPH");
+    EXPECT_EQ(f.registry.deviceStates[1].engUnit, 2);
+    EXPECT_EQ(f.view.text("lblEngUnit"), "Engineering Unit  :   L/h STD");
+    EXPECT_EQ(f.ask("u,s", 2), "UL/h");
+    EXPECT_EQ(f.ask("u,s", 1), "UL/min");
+
+    // The pending user unit of the first (not current) instrument: its definition, then the unit.
+    DeviceEntry& first = f.registry.devices[0];
+    first.userUnitFactor = 0.5;
+    first.userUnitTimeBase = 0;
+    first.userUnitDensity = 1;
+    f.registry.deviceStates[0].engUnit = 9;
+    f.registry.deviceStates[0].pendingEngUnit = 9;
+    f.registry.engUnitPending[0] = DeviceRegistry::kFlagSet;
+    f.units.applyPendingUnits(1);
+    EXPECT_EQ(f.units.unitUploadFailed, 0);
+    EXPECT_TRUE(f.prompts.asked.empty());
+    EXPECT_EQ(f.ask("u,ud", 1), "UUD,0.5,S,Y");
+    EXPECT_EQ(f.ask("u,s", 2), "UL/h");
+}
+
+TEST(SettingCommandsE2E, RelayAlarmLimitsAndDelay)
+{
+    SimLine f;
+    REQUIRE_SIM(f);
+    f.choose("mnuOptionsRelay2AR");
+    f.choose("mnuAlarmTH");
+    EXPECT_EQ(f.view.text("lblRelay2"), "Relay #2 Status   :   Range between H & L");
+    EXPECT_EQ(f.view.text("lblRelay1"), "Relay #1 Status   :   Temp.Alarm High");
+    EXPECT_EQ(f.ask("r,2,s", 2), "R2R");
+    EXPECT_EQ(f.ask("r,1,s", 2), "R1A");
+    EXPECT_EQ(f.ask("r,2,s", 1), "R2N");
+
+    for (const char* answer : {"80", "20", "12.5"})
+        f.prompts.answerInput(QString(answer));
+    f.choose("mnuAlarmHigh");
+    f.choose("mnuAlarmLow");
+    f.choose("mnuAlarmDelay");
+    f.choose("mnuOptionsAlarmEnable");
+    const DeviceState& s = f.registry.deviceStates[1];
+    EXPECT_EQ(s.flowAlarmHigh, 80.0);
+    EXPECT_EQ(s.flowAlarmLow, 20.0);
+    EXPECT_EQ(s.flowAlarmDelay, 12);
+    EXPECT_EQ(s.flowAlarmEnabled, 1);
+    EXPECT_EQ(f.ask("a,s", 2), "AS:E,20,80,12");
+    EXPECT_EQ(f.ask("a,s", 1), "AS:S,10,90,1");
+}
+
+TEST(SettingCommandsE2E, KFactorAndGasTable)
+{
+    SimLine f;
+    REQUIRE_SIM(f);
+    f.registry.deviceStates[1].kFactorIndex = 2;
+    f.choose("mnuOptionsKFactorEnableI");
+    EXPECT_EQ(f.registry.deviceStates[1].kFactorMode, 1);
+    EXPECT_FALSE(f.registry.deviceStates[1].kFactorGasName.isEmpty());
+    EXPECT_TRUE(f.view.text("lblKfactor").startsWith("K Factor (N2)         :   KI[2]"));
+
+    f.registry.deviceStates[1].userKFactor = 1.5;
+    f.choose("mnuOptionsKFactorEnableU");
+    EXPECT_EQ(f.registry.deviceStates[1].kFactorMode, 2);
+    EXPECT_EQ(f.ask("k,s", 2), "KU=1.5");
+    EXPECT_EQ(f.ask("k,s", 1), "KD");
+
+    f.prompts.answerInput(QString("3"));
+    f.choose("mnuOptionGTAssign");
+    EXPECT_EQ(f.registry.deviceStates[1].gasTable, 2);
+    EXPECT_EQ(f.view.text("lblGas"), "Gas Table (1-10)  :   3   Argon");
+    EXPECT_EQ(f.ask("g,s", 2), "GS2,Argon");
+    // The first instrument's pending table, sent without asking.
+    f.registry.deviceStates[0].pendingGasTable = 3;
+    f.units.selectGasTable(1, 0);
+    EXPECT_EQ(f.registry.deviceStates[0].gasTable, 3);
+    EXPECT_EQ(f.ask("g,s", 1), "GS3,Helium");
+    EXPECT_EQ(f.view.text("lblGas"), "Gas Table (1-10)  :   3   Argon");
+}
+
+TEST(SettingCommandsE2E, TotalizerSettingsAndReset)
+{
+    SimLine f;
+    REQUIRE_SIM(f);
+    f.registry.volumeUnitLabel = "  L";
+    f.prompts.answerInput(QString("1.5"));
+    f.prompts.answerInput(QString("500"));
+    f.choose("mnuOptionsTotalStartFlow");
+    f.choose("mnuOptionsTotalStopNow");
+    EXPECT_EQ(f.view.text("lblTotStop"), "    Stop Volume     :   500  L");
+    f.choose("mnuOptionsTotalStartNow");
+    EXPECT_EQ(f.ask("t,s", 2), "TS:E,1.5,500");
+    EXPECT_EQ(f.ask("t,s", 1), "TS:S,2.0,0");
+
+    // Let it count, stop it, then reset it.
+    pauseEvents(400);
+    f.choose("mnuOptionsTotalDisable");
+    f.choose("mnuOptionsTotalRead");
+    EXPECT_GT(f.registry.deviceStates[1].totalizer, 0.0);
+    f.prompts.answer(PromptButton::Yes);
+    f.choose("mnuOptionsTotalReset");
+    EXPECT_EQ(f.registry.deviceStates[1].totalizer, 0.0);
+    EXPECT_EQ(value(f.ask("t,r", 2)), 0.0);
+}
+
+} // namespace
