@@ -1,0 +1,64 @@
+#pragma once
+// The communications log (.tlg): everything the terminal shows of what was received, appended as
+// 8-bit bytes with no header or time stamps. Each chunk goes straight to the operating system, so
+// nothing received is lost if the program dies. At most one log is open; it stays open across
+// terminal start and stop.
+//
+// Window effects go through ViewState: the caption of frmTerminal ("I/O Terminal", or
+// "I/O Terminal - " + the file's name), mnuOpenLog and toolbar "OpenLogFile" enabled while no log
+// is open, mnuCloseLog and "CloseLogFile" enabled while one is.
+
+#include <QByteArray>
+#include <QFile>
+#include <QObject>
+#include <QString>
+
+namespace nxf {
+
+class Prompts;
+class ViewState;
+
+class CommunicationsLog : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString kDialogTitle = QStringLiteral("Open Communications Log File");
+    static inline const QString kFilter = QStringLiteral("Log Files (*.TLG *.tlg);;All Files (*)");
+    static inline const QString kCaption = QStringLiteral("I/O Terminal");
+
+    CommunicationsLog(Prompts& prompts, ViewState& view, QObject* parent = nullptr);
+
+    // The name the file dialog proposes: My_TLog1.tlg in the program's directory.
+    static QString proposedName();
+
+    // Asks for the file (and whether to replace an existing one), then opens it. Does nothing
+    // while a log is open.
+    void openLog();
+    // Opens `path` for appending and shows the log as open; an error is shown and false returned
+    // when the file cannot be opened.
+    bool openFile(const QString& path);
+    void closeLog();
+
+    // Appends a chunk the terminal has shown. When the write fails the user is asked, with the
+    // error text, to retry (the part not yet written is written again) or to cancel (the log is
+    // closed). Chunks that arrive while the question is up are kept and written after it, in order.
+    void append(const QString& text);
+
+    bool isOpen() const { return file_.isOpen(); }
+    QString fileName() const { return file_.fileName(); }
+
+    // Sets the menu and toolbar states of a closed log, without touching the caption.
+    void showClosedMenus();
+
+private:
+    void showMenus(bool open);
+    // Writes what is pending; false with the error text on failure.
+    bool writePending(QString* error);
+
+    Prompts& prompts_;
+    ViewState& view_;
+    QFile file_;
+    QByteArray pending_;
+    bool asking_ = false;
+};
+
+} // namespace nxf

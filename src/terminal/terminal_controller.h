@@ -1,0 +1,74 @@
+#pragma once
+// The raw I/O terminal of the main window: received text shown in txtTerm and appended to the
+// communications log, typed keys sent to the port, start and stop of the terminal, and the
+// command monitor panel fraSendR.
+//
+// The window connects its controls to the slots:
+//   mnuStart -> startTerminal()            mnuStop -> stopTerminal()
+//   mnuOpenLog, toolbar "OpenLogFile" -> openLog()
+//   mnuCloseLog, toolbar "CloseLogFile" -> closeLog()
+//   mnuMonitor -> toggleCommandMonitor()
+// and binds the ViewState it shares with this class to its controls. The names used here:
+// frmTerminal (caption), txtTerm, FrmInfo, fraSendR, fraCD (visible), mnuStart, mnuStop, mnuOpenLog,
+// mnuCloseLog, "OpenLogFile", "CloseLogFile" (enabled), mnuMonitor, mnuDeviceInfo (checked).
+// Received chunks come from CommandLink::rawReceived, connected here.
+
+#include "terminal/communications_log.h"
+#include "terminal/terminal_typing.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+namespace nxf {
+
+class CommandLink;
+class PortController;
+class Prompts;
+class SerialPort;
+class TerminalEdit;
+class ViewState;
+
+class TerminalController : public QObject {
+    Q_OBJECT
+public:
+    // Shows the start state: terminal hidden, mnuStop disabled, the log menus of a closed log.
+    TerminalController(SerialPort& port, CommandLink& link, PortController& portController, Prompts& prompts,
+                       ViewState& view, TerminalEdit* terminal, QObject* parent = nullptr);
+    ~TerminalController() override;
+
+    // The device information setting ("Dev_info"), read when the terminal stops. By default the
+    // value the port controller loaded at start-up; the device information panel installs its own.
+    void setDeviceInfoSetting(std::function<bool()> deviceInfoOn);
+
+    // The command monitor flag, stored as "Com_monitor" at exit. Setting it (at start-up) shows
+    // or hides fraSendR and sets the check mark of mnuMonitor.
+    bool commandMonitorOn() const { return commandMonitor_; }
+    void setCommandMonitor(bool on);
+
+    bool logOpen() const { return log_.isOpen(); }
+    CommunicationsLog& log() { return log_; }
+
+    // The start state again, for a view bound after construction.
+    void showStartState();
+
+public slots:
+    // One raw received chunk: shown at the end of txtTerm and appended to the log if one is open.
+    void ShowReceived(const QString& chunk);
+    void startTerminal();
+    void stopTerminal();
+    void openLog() { log_.openLog(); }
+    void closeLog() { log_.closeLog(); }
+    void toggleCommandMonitor() { setCommandMonitor(!commandMonitor_); }
+
+private:
+    PortController& portController_;
+    ViewState& view_;
+    QPointer<TerminalEdit> terminal_;
+    TerminalTyping typing_;
+    CommunicationsLog log_;
+    std::function<bool()> deviceInfoOn_;
+    bool commandMonitor_ = false;
+};
+
+} // namespace nxf

@@ -1,0 +1,39 @@
+#pragma once
+// The terminal text box txtTerm: received text is added at the end, typed keys and pasted text go
+// through TerminalTyping. Monospace, blue text, no undo history (a flood would fill it).
+
+#include "terminal/received_text.h"
+
+#include <QPlainTextEdit>
+
+namespace nxf {
+
+class TerminalTyping;
+
+class TerminalEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TerminalEdit(QWidget* parent = nullptr);
+
+    // Without typing rules (null) the box is an ordinary text box.
+    void setTyping(TerminalTyping* typing) { typing_ = typing; }
+
+    // Adds a processed received chunk at the end of the text and leaves the caret there.
+    void showReceived(const ReceivedText& received);
+
+    // The text and its length as the terminal counts them: each line end is CR LF.
+    QString terminalText() const;
+    int terminalLength() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void caretToEnd();
+
+    TerminalTyping* typing_ = nullptr;
+};
+
+} // namespace nxf

@@ -1,0 +1,55 @@
+#include "terminal/terminal_typing.h"
+
+#include "common/wire_text.h"
+#include "transport/serial_port.h"
+
+#include <Qt>
+
+namespace nxf {
+
+TerminalTyping::TerminalTyping(SerialPort& port, std::function<bool()> echoOn)
+    : port_(port), echoOn_(std::move(echoOn))
+{
+}
+
+QString TerminalTyping::keyCharacters(int key, const QString& text)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return QStringLiteral("\r");
+    // Delete produces DEL on some platforms; it edits the box and is not a character to send.
+    if (key == Qt::Key_Delete)
+        return {};
+    return text;
+}
+
+QString TerminalTyping::pastedCharacters(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+    out.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    return out;
+}
+
+KeyFate TerminalTyping::keyTyped(int key, const QString& text)
+{
+    const QString characters = keyCharacters(key, text);
+    if (characters.isEmpty())
+        return KeyFate::ToBox;
+    return send(characters);
+}
+
+KeyFate TerminalTyping::pasted(const QString& text)
+{
+    return send(pastedCharacters(text));
+}
+
+KeyFate TerminalTyping::send(const QString& characters)
+{
+    if (!port_.isOpen())
+        return KeyFate::ToBox;
+    if (!characters.isEmpty())
+        port_.write(toWire(characters));
+    return echoOn_ && echoOn_() ? KeyFate::ToBox : KeyFate::Discard;
+}
+
+} // namespace nxf

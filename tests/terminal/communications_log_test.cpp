@@ -1,0 +1,224 @@
+// Opening, writing and closing the communications log, with real file system failures.
+#include "terminal/communications_log.h"
+
+#include "terminal_fixture.h"
+
+#include <QDir>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
+using namespace nxf;
+using namespace nxf::test;
+
+namespace {
+
+class LogTest : public ::testing::Test {
+protected:
+    LogTest() { setProgramDirForTesting(dir.path()); }
+    ~LogTest() override { setProgramDirForTesting(QString()); }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    void expectMenus(bool open) const
+    {
+        EXPECT_EQ(view.isEnabled("mnuOpenLog"), !open);
+        EXPECT_EQ(view.isEnabled("OpenLogFile"), !open);
+        EXPECT_EQ(view.isEnabled("mnuCloseLog"), open);
+        EXPECT_EQ(view.isEnabled("CloseLogFile"), open);
+    }
+    std::vector<AskedPrompt> fileDialogs() const
+    {
+        std::vector<AskedPrompt> out;
+        for (const auto& a : prompts.asked)
+            if (a.kind == AskedPrompt::SaveFile || a.kind == AskedPrompt::OpenFile)
+                out.push_back(a);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    ActingPrompts prompts;
+    ViewState view;
+    CommunicationsLog log{prompts, view};
+};
+
+} // namespace
+
+TEST_F(LogTest, TheFileDialogProposesMyTLog1BesideTheProgram)
+{
+    EXPECT_EQ(CommunicationsLog::proposedName(), QDir::toNativeSeparators(dir.path() + "/My_TLog1.tlg"));
+    setProgramDirForTesting("/opt/nxf");
+    EXPECT_EQ(CommunicationsLog::proposedName(), QDir::toNativeSeparators("/opt/nxf/My_TLog1.tlg"));
+    setProgramDirForTesting(dir.path());
+
+    prompts.answerFile(QString()); // cancelled
+    log.openLog();
+    const auto dialogs = fileDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].text, "Open Communications Log File");
+    EXPECT_EQ(dialogs[0].title, "Log Files (*.TLG *.tlg);;All Files (*)");
+    EXPECT_EQ(dialogs[0].proposed, CommunicationsLog::proposedName());
+    EXPECT_FALSE(log.isOpen());
+    EXPECT_FALSE(view.hasText("frmTerminal"));
+}
+
+TEST_F(LogTest, OpeningANewFileShowsItsNameAndSwapsTheMenus)
+{
+    prompts.answerFile(path("new.tlg"));
+    log.openLog();
+    ASSERT_TRUE(log.isOpen());
+    EXPECT_EQ(view.text("frmTerminal"), "I/O Terminal - new.tlg");
+    expectMenus(true);
+    EXPECT_TRUE(prompts.messages().isEmpty());
+
+    log.append(QString::fromLatin1("AB\r\n\xB0"));
+    EXPECT_EQ(fileBytes(path("new.tlg")), "AB\r\n\xB0") << "one byte a character, written at once";
+
+    log.closeLog();
+    EXPECT_FALSE(log.isOpen());
+    EXPECT_EQ(view.text("frmTerminal"), "I/O Terminal");
+    expectMenus(false);
+    log.append("lost");
+    EXPECT_EQ(fileBytes(path("new.tlg")), "AB\r\n\xB0");
+}
+
+TEST_F(LogTest, AnExistingFileIsReplacedOnlyOnYes)
+{
+    struct Case {
+        const char* name;
+        std::vector<PromptButton> answers;
+        QString secondFile; // answer to a second file dialog; empty = cancelled
+        bool open;
+        QByteArray oldContent;
+    } cases[] = {
+        {"Yes replaces", {PromptButton::Yes}, {}, true, ""},
+        {"Cancel ends", {PromptButton::Cancel}, {}, false, "OLD"},
+        {"No asks again, then cancelled", {PromptButton::No}, {}, false, "OLD"},
+        {"No asks again, then a new file", {PromptButton::No}, "other.tlg", true, "OLD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path("other.tlg"));
+        writeFile(path("old.tlg"), "OLD");
+        prompts.asked.clear();
+        prompts.answerFile(path("old.tlg"));
+        for (PromptButton b : c.answers)
+            prompts.answer(b);
+        if (c.answers.back() == PromptButton::No)
+            prompts.answerFile(c.secondFile.isEmpty() ? QString() : path(c.secondFile));
+
+        log.openLog();
+
+        EXPECT_EQ(log.isOpen(), c.open);
+        EXPECT_EQ(fileBytes(path("old.tlg")), c.oldContent);
+        ASSERT_FALSE(prompts.asked.empty());
+        const AskedPrompt& question = prompts.asked[1];
+        EXPECT_EQ(question.text, "Replace existing file - " + QDir::toNativeSeparators(path("old.tlg")) + "?");
+        EXPECT_EQ(question.buttons, PromptButtons::YesNoCancel);
+        EXPECT_EQ(question.icon, PromptIcon::Question);
+        EXPECT_EQ(fileDialogs().size(), c.answers.back() == PromptButton::No ? 2u : 1u);
+        if (c.open) {
+            EXPECT_TRUE(view.text("frmTerminal").startsWith("I/O Terminal - "));
+        }
+        log.closeLog();
+    }
+}
+
+TEST_F(LogTest, FailuresToReplaceOrOpenShowTheErrorAndLeaveNoLog)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.tlg"));
+    struct Case {
+        const char* name;
+        QString file;
+        std::vector<PromptButton> answers;
+    } cases[] = {
+        {"the old one cannot be deleted", path("folder.tlg"), {PromptButton::Yes}},
+        {"the file cannot be created", path("missing/new.tlg"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.asked.clear();
+        prompts.answerFile(c.file);
+        for (PromptButton b : c.answers)
+            prompts.answer(b);
+        log.openLog();
+        EXPECT_FALSE(log.isOpen());
+        ASSERT_FALSE(prompts.asked.empty());
+        const AskedPrompt& error = prompts.asked.back();
+        EXPECT_EQ(error.kind, AskedPrompt::Message);
+        EXPECT_FALSE(error.text.isEmpty());
+        EXPECT_FALSE(error.text.startsWith("Replace"));
+        EXPECT_EQ(error.icon, PromptIcon::Exclamation);
+        EXPECT_FALSE(view.hasText("frmTerminal"));
+    }
+}
+
+TEST_F(LogTest, AWriteFailureAnsweredWithCancelClosesTheLog)
+{
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    ASSERT_TRUE(log.openFile("/dev/full"));
+    prompts.answer(PromptButton::Cancel);
+    log.append("AB\r\n");
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, QString::fromLocal8Bit(strerror(ENOSPC)));
+    EXPECT_EQ(prompts.asked[0].buttons, PromptButtons::RetryCancel);
+    EXPECT_EQ(prompts.asked[0].icon, PromptIcon::Critical);
+    EXPECT_FALSE(log.isOpen());
+    EXPECT_EQ(view.text("frmTerminal"), "I/O Terminal");
+    expectMenus(false);
+}
+
+namespace {
+
+// Files this process writes may not grow past a limit: writes beyond it fail (EFBIG) as on a
+// full disk, and a write that crosses it is cut short.
+class FileSizeLimit {
+public:
+    FileSizeLimit()
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit()
+    {
+        lift();
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    void set(rlim_t bytes)
+    {
+        rlimit r = saved_;
+        r.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &r);
+    }
+    void lift() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+} // namespace
+
+TEST_F(LogTest, RetryWritesTheRestAndWhatArrivedMeanwhileInOrder)
+{
+    ASSERT_TRUE(log.openFile(path("limited.tlg")));
+    log.append("AB\r\n");
+    FileSizeLimit limit;
+    limit.set(6); // "CDEF\r\n" gets as far as "CD"
+    int asked = 0;
+    prompts.whileAsked = [&] {
+        if (++asked == 1) {
+            log.append("GH"); // received while the question is up
+        } else {
+            limit.lift();
+        }
+    };
+    prompts.answer(PromptButton::Retry); // fails again: still limited
+    prompts.answer(PromptButton::Retry);
+    log.append("CDEF\r\n");
+
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(log.isOpen());
+    EXPECT_EQ(fileBytes(path("limited.tlg")), "AB\r\nCDEF\r\nGH");
+    EXPECT_EQ(prompts.asked[0].text, QString::fromLocal8Bit(strerror(EFBIG)));
+}

@@ -1,0 +1,194 @@
+// The terminal in the window: received chunks through the command link into the box and the log,
+// start and stop, and the command monitor panel.
+#include "terminal_fixture.h"
+
+#include "common/event_wait.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace nxf;
+using namespace nxf::test;
+
+namespace {
+
+class ControllerTest : public TerminalFixture {
+protected:
+    void openLogAt(const QString& file)
+    {
+        prompts.answerFile(file);
+        controller.openLog();
+    }
+};
+
+} // namespace
+
+TEST_F(ControllerTest, ReceivedTextReachesTheTerminalAndTheLogAlike)
+{
+    openLogAt(path("line.tlg"));
+    ASSERT_TRUE(controller.logOpen());
+    port.open();
+    receive("AB\r\n");
+    receive("C\nD\rE");
+    receive("\bF");
+    EXPECT_EQ(edit.terminalText(), "AB\r\nCD\r\nF");
+    EXPECT_EQ(fileBytes(path("line.tlg")), "AB\r\nCD\r\nEF");
+}
+
+TEST_F(ControllerTest, TextIsShownAndLoggedWhileTheTerminalIsHiddenButNotWhileMonitoring)
+{
+    openLogAt(path("hidden.tlg"));
+    port.open();
+    ASSERT_FALSE(view.isVisible("txtTerm"));
+    receive("A\r\n");
+    link.singleMonitorOn = true;
+    receive("polled\r\n");
+    link.singleMonitorOn = false;
+    EXPECT_EQ(edit.terminalText(), "A\r\n");
+    EXPECT_EQ(fileBytes(path("hidden.tlg")), "A\r\n");
+}
+
+TEST_F(ControllerTest, TypedKeysAreNeverLogged)
+{
+    openLogAt(path("typed.tlg"));
+    port.open();
+    setEcho(true);
+    QTest::keyClicks(&edit, "t,r");
+    QTest::keyClick(&edit, Qt::Key_Return);
+    receive("12.5\r\n");
+    EXPECT_EQ(port.written, "t,r\r");
+    EXPECT_EQ(edit.terminalText(), "t,r\r\n12.5\r\n");
+    EXPECT_EQ(fileBytes(path("typed.tlg")), "12.5\r\n");
+}
+
+TEST_F(ControllerTest, TheLogStaysOpenAcrossStartAndStop)
+{
+    openLogAt(path("kept.tlg"));
+    controller.startTerminal();
+    controller.stopTerminal();
+    EXPECT_TRUE(controller.logOpen());
+    controller.closeLog();
+    EXPECT_FALSE(controller.logOpen());
+    EXPECT_EQ(view.text("frmTerminal"), "I/O Terminal");
+}
+
+TEST_F(ControllerTest, StartsHiddenWithStopDisabledAndTheLogClosed)
+{
+    EXPECT_FALSE(view.isVisible("txtTerm"));
+    EXPECT_TRUE(view.isEnabled("mnuStart"));
+    EXPECT_FALSE(view.isEnabled("mnuStop"));
+    EXPECT_TRUE(view.isEnabled("mnuOpenLog"));
+    EXPECT_FALSE(view.isEnabled("CloseLogFile"));
+    EXPECT_EQ(edit.terminalText(), "");
+}
+
+TEST_F(ControllerTest, StartOpensThePortAndShowsTheTerminalInPlaceOfThePanels)
+{
+    edit.activateWindow();
+    waitUntil(qApp, &QGuiApplication::focusWindowChanged, [&] { return edit.isActiveWindow(); }, 2000);
+    for (bool monitor : {false, true}) {
+        SCOPED_TRACE(monitor ? "command monitor on" : "command monitor off");
+        port.close();
+        view.setVisible("fraSendR", monitor);
+        controller.setCommandMonitor(monitor);
+        view.setVisible("FrmInfo", true);
+        view.setChecked("mnuDeviceInfo", true);
+        edit.clearFocus();
+
+        controller.startTerminal();
+
+        EXPECT_TRUE(port.isOpen());
+        EXPECT_FALSE(view.isVisible("FrmInfo"));
+        EXPECT_FALSE(view.isChecked("mnuDeviceInfo"));
+        EXPECT_FALSE(view.isEnabled("mnuStart"));
+        EXPECT_TRUE(view.isEnabled("mnuStop"));
+        EXPECT_TRUE(view.isVisible("txtTerm"));
+        EXPECT_TRUE(edit.hasFocus());
+        EXPECT_FALSE(view.isVisible("fraSendR"));
+        EXPECT_FALSE(view.isVisible("fraCD"));
+    }
+}
+
+TEST_F(ControllerTest, StartStopsWhenThePortCannotBeOpened)
+{
+    port.failOpen = true;
+    controller.startTerminal();
+    EXPECT_EQ(prompts.messages(), QStringList{"Port not found: Com1"});
+    EXPECT_TRUE(view.isEnabled("mnuStart"));
+    EXPECT_FALSE(view.isVisible("txtTerm"));
+    EXPECT_TRUE(view.isVisible("fraCD"));
+}
+
+TEST_F(ControllerTest, StopClosesThePortAndBringsThePanelsBack)
+{
+    struct Case {
+        bool devInfo;
+        bool monitor;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("Dev_info %1, command monitor %2").arg(c.devInfo).arg(c.monitor).toStdString());
+        store.setNumber(SettingKey::DevInfo, c.devInfo ? 1 : 0);
+        portController.loadPanelFlags();
+        controller.setCommandMonitor(c.monitor);
+        controller.startTerminal();
+
+        controller.stopTerminal();
+
+        EXPECT_FALSE(port.isOpen());
+        EXPECT_TRUE(view.isEnabled("mnuStart"));
+        EXPECT_FALSE(view.isEnabled("mnuStop"));
+        EXPECT_FALSE(view.isVisible("txtTerm"));
+        EXPECT_EQ(view.isVisible("FrmInfo"), c.devInfo);
+        EXPECT_EQ(view.isChecked("mnuDeviceInfo"), c.devInfo);
+        EXPECT_EQ(view.isVisible("fraSendR"), c.monitor);
+        EXPECT_TRUE(view.isVisible("fraCD"));
+    }
+}
+
+TEST_F(ControllerTest, StopReadsTheDeviceInformationSettingItIsGiven)
+{
+    bool devInfo = false;
+    controller.setDeviceInfoSetting([&] { return devInfo; });
+    controller.startTerminal();
+    devInfo = true;
+    controller.stopTerminal();
+    EXPECT_TRUE(view.isVisible("FrmInfo"));
+    EXPECT_TRUE(view.isChecked("mnuDeviceInfo"));
+}
+
+TEST_F(ControllerTest, StopAnsweredWithAbortLeavesEverything)
+{
+    controller.setCommandMonitor(true);
+    controller.startTerminal();
+    port.autoDrain = false;
+    port.write("x"); // stuck in the transmit buffer
+    prompts.answer(PromptButton::Abort);
+    QTimer::singleShot(0, &port, [this] {
+        clock.advanceMs(10001);
+        port.raise(PortEvent::CtsChanged);
+    });
+
+    controller.stopTerminal();
+
+    EXPECT_EQ(prompts.messages(), QStringList{"Data cannot be sent"});
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_FALSE(view.isEnabled("mnuStart"));
+    EXPECT_TRUE(view.isEnabled("mnuStop"));
+    EXPECT_TRUE(view.isVisible("txtTerm"));
+    EXPECT_FALSE(view.isVisible("fraSendR"));
+    EXPECT_FALSE(view.isVisible("fraCD"));
+}
+
+TEST_F(ControllerTest, TheMonitorToggleFlipsTheFlagTheCheckAndThePanel)
+{
+    controller.setCommandMonitor(false);
+    for (bool expected : {true, false, true}) {
+        controller.toggleCommandMonitor();
+        EXPECT_EQ(controller.commandMonitorOn(), expected);
+        EXPECT_EQ(view.isChecked("mnuMonitor"), expected);
+        EXPECT_EQ(view.isVisible("fraSendR"), expected);
+    }
+    // What exit stores as "Com_monitor".
+    portController.saveWindowState(1, controller.commandMonitorOn(), false);
+    EXPECT_EQ(store.text(SettingKey::ComMonitor), "1");
+}
