@@ -56,7 +56,7 @@ QString serialFor(const QString& address)
 
 } // namespace
 
-CellSpec Memory::spec(int location)
+CellRule Memory::rule(int location)
 {
     using K = CellKind;
     if (isTableCounts(location))
@@ -215,7 +215,7 @@ WriteResult Memory::write(int location, const QString& value)
 {
     if (!exists(location))
         return WriteResult::BadLocation;
-    const CellSpec s = spec(location);
+    const CellRule s = rule(location);
     if (s.kind == CellKind::ReadOnly)
         return WriteResult::ReadOnly;
     QString stored = value;

@@ -63,7 +63,7 @@ constexpr int kTextCellLimit = 30;
 
 enum class CellKind { Text, Number, Integer, ReadOnly };
 
-struct CellSpec {
+struct CellRule {
     CellKind kind;
     double min;
     double max;
@@ -76,7 +76,7 @@ public:
     explicit Memory(const QString& address);
 
     static bool exists(int location) { return location >= 0 && location <= cell::Last; }
-    static CellSpec spec(int location);
+    static CellRule rule(int location);
     // The descriptive texts (serial number, gas table description) that need no back door.
     static bool isDescriptive(int location);
 
