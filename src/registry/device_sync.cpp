@@ -49,7 +49,7 @@ DeviceSync::~DeviceSync() = default;
 
 SyncOutcome DeviceSync::SynchronizeDevice(int p)
 {
-    if (busy_)
+    if (busy_ || !DeviceRegistry::isValidPosition(p))
         return SyncOutcome::Refused;
     BusyScope scope(this);
     return synchronize(p);

@@ -31,7 +31,7 @@ enum class LinkWait;
 // How a synchronisation ended.
 enum class SyncOutcome {
     Completed,
-    Refused,     // another synchronisation is running
+    Refused,     // another synchronisation is running, or p names no position
     PortClosed,  // the port was closed and could not be opened; nothing was sent
     NoAnswer,    // the instrument answered neither probe; the user was told
     Left,        // the port was closed or the window went away while it ran

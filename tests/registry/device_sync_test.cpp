@@ -288,6 +288,24 @@ TEST_F(SyncTest, ReadBackFramesForTheDeviceAndOpensAClosedPort)
     EXPECT_EQ(registry.state(1), DeviceState::loaded());
 }
 
+TEST_F(SyncTest, ReadBackStartedInsideAnotherWaitLetsThatReplyComeFirst)
+{
+    responder.on("f", {"5.000"});
+    responder.on("g,s", {"GS4,Helium"});
+    responder.replyDelayMs = 5;
+    responder.onCommand = [&](const QString& line) {
+        if (line == "f") // a timer tick runs a read-back while the reading is awaited
+            QTimer::singleShot(1, &sync, [this] { sync.ReadGasTable(1); });
+    };
+
+    const QString reading = link.exchange("f");
+
+    EXPECT_EQ(reading, "5.000");
+    EXPECT_EQ(responder.commands, QStringList({"f", "g,s"}));
+    EXPECT_EQ(registry.state(1).gasTable, 4);
+    EXPECT_EQ(view.text("lblGas"), "Gas Table (1-10)  :   5 Helium");
+}
+
 // ---------------------------------------------------------------------------------------------
 // The synchronisation.
 
@@ -418,6 +436,7 @@ TEST_F(SyncTest, SynchronisationLeftByTheUserSendsNothingMore)
     const Case cases[] = {
         {"port closed while a reply is awaited", "u,s", [this] { port.close(); }, {"tr", "e", "u,s"}},
         {"port closed during the probe", "tr", [this] { port.close(); }, {"tr"}},
+        {"port closed between the two option alarms", "TA,S", [this] { port.close(); }, kFullSync.mid(0, 11)},
         {"window closing", "K,S", [this] { sync.abandon(); }, kFullSync.mid(0, 6)},
     };
     for (const Case& c : cases) {

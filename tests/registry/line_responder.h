@@ -52,6 +52,9 @@ public:
     QStringList commands;
     // Runs for each line before it is answered; a test closes the port or nests a call here.
     std::function<void(const QString& line)> onCommand;
+    // Above 0 the reply comes on a timer, so a wait started from a timer tick in the meantime
+    // sees it arrive (posted events are not delivered to a wait nested in a posted event).
+    int replyDelayMs = 0;
 
 private:
     void answerWritten()
@@ -76,7 +79,7 @@ private:
             if (reply.isNull())
                 continue;
             const QByteArray chunk = (prefix + reply).toLatin1() + "\r\n";
-            QTimer::singleShot(0, this, [this, chunk, session = session_] {
+            QTimer::singleShot(replyDelayMs, this, [this, chunk, session = session_] {
                 if (port_.isOpen() && session == session_)
                     port_.receive(chunk);
             });

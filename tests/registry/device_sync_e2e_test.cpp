@@ -1,0 +1,171 @@
+// Synchronisation against nxf-sim over a real pty: what the window shows and stores must be what
+// the instrument holds.
+#include "common/number_text.h"
+#include "common/view_state.h"
+#include "port/qt_serial_port.h"
+#include "port/settings_store.h"
+#include "registry/device_sync.h"
+#include "support/fake_clock.h"
+#include "support/scripted_prompts.h"
+#include "support/sim_process.h"
+#include "transport/command_link.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace nxf;
+using namespace nxf::test;
+
+namespace {
+
+class SimFixture {
+public:
+    explicit SimFixture(const QStringList& simArgs)
+        : sim(simArgs),
+          store(std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat)),
+          port(store),
+          link(port, prompts, clock),
+          sync(link, registry, view, prompts)
+    {
+        store.setPortPath(1, sim.link());
+        link.rs232Mode = !simArgs.contains("--rs485");
+        link.portOpener = [this] { return port.open(); };
+        const char* addresses[] = {"0A", "0B"};
+        for (int p = 1; p <= 2; ++p) {
+            registry.entry(p) = DeviceEntry::newDevice(QString::number(p), addresses[p - 1]);
+            registry.entry(p).commEnabled = 1;
+            registry.state(p) = DeviceState::loaded();
+        }
+        registry.deviceCount = 2;
+    }
+
+    // Sets the instrument at `address` through the line, as the menus would.
+    void set(const QString& address, const QString& command, const QString& ack)
+    {
+        EXPECT_EQ(link.exchange(link.frame(address, command)), ack) << command.toStdString();
+    }
+
+    QTemporaryDir dir;
+    SimProcess sim;
+    SettingsStore store;
+    QtSerialPort port;
+    ScriptedPrompts prompts;
+    FakeClock clock;
+    CommandLink link;
+    DeviceRegistry registry;
+    ViewState view;
+    DeviceSync sync;
+};
+
+#define REQUIRE_SIM(f)                                                        \
+    if (!SimProcess::available())                                             \
+        GTEST_SKIP() << "NXF_SIM is not set";                                 \
+    ASSERT_TRUE((f).sim.ready()) << "nxf-sim did not start"
+
+TEST(DeviceSyncE2E, SwitchingBetweenTwoInstrumentsShowsWhatEachHolds)
+{
+    SimFixture f({"--rs485", "0A,0B", "--no-noise"});
+    REQUIRE_SIM(f);
+    f.set("0B", "g,t,2", "GT2");
+    f.set("0B", "u,mL/min", "UmL/min");
+    f.set("0B", "fc,a", "FC,ACTUAL");
+    const QString kInternal = f.link.exchange(f.link.frame("0B", "k,i,5")); // KI[5]<gas>=<factor>
+    ASSERT_TRUE(kInternal.startsWith("KI[5]")) << kInternal.toStdString();
+    const QString kGas = kInternal.section('=', 0, 0).mid(5);
+    f.set("0B", "t,e", "TE");
+    f.set("0B", "t,f,3", "TF3");
+    f.set("0B", "t,l,500", "TL500");
+    f.set("0B", "a,e", "AE");
+    f.set("0B", "a,l,5", "AL5");
+    f.set("0B", "a,h,80", "AH80");
+    f.set("0B", "a,a,3", "AA3");
+    f.set("0B", "r,1,h", "R1H");
+    f.set("0B", "r,2,a", "R2A");
+    f.set("0B", "ta,e", "TAE");
+    f.set("0B", "ta,h,45", "TAH45");
+    f.set("0B", "pa,l,12", "PAL12");
+    const double fullScale = value(f.link.exchange(f.link.frame("0B", "e")));
+    ASSERT_GT(fullScale, 0);
+
+    ASSERT_TRUE(f.sync.SelectCurrentDevice(2));
+
+    const DeviceState& s = f.registry.state(2);
+    EXPECT_EQ(s.tempPressInstalled, 1);
+    EXPECT_EQ(s.fullScale, fullScale);
+    EXPECT_EQ(s.gasTable, 2);
+    EXPECT_EQ(s.engUnit, 3);
+    EXPECT_EQ(s.flowCondition, 1);
+    EXPECT_EQ(s.kFactorMode, 1);
+    EXPECT_EQ(s.kFactorIndex, 5);
+    EXPECT_EQ(s.kFactorGasName, kGas);
+    EXPECT_EQ(s.totalizerEnabled, 1);
+    EXPECT_EQ(s.totalizerStartFlow, 3);
+    EXPECT_EQ(s.totalizerStopVolume, 500);
+    EXPECT_EQ(s.flowAlarmEnabled, 1);
+    EXPECT_EQ(s.flowAlarmLow, 5);
+    EXPECT_EQ(s.flowAlarmHigh, 80);
+    EXPECT_EQ(s.flowAlarmDelay, 3);
+    EXPECT_EQ(s.relay1Assignment, 2);
+    EXPECT_EQ(s.relay2Assignment, 5);
+    EXPECT_EQ(s.tempAlarmEnabled, 1);
+    EXPECT_EQ(s.tempAlarmHigh, 45);
+    EXPECT_EQ(s.pressAlarmLow, 12);
+    EXPECT_EQ(f.registry.state(1), DeviceState::loaded()); // the other instrument is not touched
+
+    const std::pair<const char*, QString> labels[] = {
+        {"lblValveMode", "Temp./Pressure  :   Installed    "},
+        {"lblFullScale", "Full Scale Range :   " + text(fullScale) + "  SLPM"},
+        {"lblEngUnit", "Engineering Unit  :   mL/min ACTUAL"},
+        {"lblGas", "Gas Table (1-10)  :   3 Argon"},
+        {"lblKfactor", "K Factor (N2)         :   KI[5]" + kGas},
+        {"lblTotalizerMode", "Totalizer Mode     :   Enabled"},
+        {"lblTotStop", "    Stop Volume     :   500  mL"},
+        {"lblAlarmMode", "Flow Alarm Mode :   Enabled"},
+        {"lblAlarmUpdate", "    Action Delay      :   3 Sec."},
+        {"lblRelay1", "Relay #1 Status   :   High Flow Alarm"},
+        {"lblRelay2", "Relay #2 Status   :   High Temperature"},
+        {"lblTAlarmMode", "Temper. Alarm     :   Enabled"},
+        {"Label7", "    High (deg.C)      :   45"},
+        {"Label10", "    Low  (PSI)           :   12"},
+        {"lblAddr", "Address (Hex)      :   0B"},
+        {"Address", "Address: 0B"},
+        {"Device", "Device: 2"},
+        {"Total", "Temp/Press: YES"},
+        {"FSF", "FSF: " + text(fullScale)},
+    };
+    for (const auto& [name, expected] : labels)
+        EXPECT_EQ(f.view.text(name), expected) << name;
+    EXPECT_EQ(f.link.transmitted(), "!0B,t,r");
+
+    // Back to the first instrument, which still has its factory settings.
+    ASSERT_TRUE(f.sync.SelectCurrentDevice(1));
+    EXPECT_EQ(f.registry.currentAddress, "0A");
+    EXPECT_EQ(f.registry.state(1).gasTable, 0);
+    EXPECT_EQ(f.view.text("lblGas"), "Gas Table (1-10)  :   1 Nitrogen");
+    EXPECT_EQ(f.view.text("lblEngUnit"), "Engineering Unit  :   L/min STD");
+    EXPECT_EQ(f.view.text("lblKfactor"), "K Factor (N2)         :   Disabled (K=1.00000)");
+    EXPECT_EQ(f.view.text("lblRelay2"), "Relay #2 Status   :   No Action");
+    EXPECT_TRUE(f.prompts.asked.empty());
+}
+
+TEST(DeviceSyncE2E, InstrumentWithoutTheOption)
+{
+    SimFixture f({"--no-temp-pressure", "--no-noise"});
+    REQUIRE_SIM(f);
+
+    EXPECT_EQ(f.sync.SynchronizeDevice(1), SyncOutcome::Completed);
+
+    EXPECT_EQ(f.registry.state(1).tempPressInstalled, 0);
+    EXPECT_EQ(f.view.text("lblValveMode"), "Temp./Pressure  :   Not Installed");
+    EXPECT_EQ(f.view.text("Total"), "Temp/Press: NO ");
+    EXPECT_FALSE(f.view.isVisible("fraTempPressure", true));
+    EXPECT_FALSE(f.view.isEnabled("mnuOptTAlarm", true));
+    EXPECT_FALSE(f.view.isEnabled("mnuOptPA", true));
+    EXPECT_FALSE(f.view.hasText("Label7"));
+    EXPECT_EQ(f.view.text("lblGas"), "Gas Table (1-10)  :   1 Nitrogen");
+    EXPECT_EQ(f.view.text("lblTotalizerMode"), "Totalizer Mode     :   Disabled");
+    EXPECT_EQ(f.link.transmitted(), "t,r");
+    EXPECT_TRUE(f.prompts.asked.empty());
+}
+
+} // namespace
