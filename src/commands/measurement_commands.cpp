@@ -1,0 +1,120 @@
+#include "commands/measurement_commands.h"
+
+#include "commands/setting_exchange.h"
+#include "common/number_text.h"
+
+namespace nxf {
+
+namespace {
+
+// The guarded exchange without the reply in the "Status" panel.
+std::optional<QString> guardedQuiet(CommandRunner& runner, const QString& command)
+{
+    const MonitorHold hold(runner.link());
+    return heldExchange(runner, command, 0, LinkWait::Always, false);
+}
+
+void showOption(bool installed, ViewState& view)
+{
+    view.setText(QStringLiteral("lblValveMode"),
+                 QStringLiteral("Temp./Pressure  :   ")
+                     + (installed ? QStringLiteral("Installed    ") : QStringLiteral("Not Installed")));
+    view.setText(QStringLiteral("Total"),
+                 QStringLiteral("Temp/Press: ") + (installed ? QStringLiteral("YES") : QStringLiteral("NO ")));
+}
+
+} // namespace
+
+MeasurementCommands::MeasurementCommands(CommandRunner& runner, ViewState& view) : runner_(runner), view_(view) {}
+
+// The reply belongs to the device the command was framed for, even if another device was made
+// current while the command waited for the link or its reply.
+
+void MeasurementCommands::readFlow()
+{
+    const int p = runner_.registry().currentDevice;
+    const std::optional<QString> reply = runner_.guarded(QStringLiteral("f"));
+    if (reply && !reply->isEmpty())
+        runner_.registry().state(p).flowReading = value(*reply);
+}
+
+void MeasurementCommands::takeReading(const QString& reply, DeviceState& state, double DeviceState::*reading,
+                                      QString DeviceState::*unit, ViewState* view)
+{
+    if (reply.isEmpty())
+        return;
+    if (reply == QLatin1String("Error#3")) {
+        state.tempPressInstalled = 0;
+        if (view)
+            showOption(false, *view);
+        return;
+    }
+    state.tempPressInstalled = 1;
+    const qsizetype blank = reply.indexOf(QLatin1Char(' '));
+    if (blank < 0)
+        return;
+    state.*reading = value(reply.left(blank));
+    state.*unit = reply.mid(blank + 1);
+    if (view)
+        showOption(true, *view);
+}
+
+ViewState* MeasurementCommands::shownFor(int p)
+{
+    return p == runner_.registry().currentDevice ? &view_ : nullptr;
+}
+
+void MeasurementCommands::readOption(const QString& command, double DeviceState::*reading, QString DeviceState::*unit)
+{
+    const int p = runner_.registry().currentDevice;
+    const std::optional<QString> reply = guardedQuiet(runner_, command);
+    if (reply && !reply->isEmpty())
+        takeReading(*reply, runner_.registry().state(p), reading, unit, shownFor(p));
+}
+
+void MeasurementCommands::readTemperature()
+{
+    readOption(QStringLiteral("tr"), &DeviceState::temperature, &DeviceState::temperatureUnit);
+}
+
+void MeasurementCommands::readPressure()
+{
+    readOption(QStringLiteral("pr"), &DeviceState::pressure, &DeviceState::pressureUnit);
+}
+
+void MeasurementCommands::setCondition(const QString& command, qint16 condition, const QString& word)
+{
+    DeviceRegistry& registry = runner_.registry();
+    const int p = registry.currentDevice;
+    const std::optional<QString> reply = runner_.guarded(command);
+    if (!reply || !reply->startsWith(QLatin1String("FC")))
+        return;
+    registry.state(p).flowCondition = condition;
+    if (p == registry.currentDevice)
+        view_.setText(QStringLiteral("lblEngUnit"),
+                  QStringLiteral("Engineering Unit  :   ") + registry.unitLabel + QLatin1Char(' ') + word);
+}
+
+void MeasurementCommands::setStandardCondition() { setCondition(QStringLiteral("FC,T"), 0, QStringLiteral("STD")); }
+
+void MeasurementCommands::setActualCondition() { setCondition(QStringLiteral("FC,A"), 1, QStringLiteral("ACTUAL")); }
+
+void MeasurementCommands::conditionStatus()
+{
+    if (readFlowCondition)
+        readFlowCondition(runner_.registry().currentDevice);
+}
+
+QList<std::pair<QString, std::function<void()>>> MeasurementCommands::menuHandlers()
+{
+    return {
+        {QStringLiteral("mnuCommandsFlow"), [this] { readFlow(); }},
+        {QStringLiteral("mnuCommandsTemp"), [this] { readTemperature(); }},
+        {QStringLiteral("mnuCommandsPress"), [this] { readPressure(); }},
+        {QStringLiteral("mnuCommandCondStd"), [this] { setStandardCondition(); }},
+        {QStringLiteral("mnuCommandsCondAct"), [this] { setActualCondition(); }},
+        {QStringLiteral("mnuCommandcCondStatus"), [this] { conditionStatus(); }},
+    };
+}
+
+} // namespace nxf
