@@ -1,0 +1,206 @@
+#include "query_fixture.h"
+
+#include "commands/auto_zero_dialog.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace nxf;
+using namespace nxf::test;
+
+namespace {
+
+class AutoZeroTest : public QueryFixture {
+protected:
+    AutoZeroTest()
+    {
+        // The instrument reports progress for a few status requests, then `finalReply`.
+        reply = [this](const QByteArray& command) -> std::optional<QByteArray> {
+            if (command == "z,n")
+                return QByteArray("ZN");
+            if (command != "z,s" || silent)
+                return std::nullopt;
+            ++statusAsked;
+            if (statusAsked < 3)
+                return "ZIP " + QByteArray::number(statusAsked * 25) + "%";
+            return statusAsked == 3 ? lateReply : finalReply;
+        };
+        onCommand = [this](const QByteArray&) {
+            QStringList locked;
+            for (const QString& name : AutoZero::lockedControls())
+                if (!view.isEnabled(name))
+                    locked << name;
+            lockedWhileSending << locked.size();
+            captions << view.text("frmTerminal");
+            selectorShown << view.isVisible("fraCD");
+        };
+    }
+
+    QByteArray lateReply = "ZIP 75%";
+    QByteArray finalReply = "ZD";
+    bool silent = false;
+    int statusAsked = 0;
+    QList<qsizetype> lockedWhileSending;
+    QStringList captions;
+    QList<bool> selectorShown;
+};
+
+TEST_F(AutoZeroTest, ZeroingLocksTheWindowAndAsksStatusUntilTheInstrumentIsDone)
+{
+    link.rs232Mode = false;
+    prompts.answer(PromptButton::Yes);
+    choose("mnuDeviceAutoZeroDoNow");
+
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "WARNING: This will re-zero sensor! Make sure\rABSOLUTLY ZERO FLOW THRU METER!\r"
+                                     "  Do you want to perform Zero process?   ");
+    EXPECT_EQ(prompts.asked[0].icon, PromptIcon::Exclamation);
+    EXPECT_EQ(sent, (QStringList{"!0A,z,n", "!0A,z,s", "!0A,z,s", "!0A,z,s", "!0A,z,s"}));
+    EXPECT_EQ(sendTimes, (QList<qint64>{0, 2250, 4250, 6250, 8250}));
+    EXPECT_EQ(lockedWhileSending, QList<qsizetype>(5, AutoZero::lockedControls().size()));
+    EXPECT_EQ(captions, QStringList(5, "NXF Control Terminal - Zeroing Device"));
+    EXPECT_FALSE(selectorShown.contains(true));
+
+    EXPECT_TRUE(zeroWindow.labels.contains("Auto Zero in process - ZIP 50%"));
+    EXPECT_EQ(zeroWindow.label, "Auto Zero is Done!    Click [ OK ] Button.");
+    EXPECT_TRUE(zeroWindow.shown);
+    EXPECT_TRUE(zeroWindow.okShown);
+    EXPECT_FALSE(link.autoZeroPending);
+    EXPECT_EQ(view.text("frmTerminal"), "NXF Control Terminal");
+    EXPECT_TRUE(view.isVisible("fraCD"));
+    EXPECT_TRUE(view.isVisible("fraSendR"));
+    for (const QString& name : AutoZero::lockedControls())
+        EXPECT_TRUE(view.isEnabled(name)) << name.toStdString(); // RS-485: StartAM too
+    EXPECT_FALSE(autoZero.isRunning());
+}
+
+TEST_F(AutoZeroTest, OnlyZdOrError6InTheFirstSevenCharactersEndsZeroing)
+{
+    struct Case {
+        QByteArray late;
+        QByteArray final;
+        int statusRequests;
+    } cases[] = {
+        {"ZIP 75%", "ZD", 4},
+        {"ZDX", "ZD", 4},          // longer than "ZD": not the end
+        {"Error#6", "ZD", 3},      // a failed zero ends it the same way
+        {"Error#61", "ZD", 3},     // only seven characters are compared
+        {"zd", "Error#6", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.late.toStdString());
+        sent.clear();
+        statusAsked = 0;
+        lateReply = c.late;
+        finalReply = c.final;
+        prompts.answer(PromptButton::Yes);
+        choose("mnuDeviceAutoZeroDoNow");
+        EXPECT_EQ(sent.count("z,s"), c.statusRequests);
+        EXPECT_EQ(zeroWindow.label, "Auto Zero is Done!    Click [ OK ] Button.");
+    }
+}
+
+TEST_F(AutoZeroTest, RestoresEachControlAsItWasAndKeepsMultiMonitoringOffInRs232)
+{
+    view.setEnabled("OpenLogFile", false); // a communications log is open
+    view.setVisible("fraSendR", false);    // the command monitor is off
+    link.rs232Mode = true;
+    prompts.answer(PromptButton::Yes);
+    choose("mnuDeviceAutoZeroDoNow");
+    EXPECT_EQ(zeroWindow.label, "Auto Zero is Done!    Click [ OK ] Button.");
+    EXPECT_FALSE(view.isEnabled("OpenLogFile"));
+    EXPECT_FALSE(view.isEnabled("StartAM"));
+    EXPECT_TRUE(view.isEnabled("StartAS"));
+    EXPECT_TRUE(view.isEnabled("mnuFile"));
+    EXPECT_FALSE(view.isVisible("fraSendR"));
+    EXPECT_TRUE(view.isVisible("fraCD"));
+}
+
+TEST_F(AutoZeroTest, NoOrAClosedPortLeaveTheWindowAsItWas)
+{
+    choose("mnuDeviceAutoZeroDoNow"); // the question is answered No
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_FALSE(view.hasText("frmTerminal"));
+    EXPECT_TRUE(view.isVisible("fraCD"));
+
+    port.failOpen = true;
+    prompts.answer(PromptButton::Yes);
+    choose("mnuDeviceAutoZeroDoNow");
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_FALSE(link.autoZeroPending);
+    EXPECT_EQ(view.text("frmTerminal"), "NXF Control Terminal");
+    for (const QString& name : AutoZero::lockedControls())
+        EXPECT_EQ(view.isEnabled(name), name != "StartAM") << name.toStdString();
+    EXPECT_TRUE(view.isVisible("fraCD"));
+    EXPECT_EQ(zeroWindow.showCount, 0);
+}
+
+TEST_F(AutoZeroTest, ASilentInstrumentOrAClosedPortEndsZeroingWithACommunicationError)
+{
+    silent = true;
+    prompts.answer(PromptButton::Yes);
+    choose("mnuDeviceAutoZeroDoNow");
+    EXPECT_EQ(sent.count("z,s"), AutoZero::kSilentRequestLimit + 1);
+    QStringList shown = prompts.messages();
+    shown.removeAll("No connection!");
+    EXPECT_EQ(shown.last(), "Communication Error! Auto Zero is terminated!\rCheck connection and try again![ZN]");
+    EXPECT_FALSE(link.autoZeroPending);
+    EXPECT_FALSE(zeroWindow.shown);
+    EXPECT_EQ(view.text("frmTerminal"), "NXF Control Terminal");
+    EXPECT_TRUE(view.isEnabled("mnuFile"));
+
+    // The port closes while zeroing runs (the device went away).
+    sent.clear();
+    silent = false;
+    statusAsked = -100; // progress only
+    QObject::connect(&link, &CommandLink::transmittedChanged, &port, [this] {
+        if (sent.size() == 3)
+            QTimer::singleShot(0, &port, &FakeSerialPort::close);
+    });
+    prompts.answer(PromptButton::Yes);
+    choose("mnuDeviceAutoZeroDoNow");
+    EXPECT_EQ(sent.size(), 3);
+    EXPECT_TRUE(prompts.messages().last().startsWith("Communication Error! Auto Zero is terminated!"));
+    EXPECT_FALSE(autoZero.isRunning());
+}
+
+TEST_F(AutoZeroTest, SaveAndStatusAreSentWithoutWaiting)
+{
+    link.rs232Mode = false;
+    choose("mnuDeviceAutoZeroSave");
+    EXPECT_FALSE(link.replyToStatus);
+    choose("mnuDeviceAutoZeroStatus");
+    EXPECT_TRUE(link.replyToStatus);
+    EXPECT_EQ(port.written, "!0A,z,w\r!0A,z,v\r");
+}
+
+TEST_F(AutoZeroTest, ProgressWindowStaysWhileZeroingAndItsOkHidesIt)
+{
+    bool zeroing = true;
+    AutoZeroDialog dialog([&] { return zeroing; });
+    EXPECT_EQ(dialog.objectName(), "frmAutoZeroIP");
+    EXPECT_EQ(dialog.windowTitle(), "System Monitor");
+    EXPECT_EQ(dialog.label()->objectName(), "Label1");
+    EXPECT_EQ(dialog.okButton()->objectName(), "CmdOK");
+    EXPECT_EQ(dialog.okButton()->text(), "OK");
+    EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
+
+    dialog.setLabelText("Auto Zero in process - ZIP 25%");
+    dialog.showModeless();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.isModal());
+    EXPECT_TRUE(dialog.okButton()->isHidden());
+    dialog.close();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+
+    zeroing = false;
+    dialog.showOkButton(true);
+    EXPECT_FALSE(dialog.okButton()->isHidden());
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.label()->text(), "Auto Zero in process - ZIP 25%");
+}
+
+} // namespace
