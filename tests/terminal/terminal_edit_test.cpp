@@ -50,6 +50,7 @@ TEST(TerminalEdit, ReceivedChunksLandAtTheEnd)
         {"", "\bX", "X"},
         {"AB", "C\bD", "ABD"},
         {"\xB0\xE9", "\xFF", "\xB0\xE9\xFF"},
+        {"A", "\x85\x0b\x0c\t", "A\x85\x0b\x0c\t"}, // no other character ends a line
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chunk);
