@@ -4,20 +4,27 @@
 #include "app/connection_indicator.h"
 #include "app/menu_layout.h"
 #include "app/panel_status_bar.h"
-#include "common/number_text.h"
+#include "app/view_binder.h"
+#include "commands/auto_zero_dialog.h"
+#include "commands/cancel_window.h"
+#include "commands/command_set.h"
 #include "port/properties_dialog.h"
+#include "registry/device_info.h"
+#include "registry/device_info_panel.h"
+#include "registry/device_sync.h"
+#include "terminal/cancel_dialog.h"
+#include "terminal/cancel_flag.h"
+#include "terminal/terminal_controller.h"
+#include "terminal/terminal_edit.h"
 #include "transport/serial_port.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -64,6 +71,7 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
       services_(services),
       link_(new CommandLink(services.port, services.prompts, services.clock, this)),
       port_(nullptr),
+      sync_(nullptr),
       timer4_(makeTimer(this, "Timer4", 100)),
       timer5_(makeTimer(this, "Timer5", 1000)),
       timer8_(makeTimer(this, "Timer8", 50, true)),
@@ -79,46 +87,48 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
     buildToolBar();
     buildCentral();
     buildStatusBars();
+    bindViewState(view_, this);
+
+    sync_ = new DeviceSync(*link_, registry_, view_, services.prompts, this);
+    sync_->portOpener = [this] { return port_->EnsureOpen(); };
+    deviceInfo_ = std::make_unique<DeviceInfo>(registry_, view_);
+    cancelFlag_ = std::make_unique<CancelFlag>();
+    cancelDialog_ = new CancelDialog(*cancelFlag_, this);
+    cancelWindow_ = std::make_unique<CancelSendWindow>(*cancelDialog_);
+    autoZeroDialog_ = new AutoZeroDialog([this] { return link_->autoZeroPending; }, this);
+    commands_ = std::make_unique<CommandSet>(*link_, registry_, services.prompts, view_, services.clock, *sync_,
+                                             *cancelFlag_, *cancelWindow_, *autoZeroDialog_);
+    sync_->unitUploadFailed = [this] { return int(commands_->units.unitUploadFailed); };
+    terminal_ = new TerminalController(services.port, *link_, *port_, services.prompts, view_, txtTerm_, this);
+    terminal_->setDeviceInfoSetting([this] { return deviceInfo_->deviceInfoShown; });
+
     bindPort();
     bindLink();
-    disableUnwiredMenus();
-    resize(760, 420);
+    bindCommands();
+    disableUnwired();
+    commands_->showStartState();
+    terminal_->showStartState();
+    resize(900, 600);
 }
 
-TerminalWindow::~TerminalWindow() = default;
+TerminalWindow::~TerminalWindow()
+{
+    // A synchronisation still waiting must not go on into a half-destroyed window.
+    if (sync_)
+        sync_->abandon();
+    // These children use the view state, the cancel flag and the commands, which are members and
+    // go before the window's children would: they go first.
+    delete terminal_;
+    delete cancelDialog_;
+    delete autoZeroDialog_;
+    commands_.reset();
+    delete sync_;
+}
 
 void TerminalWindow::buildMenus()
 {
     buildMenuBar(menuBar());
     mnuOpen_ = findChild<QAction*>(QStringLiteral("mnuOpen"));
-    // The check mark follows the port, never the click itself.
-    wireMenu(QStringLiteral("mnuOpen"), [this] {
-        mnuOpen_->setChecked(services_.port.isOpen());
-        port_->ToggleOpen();
-    });
-    wireMenu(QStringLiteral("mnuProperties"), [this] { showProperties(); });
-    wireMenu(QStringLiteral("mnuHelpA"), [this] {
-        AboutBox about(this);
-        about.exec();
-    });
-}
-
-void TerminalWindow::wireMenu(const QString& name, const std::function<void()>& handler)
-{
-    QAction* action = findChild<QAction*>(name);
-    if (!action)
-        return;
-    connect(action, &QAction::triggered, this, [handler] { handler(); });
-    wired_.insert(name);
-}
-
-void TerminalWindow::disableUnwiredMenus()
-{
-    // Commands whose feature is not in this program yet are shown but cannot be chosen.
-    for (const MenuEntry& e : menuLayout())
-        if (!e.isMenu && !wired_.contains(QLatin1String(e.name)))
-            if (QAction* a = findChild<QAction*>(QLatin1String(e.name)))
-                a->setEnabled(false);
 }
 
 void TerminalWindow::buildToolBar()
@@ -130,16 +140,47 @@ void TerminalWindow::buildToolBar()
     for (const auto& def : kToolButtons) {
         QAction* a = tbrToolBar_->addAction(style()->standardIcon(def.icon), tr(def.caption));
         a->setObjectName(QLatin1String(def.key));
-        a->setEnabled(false); // each is enabled by the feature behind it
     }
-    QAction* properties = toolButton(QStringLiteral("Properties"));
-    properties->setEnabled(true);
-    connect(properties, &QAction::triggered, this, &TerminalWindow::showProperties);
 }
 
 QAction* TerminalWindow::toolButton(const QString& key) const
 {
     return tbrToolBar_ ? tbrToolBar_->findChild<QAction*>(key, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void TerminalWindow::wireMenu(const QString& name, const std::function<void()>& handler)
+{
+    QAction* action = menuBar()->findChild<QAction*>(name);
+    if (!action)
+        return;
+    connect(action, &QAction::triggered, this, [handler] { handler(); });
+    wired_.insert(name);
+}
+
+void TerminalWindow::wireTool(const QString& key, const std::function<void()>& handler)
+{
+    QAction* action = toolButton(key);
+    if (!action)
+        return;
+    connect(action, &QAction::triggered, this, [handler] { handler(); });
+    wired_.insert(key);
+}
+
+void TerminalWindow::disableUnwired()
+{
+    // Commands whose feature is not in this program yet are shown but cannot be chosen.
+    for (const MenuEntry& e : menuLayout())
+        if (!e.isMenu && !wired_.contains(QLatin1String(e.name)))
+            if (QAction* a = menuBar()->findChild<QAction*>(QLatin1String(e.name)))
+                a->setEnabled(false);
+    for (const auto& def : kToolButtons)
+        if (!wired_.contains(QLatin1String(def.key)))
+            toolButton(QLatin1String(def.key))->setEnabled(false);
+}
+
+void TerminalWindow::setCommandEnabled(const QString& name, bool enabled)
+{
+    view_.setEnabled(name, enabled && (wired_.contains(name) || findChild<QMenu*>(name)));
 }
 
 void TerminalWindow::buildCentral()
@@ -168,7 +209,7 @@ void TerminalWindow::buildCentral()
     for (QLabel* l : {lblTr_, lblRs_}) {
         l->setTextFormat(Qt::PlainText);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        l->setMinimumWidth(220);
+        l->setMinimumWidth(240);
         l->setFrameShape(QFrame::StyledPanel);
     }
     srLayout->addRow(tr("Transmitted"), lblTr_);
@@ -180,10 +221,17 @@ void TerminalWindow::buildCentral()
     connection_ = new ConnectionIndicator(central);
     top->addWidget(connection_, 0, Qt::AlignTop);
     layout->addLayout(top);
-    layout->addStretch();
+
+    auto* body = new QHBoxLayout;
+    frmInfo_ = buildDeviceInfoPanel(central);
+    frmInfo_->setVisible(false);
+    body->addWidget(frmInfo_, 0, Qt::AlignTop);
+    txtTerm_ = new TerminalEdit(central);
+    body->addWidget(txtTerm_, 1);
+    layout->addLayout(body, 1);
     setCentralWidget(central);
 
-    connect(cboCurUnit_, &QComboBox::activated, this, &TerminalWindow::chooseCurrentDevice);
+    connect(cboCurUnit_, &QComboBox::activated, this, &TerminalWindow::onDeviceChosen);
     connect(connection_, &ConnectionIndicator::clicked, this, [this] { port_->ToggleOpen(); });
 }
 
@@ -191,8 +239,8 @@ void TerminalWindow::buildStatusBars()
 {
     // The device bar sits above the main bar at the bottom of the window.
     sbrStatus1_ = new PanelStatusBar(QStringLiteral("sbrStatus1"), this);
-    sbrStatus1_->addPanel(QStringLiteral("Interface"), tr("Interface: "), 0, 16);
-    sbrStatus1_->addPanel(QStringLiteral("Comport"), tr("COM Port: "), 0, 16);
+    sbrStatus1_->addPanel(QStringLiteral("Interface"), QStringLiteral("Interface: "), 0, 16);
+    sbrStatus1_->addPanel(QStringLiteral("Comport"), QStringLiteral("COM Port: "), 0, 16);
     sbrStatus1_->addPanel(QStringLiteral("Address"), QStringLiteral("Address: "), 0, 12);
     sbrStatus1_->addPanel(QStringLiteral("Device"), QStringLiteral("Device: "), 0, 12);
     sbrStatus1_->addPanel(QStringLiteral("Total"), QStringLiteral("Temp/Press: NO "), 0, 15);
@@ -215,24 +263,37 @@ void TerminalWindow::buildStatusBars()
 
 void TerminalWindow::bindPort()
 {
-    connect(port_, &PortController::panelText, this, [this](const QString& key, const QString& text) {
-        if (key == QLatin1String("Interface") || key == QLatin1String("Comport"))
-            sbrStatus1_->setPanelText(key, text);
-        else
-            sbrStatus_->setPanelText(key, text);
-    });
+    connect(port_, &PortController::panelText, this,
+            [this](const QString& key, const QString& text) { view_.setText(key, text); });
     connect(port_, &PortController::openIndicatorsChanged, this, [this](bool open) {
         mnuOpen_->setChecked(open);
         connection_->showConnected(open);
-        if (QAction* a = toolButton(QStringLiteral("TransmitTextFile")))
-            a->setEnabled(open);
-        if (QAction* a = toolButton(QStringLiteral("HangUpPhone")))
-            a->setEnabled(open);
+        setCommandEnabled(QStringLiteral("TransmitTextFile"), open);
+        setCommandEnabled(QStringLiteral("DialPhoneNumber"), true);
+        setCommandEnabled(QStringLiteral("HangUpPhone"), open);
     });
+    connect(port_, &PortController::interfaceLoaded, this, [this](bool rs232) { applyInterface(rs232, true); });
+    connect(port_, &PortController::interfaceSelected, this, [this](bool rs232) { applyInterface(rs232, false); });
     connect(port_, &PortController::singleSamplingIntervalChanged, this,
             [this](int ms) { setTimerInterval(timer4_, ms); });
     connect(port_, &PortController::singleRecordingIntervalChanged, this,
             [this](int ms) { setTimerInterval(timer5_, ms); });
+}
+
+void TerminalWindow::applyInterface(bool rs232, bool atStartUp)
+{
+    setCommandEnabled(QStringLiteral("mnuAutoM"), !rs232);
+    setCommandEnabled(QStringLiteral("StartAM"), !rs232);
+    if (atStartUp) {
+        if (!rs232) {
+            setCommandEnabled(QStringLiteral("mnuVM4"), true);
+            setCommandEnabled(QStringLiteral("mnuVM8"), true);
+            view_.setChecked(QStringLiteral("mnuVM4"), true);
+            view_.setChecked(QStringLiteral("mnuVM8"), false);
+        }
+    } else {
+        setCommandEnabled(QStringLiteral("mnuView"), !rs232);
+    }
 }
 
 void TerminalWindow::setTimerInterval(QTimer* timer, int ms)
@@ -248,30 +309,49 @@ void TerminalWindow::bindLink()
     connect(link_, &CommandLink::transmittedChanged, lblTr_, &QLabel::setText);
     connect(link_, &CommandLink::receivedChanged, lblRs_, &QLabel::setText);
     connect(link_, &CommandLink::statusChanged, this,
-            [this](const QString& text) { sbrStatus_->setPanelText(QStringLiteral("Status"), text); });
+            [this](const QString& text) { view_.setText(QStringLiteral("Status"), text); });
 }
 
-void TerminalWindow::startUp()
+void TerminalWindow::bindCommands()
 {
-    setWindowTitle(kTitle);
-    connection_->showConnected(false);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    // The check mark of Port Open follows the port, never the click itself.
+    wireMenu(QStringLiteral("mnuOpen"), [this] {
+        mnuOpen_->setChecked(services_.port.isOpen());
+        port_->ToggleOpen();
+    });
+    wireMenu(QStringLiteral("mnuProperties"), [this] { showProperties(); });
+    wireTool(QStringLiteral("Properties"), [this] { showProperties(); });
+    wireMenu(QStringLiteral("mnuHelpA"), [this] {
+        AboutBox about(this);
+        about.exec();
+    });
+    wireMenu(QStringLiteral("mnuFileExit"), [this] { exitProgram(); });
 
-    port_->loadPortSettings();
-    const DeviceTableLoad load = LoadDeviceTable(registry_);
-    fillDeviceList(load);
-    port_->loadTiming();
-    registry_.currentDevice = qint16(port_->curUnit());
-    port_->loadInterface();
-    port_->loadPanelFlags();
-    fraSendR_->setVisible(port_->comMonitor());
-    showCurrentDevicePanels();
-    link_->replyToStatus = false;
+    wireMenu(QStringLiteral("mnuStart"), [this] { terminal_->startTerminal(); });
+    wireMenu(QStringLiteral("mnuStop"), [this] { terminal_->stopTerminal(); });
+    wireMenu(QStringLiteral("mnuOpenLog"), [this] { terminal_->openLog(); });
+    wireTool(QStringLiteral("OpenLogFile"), [this] { terminal_->openLog(); });
+    wireMenu(QStringLiteral("mnuCloseLog"), [this] { terminal_->closeLog(); });
+    wireTool(QStringLiteral("CloseLogFile"), [this] { terminal_->closeLog(); });
+    wireMenu(QStringLiteral("mnuMonitor"), [this] { terminal_->toggleCommandMonitor(); });
 
-    if (!load.problems.isEmpty())
-        services_.prompts.error(tr("Some lines of %1 were not used:\n\n%2")
-                                    .arg(setupFilePath(programDir()), load.problems.join(QLatin1Char('\n'))));
+    wireMenu(QStringLiteral("mnuDeviceSinhronize"), [this] { synchronizeCurrent(); });
+    wireTool(QStringLiteral("DialPhoneNumber"), [this] { synchronizeCurrent(); });
+    wireTool(QStringLiteral("HangUpPhone"), [] {});
+    wireMenu(QStringLiteral("mnuDeviceInfo"), [this] { deviceInfo_->ToggleDeviceInfo(); });
+    wireTool(QStringLiteral("TransmitTextFile"), [this] { deviceInfo_->ToggleDeviceInfo(); });
+
+    for (const auto& [name, handler] : commands_->menuHandlers())
+        wireMenu(name, handler);
+
+    connect(sync_, &DeviceSync::busyChanged, this, [this](bool busy) { cboCurUnit_->setEnabled(!busy); });
+    connect(sync_, &DeviceSync::firstDeviceRequested, this, [this] {
+        if (cboCurUnit_->count() == 0)
+            return;
+        cboCurUnit_->setCurrentIndex(0);
+        onDeviceChosen(0);
+    });
+    connect(timer8_, &QTimer::timeout, this, &TerminalWindow::onTimer8);
 }
 
 void TerminalWindow::fillDeviceList(const DeviceTableLoad& load)
@@ -281,25 +361,26 @@ void TerminalWindow::fillDeviceList(const DeviceTableLoad& load)
         cboCurUnit_->addItem(item.text, item.position);
 }
 
-void TerminalWindow::chooseCurrentDevice(int listIndex)
+void TerminalWindow::selectListItemFor(int position)
 {
-    const int position = cboCurUnit_->itemData(listIndex).toInt();
-    if (!DeviceRegistry::isValidPosition(position))
-        return;
-    registry_.currentDevice = qint16(position);
-    showCurrentDevicePanels();
-}
-
-void TerminalWindow::showCurrentDevicePanels()
-{
-    registry_.currentAddress = registry_.currentEntry().address;
-    sbrStatus1_->setPanelText(QStringLiteral("Address"), QStringLiteral("Address: ") + registry_.currentAddress);
-    sbrStatus1_->setPanelText(QStringLiteral("Device"), QStringLiteral("Device: ") + registry_.currentEntry().number);
-    sbrStatus1_->setPanelText(QStringLiteral("Total"), QStringLiteral("Temp/Press: NO "));
-    sbrStatus1_->setPanelText(QStringLiteral("FSF"), QStringLiteral("FSF: ") + text(registry_.currentState().fullScale));
-    const int index = cboCurUnit_->findData(int(registry_.currentDevice));
+    const int index = cboCurUnit_->findData(position);
     if (index >= 0)
         cboCurUnit_->setCurrentIndex(index);
+}
+
+void TerminalWindow::onDeviceChosen(int listIndex)
+{
+    const int position = cboCurUnit_->itemData(listIndex).toInt();
+    // A refused switch (a synchronisation is still running) leaves the list on the current device.
+    if (!sync_->SelectCurrentDevice(position))
+        selectListItemFor(registry_.currentDevice);
+}
+
+void TerminalWindow::synchronizeCurrent()
+{
+    if (!port_->EnsureOpen())
+        return;
+    sync_->SynchronizeDevice(registry_.currentDevice);
 }
 
 QString TerminalWindow::frameForCurrent(const QString& command) const
@@ -311,14 +392,6 @@ void TerminalWindow::showProperties()
 {
     PropertiesDialog dialog(*port_, this);
     dialog.exec();
-}
-
-void TerminalWindow::closeEvent(QCloseEvent* event)
-{
-    // Let what is still in the transmit buffer go out first; Abort leaves the port open.
-    if (services_.port.isOpen())
-        port_->CloseWithDrain();
-    event->accept();
 }
 
 } // namespace nxf

@@ -1,8 +1,11 @@
 #pragma once
 // The main window frmTerminal: it owns the command link, the port controller, the device registry,
-// the timers, the menus, the toolbar and the two status bars, and binds them together.
+// the synchronisation, the terminal, every device command, the timers, the menus, the toolbar and
+// the two status bars, and binds them together. The logic behind each lives in its own folder; this
+// class only builds the controls and connects them.
 
 #include "app/app_services.h"
+#include "common/view_state.h"
 #include "port/port_controller.h"
 #include "registry/device_table.h"
 #include "registry/setup_file.h"
@@ -11,20 +14,30 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QSet>
+#include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QMenu;
 class QTimer;
 class QToolBar;
 
 namespace nxf {
 
+class AutoZeroDialog;
+class CancelDialog;
+class CancelFlag;
+class CancelSendWindow;
+class CommandSet;
 class ConnectionIndicator;
+class DeviceInfo;
+class DeviceSync;
 class PanelStatusBar;
+class TerminalController;
+class TerminalEdit;
 
 class TerminalWindow : public QMainWindow {
     Q_OBJECT
@@ -34,45 +47,73 @@ public:
     explicit TerminalWindow(const AppServices& services, QWidget* parent = nullptr);
     ~TerminalWindow() override;
 
-    // What the window does when it loads: settings, device table, interface mode and panels.
+    // What the window does when it loads: settings, device table, interface mode and panels, then
+    // (when the port opens) the current device's settings and information, and the port closed
+    // again so the program idles with it closed.
     void startUp();
+    // File > Exit: closes the port after a short pause, stores the current device and the two
+    // panel flags, then closes the window.
+    void exitProgram();
 
     CommandLink& link() { return *link_; }
     PortController& portController() { return *port_; }
     DeviceRegistry& registry() { return registry_; }
+    DeviceSync& deviceSync() { return *sync_; }
+    CommandSet& commands() { return *commands_; }
+    ViewState& view() { return view_; }
 
     // A toolbar button by its key ("Properties", "DialPhoneNumber", ...); null when there is none.
     QAction* toolButton(const QString& key) const;
-    PanelStatusBar* statusBarMain() const { return sbrStatus_; }
-    PanelStatusBar* statusBarDevice() const { return sbrStatus1_; }
 
     // Frames a command for the current device in the current wiring mode.
     QString frameForCurrent(const QString& command) const;
+
+    // Engineering-unit conversion factors (flow per SLPM) by unit code; the user unit's is not
+    // fixed.
+    const std::array<double, 10>& unitConversion() const { return unitConversion_; }
+    int multiViewSize() const { return multiViewSize_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildMenus();
-    // Connects the menu item `name` to `handler`; items never wired are disabled.
-    void wireMenu(const QString& name, const std::function<void()>& handler);
-    void disableUnwiredMenus();
     void buildToolBar();
     void buildCentral();
     void buildStatusBars();
     void bindPort();
     void bindLink();
+    void bindCommands();
+
+    // Connects the menu item `name` to `handler`; items never wired stay disabled.
+    void wireMenu(const QString& name, const std::function<void()>& handler);
+    void wireTool(const QString& key, const std::function<void()>& handler);
+    void disableUnwired();
+    // Enables a menu item or toolbar button only when its feature is in the program.
+    void setCommandEnabled(const QString& name, bool enabled);
 
     void fillDeviceList(const DeviceTableLoad& load);
-    void chooseCurrentDevice(int listIndex);
-    void showCurrentDevicePanels();
+    void onDeviceChosen(int listIndex);
+    void selectListItemFor(int position);
+    void synchronizeCurrent();
     void showProperties();
     void setTimerInterval(QTimer* timer, int ms);
+    void applyInterface(bool rs232, bool atStartUp);
+    void onTimer8();
 
     AppServices services_;
+    ViewState view_;
     DeviceRegistry registry_;
     CommandLink* link_;
     PortController* port_;
+    DeviceSync* sync_;
+    std::unique_ptr<DeviceInfo> deviceInfo_;
+    std::unique_ptr<CancelFlag> cancelFlag_;
+    CancelDialog* cancelDialog_ = nullptr;
+    std::unique_ptr<CancelSendWindow> cancelWindow_;
+    AutoZeroDialog* autoZeroDialog_ = nullptr;
+    std::unique_ptr<CommandSet> commands_;
+    TerminalController* terminal_ = nullptr;
 
     QTimer* timer4_;
     QTimer* timer5_;
@@ -80,17 +121,22 @@ private:
     QTimer* timerM_;
 
     QAction* mnuOpen_ = nullptr;
-    QSet<QString> wired_;
     QToolBar* tbrToolBar_ = nullptr;
+    QSet<QString> wired_;
 
     QGroupBox* fraCD_ = nullptr;
     QComboBox* cboCurUnit_ = nullptr;
     QGroupBox* fraSendR_ = nullptr;
     QLabel* lblTr_ = nullptr;
     QLabel* lblRs_ = nullptr;
+    QGroupBox* frmInfo_ = nullptr;
+    TerminalEdit* txtTerm_ = nullptr;
     ConnectionIndicator* connection_ = nullptr;
     PanelStatusBar* sbrStatus_ = nullptr;
     PanelStatusBar* sbrStatus1_ = nullptr;
+
+    std::array<double, 10> unitConversion_{};
+    int multiViewSize_ = 4;
 };
 
 } // namespace nxf

@@ -71,7 +71,11 @@ QString WidgetPrompts::titleOrDefault(const QString& title) const
 PromptButton WidgetPrompts::message(const QString& text, const QString& title, PromptButtons buttons,
                                     PromptIcon icon, std::optional<PromptButton> defaultButton)
 {
-    QMessageBox box(standardIcon(icon), titleOrDefault(title), text, standardButtons(buttons), parent_);
+    // Messages break their lines with a carriage return; a message box breaks them on a line feed.
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(standardIcon(icon), titleOrDefault(title), shown, standardButtons(buttons), parent_);
+    box.setTextFormat(Qt::PlainText);
     if (defaultButton)
         box.setDefaultButton(toStandard(*defaultButton));
     return fromStandard(box.exec());

@@ -3,6 +3,7 @@
 #include "app/connection_indicator.h"
 #include "app/main_window.h"
 #include "app/panel_status_bar.h"
+#include "common/number_text.h"
 #include "common/program_dir.h"
 #include "port/qt_serial_port.h"
 #include "port/settings_store.h"
@@ -13,7 +14,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -47,6 +50,14 @@ public:
     }
 
     template <typename T> T* child(const char* name) { return window->findChild<T*>(QLatin1String(name)); }
+    // A menu item or a whole submenu, by name.
+    bool commandEnabled(const char* name)
+    {
+        if (auto* menu = child<QMenu>(name))
+            return menu->menuAction()->isEnabled();
+        QAction* a = child<QAction>(name);
+        return a && a->isEnabled();
+    }
     QString panel(const char* key)
     {
         QLabel* l = child<QLabel>(key);
@@ -62,16 +73,35 @@ public:
     std::unique_ptr<TerminalWindow> window;
 };
 
-TEST(WindowE2E, Rs485StartUpToggleAndExchangeForTheChosenDevice)
+QStringList syncCommands(const QString& prefix, bool withTempPressure)
+{
+    QStringList c{"tr", "e", "u,s", "g,s", "FC,S", "K,S", "T,S", "A,S", "r,1,s", "r,2,s"};
+    if (withTempPressure)
+        c << "TA,S" << "PA,S";
+    c << "t,r";
+    for (QString& s : c)
+        s.prepend(prefix);
+    return c;
+}
+
+TEST(WindowE2E, Rs485StartUpSynchronisesTheCurrentDeviceAndClosesThePort)
 {
     if (!SimProcess::available())
         GTEST_SKIP() << "NXF_SIM is not set";
     WindowFixture f({"--rs485", "0A,0B", "--no-noise"}, false);
     ASSERT_TRUE(f.sim.ready());
+    f.store.setText(SettingKey::DevInfo, "1");
+    QStringList sent;
+    QObject::connect(&f.window->link(), &CommandLink::transmittedChanged, [&](const QString& t) { sent << t; });
     f.window->startUp();
 
+    EXPECT_EQ(sent, syncCommands("!0A,", true));
+    EXPECT_FALSE(f.port.isOpen());
+    EXPECT_FALSE(f.child<QAction>("mnuOpen")->isChecked());
+    EXPECT_FALSE(f.child<ConnectionIndicator>("fraConnection")->connectedInFront());
+    EXPECT_TRUE(f.prompts.asked.empty()) << f.prompts.messages().join('|').toStdString();
+
     auto* list = f.child<QComboBox>("cboCurUnit");
-    ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->itemText(1), "7");
     EXPECT_EQ(list->itemData(1).toInt(), 2);
@@ -79,42 +109,58 @@ TEST(WindowE2E, Rs485StartUpToggleAndExchangeForTheChosenDevice)
     EXPECT_EQ(f.panel("Comport"), "COM Port: Com1");
     EXPECT_EQ(f.panel("Address"), "Address: 0A");
     EXPECT_EQ(f.panel("Device"), "Device: 1");
-    EXPECT_FALSE(f.port.isOpen());
+    EXPECT_EQ(f.panel("Total"), "Temp/Press: YES");
+    EXPECT_EQ(f.panel("Settings"), "Settings: ");
+    const DeviceState& state = f.window->registry().state(1);
+    EXPECT_EQ(f.panel("FSF"), "FSF: " + text(state.fullScale));
+    EXPECT_EQ(f.panel("lblFullScale"), "Full Scale Range :   " + text(state.fullScale) + "  SLPM");
+    EXPECT_EQ(f.panel("lblValveMode"), "Temp./Pressure  :   Installed    ");
+    EXPECT_EQ(f.panel("lblDescrp"), "Description            :   NXF");
+    EXPECT_EQ(f.panel("lblCommStatus"), "Communication    :    Enabled");
+    EXPECT_TRUE(f.child<QGroupBox>("FrmInfo")->isVisibleTo(f.window.get()));
+    EXPECT_TRUE(f.commandEnabled("mnuOptTAlarm"));
 
+    // Choosing the second device synchronises it.
+    sent.clear();
+    emit list->activated(1);
+    EXPECT_EQ(sent, syncCommands("!0B,", true));
+    EXPECT_EQ(f.window->registry().currentDevice, 2);
+    EXPECT_EQ(f.panel("Address"), "Address: 0B");
+    EXPECT_EQ(f.panel("Device"), "Device: 7");
+    EXPECT_EQ(f.panel("lblDescrp"), "Description            :   Line B");
+
+    // The switch opened the port, and it stays open for the commands that follow.
     QAction* open = f.child<QAction>("mnuOpen");
-    open->trigger();
-    ASSERT_TRUE(f.port.isOpen()) << f.prompts.messages().join('|').toStdString();
+    EXPECT_TRUE(f.port.isOpen());
     EXPECT_TRUE(open->isChecked());
     EXPECT_TRUE(f.child<ConnectionIndicator>("fraConnection")->connectedInFront());
     EXPECT_EQ(f.panel("Settings"), "Settings: 9600,N,8,1");
-
     EXPECT_EQ(f.window->link().exchange(f.window->frameForCurrent("t,z")), "TZ");
-    EXPECT_EQ(f.child<QLabel>("lblTr")->text(), "!0A,t,z");
-    EXPECT_EQ(f.child<QLabel>("lblRs")->text(), "!0A,TZ");
-
-    emit list->activated(1);
-    EXPECT_EQ(f.window->registry().currentDevice, 2);
-    EXPECT_EQ(f.panel("Address"), "Address: 0B");
-    EXPECT_EQ(f.window->link().exchange(f.window->frameForCurrent("t,z")), "TZ");
+    EXPECT_EQ(f.child<QLabel>("lblTr")->text(), "!0B,t,z");
     EXPECT_EQ(f.child<QLabel>("lblRs")->text(), "!0B,TZ");
-
     open->trigger();
     EXPECT_FALSE(f.port.isOpen());
     EXPECT_FALSE(open->isChecked());
-    EXPECT_FALSE(f.child<ConnectionIndicator>("fraConnection")->connectedInFront());
     EXPECT_EQ(f.panel("Settings"), "Settings: ");
-    EXPECT_TRUE(f.prompts.asked.empty());
 }
 
-TEST(WindowE2E, Rs232CommandsGoOutBare)
+TEST(WindowE2E, Rs232StartUpWithoutTheTemperatureOption)
 {
     if (!SimProcess::available())
         GTEST_SKIP() << "NXF_SIM is not set";
-    WindowFixture f({"--no-noise"}, true);
+    WindowFixture f({"--no-noise", "--no-temp-pressure"}, true);
     ASSERT_TRUE(f.sim.ready());
+    QStringList sent;
+    QObject::connect(&f.window->link(), &CommandLink::transmittedChanged, [&](const QString& t) { sent << t; });
     f.window->startUp();
+    EXPECT_EQ(sent, syncCommands("", false));
     EXPECT_EQ(f.panel("Interface"), "Interface: RS232");
-    // The exchange opens the port itself when it is closed.
+    EXPECT_EQ(f.panel("Total"), "Temp/Press: NO ");
+    EXPECT_EQ(f.panel("lblValveMode"), "Temp./Pressure  :   Not Installed");
+    EXPECT_FALSE(f.commandEnabled("mnuOptTAlarm"));
+    EXPECT_FALSE(f.commandEnabled("mnuOptPA"));
+    EXPECT_FALSE(f.port.isOpen());
+    // A later command opens the port itself.
     EXPECT_EQ(f.window->link().exchange(f.window->frameForCurrent("t,z")), "TZ");
     EXPECT_TRUE(f.child<QAction>("mnuOpen")->isChecked());
     EXPECT_EQ(f.child<QLabel>("lblTr")->text(), "t,z");
@@ -125,15 +171,37 @@ TEST(WindowE2E, MissingPortShowsOneMessageAndTheWindowStaysUsable)
     WindowFixture f({}, true);
     f.store.setPortPath(1, f.dir.filePath("no-such-port"));
     f.window->startUp();
-    f.child<QAction>("mnuOpen")->trigger();
     EXPECT_FALSE(f.port.isOpen());
     ASSERT_EQ(f.prompts.messages().size(), 1);
     EXPECT_TRUE(f.prompts.messages().at(0).contains("no-such-port")) << f.prompts.messages().at(0).toStdString();
     EXPECT_EQ(f.prompts.asked.at(0).icon, PromptIcon::Exclamation);
     EXPECT_FALSE(f.child<QAction>("mnuOpen")->isChecked());
     EXPECT_TRUE(f.child<QAction>("mnuProperties")->isEnabled());
-    // An exchange with no port sends nothing and does not hang.
+    EXPECT_TRUE(f.child<QComboBox>("cboCurUnit")->isEnabled());
+    // A command asks for the port again, says why it failed, sends nothing and does not hang.
     EXPECT_EQ(f.window->link().exchange("t,r"), "");
+    EXPECT_EQ(f.prompts.messages().size(), 2);
+}
+
+TEST(WindowE2E, ExitStoresThePanelFlagsAndTheCloseBoxDoesNot)
+{
+    for (const bool viaExit : {true, false}) {
+        WindowFixture f({}, true);
+        f.store.setPortPath(1, f.dir.filePath("no-such-port"));
+        f.window->startUp();
+        f.window->registry().currentDevice = 2;
+        f.child<QAction>("mnuMonitor")->trigger();
+        f.child<QAction>("mnuDeviceInfo")->trigger();
+        if (viaExit)
+            f.child<QAction>("mnuFileExit")->trigger();
+        else
+            f.window->close();
+        EXPECT_FALSE(f.window->isVisible());
+        QSettings stored(f.dir.filePath("settings.ini"), QSettings::IniFormat);
+        EXPECT_EQ(stored.value("Properties/Cur_unit").toString(), viaExit ? "2" : "");
+        EXPECT_EQ(stored.value("Properties/Com_monitor").toString(), viaExit ? "1" : "");
+        EXPECT_EQ(stored.value("Properties/Dev_info").toString(), viaExit ? "1" : "");
+    }
 }
 
 } // namespace

@@ -1,0 +1,126 @@
+// The main window's start-up, the deferred refresh after the device properties dialog, Exit and
+// the window close.
+#include "app/connection_indicator.h"
+#include "app/main_window.h"
+#include "commands/command_set.h"
+#include "common/event_wait.h"
+#include "common/number_text.h"
+#include "registry/device_info.h"
+#include "registry/device_sync.h"
+#include "terminal/terminal_controller.h"
+#include "terminal/terminal_edit.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace nxf {
+
+void TerminalWindow::startUp()
+{
+    txtTerm_->clear();
+    link_->singleMonitorOn = false;
+    setWindowTitle(kTitle);
+    connection_->showConnected(false);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    port_->loadPortSettings();
+    const DeviceTableLoad load = LoadDeviceTable(registry_);
+    fillDeviceList(load);
+    port_->loadTiming();
+    registry_.currentDevice = qint16(port_->curUnit());
+    port_->loadInterface();
+    port_->loadPanelFlags();
+    terminal_->setCommandMonitor(port_->comMonitor());
+    deviceInfo_->load(port_->devInfo());
+    view_.setEnabled(QStringLiteral("mnuStop"), false);
+
+    registry_.currentAddress = registry_.currentEntry().address;
+    view_.setText(QStringLiteral("Address"), QStringLiteral("Address: ") + registry_.currentAddress);
+    view_.setText(QStringLiteral("Device"), QStringLiteral("Device: ") + registry_.currentEntry().number);
+    view_.setText(QStringLiteral("Total"), QStringLiteral("Temp/Press: NO "));
+    multiViewSize_ = view_.isChecked(QStringLiteral("mnuVM8")) ? 8 : 4;
+    unitConversion_ = {0.0, 1.0, 60.0, 1000.0, 60000.0, 2.1189, 0.035315, 0.13245, 0.022075, 0.0};
+    link_->replyToStatus = false;
+    commands_->units.unitUploadFailed = 0;
+
+    if (!load.problems.isEmpty())
+        services_.prompts.error(tr("Some lines of %1 were not used:\n\n%2")
+                                    .arg(setupFilePath(programDir()), load.problems.join(QLatin1Char('\n'))));
+
+    // With no port the window stays usable; the open reported why.
+    if (!services_.port.isOpen() && !port_->ToggleOpen())
+        return;
+    link_->commErrorCount = 0;
+    // Choosing the current device in the list synchronises it and fills the information panel.
+    selectListItemFor(registry_.currentDevice);
+    sync_->SelectCurrentDevice(registry_.currentDevice);
+    view_.setText(QStringLiteral("FSF"), QStringLiteral("FSF: ") + text(registry_.currentState().fullScale));
+    commands_->units.unitUploadFailed = 0;
+    if (services_.port.isOpen())
+        port_->ToggleOpen();
+}
+
+void TerminalWindow::onTimer8()
+{
+    const int current = registry_.currentDevice;
+    registry_.currentAddress = registry_.currentEntry().address;
+    view_.setText(QStringLiteral("Address"), QStringLiteral("Address: ") + registry_.currentAddress);
+    view_.setText(QStringLiteral("Device"), QStringLiteral("Device: ") + QString::number(current));
+    view_.setText(QStringLiteral("lblDescrp"),
+                  QStringLiteral("Description            :   ") + registry_.currentEntry().name);
+    view_.setText(QStringLiteral("lblAddr"), QStringLiteral("Address (Hex)      :   ") + registry_.currentAddress);
+    view_.setText(QStringLiteral("Total"), QStringLiteral("Temp/Press: ")
+                                               + (registry_.currentState().tempPressInstalled ? QStringLiteral("YES")
+                                                                                              : QStringLiteral("NO ")));
+    view_.setText(QStringLiteral("FSF"), QStringLiteral("FSF: ") + text(registry_.currentState().fullScale));
+    commands_->units.showUnit(current);
+
+    for (int p = 1; p <= kMaxDevices; ++p) {
+        if (!registry_.engUnitPending[p - 1])
+            continue;
+        if (registry_.entry(p).commEnabled == 1) {
+            commands_->units.applyPendingUnits(p);
+            if (p == registry_.currentDevice)
+                deviceInfo_->ShowDeviceInfo();
+        }
+        registry_.engUnitPending[p - 1] = DeviceRegistry::kFlagClear;
+    }
+    for (int p = 1; p <= kMaxDevices; ++p) {
+        if (registry_.gasTablePending[p - 1] && registry_.entry(p).commEnabled == 1) {
+            commands_->units.selectGasTable(p, 0);
+            registry_.gasTablePending[p - 1] = DeviceRegistry::kFlagClear;
+        }
+    }
+    timer8_->stop();
+}
+
+void TerminalWindow::exitProgram()
+{
+    // The alarm log, once monitoring has one, is closed here first.
+    if (services_.port.isOpen()) {
+        pauseEvents(500);
+        if (services_.port.isOpen() && !port_->ToggleOpen())
+            return;
+    }
+    port_->saveWindowState(registry_.currentDevice, terminal_->commandMonitorOn(), deviceInfo_->deviceInfoShown);
+    close();
+}
+
+void TerminalWindow::closeEvent(QCloseEvent* event)
+{
+    sync_->abandon();
+    // Abort in the drain question closes the window without closing the port or the log.
+    if (services_.port.isOpen() && !port_->CloseWithDrain()) {
+        event->accept();
+        return;
+    }
+    if (terminal_->logOpen())
+        terminal_->closeLog();
+    event->accept();
+}
+
+} // namespace nxf

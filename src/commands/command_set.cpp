@@ -1,0 +1,34 @@
+#include "commands/command_set.h"
+
+#include "registry/device_sync.h"
+
+namespace nxf {
+
+CommandSet::CommandSet(CommandLink& link, DeviceRegistry& registry, Prompts& prompts, ViewState& view, Clock& clock,
+                       DeviceSync& sync, CancelFlag& cancel, ProgressWindow& cancelWindow,
+                       ZeroingWindow& zeroingWindow)
+    : runner(link, registry, prompts),
+      continuousRead(runner, view, clock, cancel, cancelWindow),
+      query(runner, view, continuousRead),
+      measurement(runner, view),
+      totalizer(runner, view),
+      alarms(runner, view, sync),
+      units(runner, view, sync),
+      autoZero(runner, view, clock, zeroingWindow),
+      tools(runner)
+{
+    measurement.readFlowCondition = [&sync](int p) { sync.ReadFlowCondition(p); };
+}
+
+CommandSet::Handlers CommandSet::menuHandlers(const QHash<QString, std::function<void()>>& toolOpeners)
+{
+    Handlers all;
+    all << query.menuHandlers() << measurement.menuHandlers() << totalizer.menuHandlers()
+        << alarms.menuHandlers() << units.menuHandlers() << autoZero.menuHandlers()
+        << tools.menuHandlers(toolOpeners);
+    return all;
+}
+
+void CommandSet::showStartState() { query.showStartState(); }
+
+} // namespace nxf
