@@ -99,6 +99,10 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
     commands_ = std::make_unique<CommandSet>(*link_, registry_, services.prompts, view_, services.clock, *sync_,
                                              *cancelFlag_, *cancelWindow_, *autoZeroDialog_);
     sync_->unitUploadFailed = [this] { return int(commands_->units.unitUploadFailed); };
+    commands_->query.backDoorOpenCommand =
+        services.store.value(QStringLiteral("Instrument/BackDoorOpen"), commands_->query.backDoorOpenCommand);
+    commands_->query.backDoorCloseCommand =
+        services.store.value(QStringLiteral("Instrument/BackDoorClose"), commands_->query.backDoorCloseCommand);
     terminal_ = new TerminalController(services.port, *link_, *port_, services.prompts, view_, txtTerm_, this);
     terminal_->setDeviceInfoSetting([this] { return deviceInfo_->deviceInfoShown; });
 

@@ -61,13 +61,13 @@ void QueryCommands::openBackDoor()
 {
     if (!runner_.askYesNo(kBackDoorQuestion))
         return;
-    if (runner_.confirmed(QStringLiteral("iq,4615,6")) == QLatin1String("BackDoorEnabled: Y"))
+    if (runner_.confirmed(backDoorOpenCommand) == QLatin1String("BackDoorEnabled: Y"))
         setBackDoorMenus(true);
 }
 
 void QueryCommands::closeBackDoor()
 {
-    if (runner_.confirmed(QStringLiteral("ta,5976,7")) == QLatin1String("BackDoorEnabled: N"))
+    if (runner_.confirmed(backDoorCloseCommand) == QLatin1String("BackDoorEnabled: N"))
         setBackDoorMenus(false);
 }
 

@@ -45,6 +45,11 @@ public:
     // back door is (nothing of it is remembered).
     void showStartState();
 
+    // The instrument's back-door keys. They are settings (section "Instrument") rather than
+    // constants in the program, so a site can hold them in its own configuration.
+    QString backDoorOpenCommand = QStringLiteral("iq,4615,6");
+    QString backDoorCloseCommand = QStringLiteral("ta,5976,7");
+
     void openBackDoor();
     void closeBackDoor();
     void readMemory();

@@ -49,6 +49,10 @@ public:
     std::optional<bool> flag(const QString& key) const;
     void setFlag(const QString& key, bool value);
 
+    // Texts outside "Properties" by their full key ("Instrument/BackDoorOpen"); the fallback when
+    // the key is absent.
+    QString value(const QString& fullKey, const QString& fallback) const { return read(fullKey, fallback); }
+
     // The device that port name "Com<n>" (1-16) opens.
     QString portPath(int n) const;
     // An empty path returns Com<n> to its default.

@@ -50,7 +50,9 @@ TEST(TransportE2E, Rs232ExchangeGetsTheBareReply)
     EXPECT_TRUE(f.port.isOpen());
     EXPECT_EQ(f.link.received(), "TZ"); // the ">" prompt is gone
     EXPECT_EQ(f.link.statusText(), "Status: TZ");
-    EXPECT_TRUE(f.link.linkFree);
+    // The reply may even come before the port reports the command sent; either way nothing is
+    // awaited any more.
+    EXPECT_FALSE(f.link.awaitingReply);
     // A reading comes back as a number.
     const QString total = f.link.exchange("t,r");
     EXPECT_FALSE(total.isEmpty());
