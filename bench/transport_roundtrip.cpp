@@ -1,6 +1,7 @@
 // Round trip of one exchange through the command link and the QSerialPort adapter over a pty to
 // nxf-sim, beside a minimal blocking write-then-read loop over the same pty in the same run.
-// Prints both medians and their ratio.
+// Prints both medians and their ratio. Then the CPU the program uses while its commands wait for
+// slow replies: CPU seconds per 100 exchanges against an instrument that answers after 50 ms.
 #include "port/qt_serial_port.h"
 #include "port/settings_store.h"
 #include "transport/command_link.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
@@ -42,6 +44,23 @@ private:
     QElapsedTimer t_;
 };
 
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Starts nxf-sim on a link in `dir` and waits for it to serve.
+bool startSim(QProcess& sim, const QString& link, QStringList args)
+{
+    sim.start(QStringLiteral(NXF_SIM_PATH), args << "--link" << link << "--no-noise");
+    bool ready = false;
+    while (!ready && sim.waitForReadyRead(10000))
+        ready = sim.readAll().contains("serving on");
+    return ready;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -71,11 +90,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString link = dir.filePath("Com1");
     QProcess sim;
-    sim.start(QStringLiteral(NXF_SIM_PATH), {"--link", link, "--no-noise"});
-    bool ready = false;
-    while (!ready && sim.waitForReadyRead(10000))
-        ready = sim.readAll().contains("serving on");
-    if (!ready) {
+    if (!startSim(sim, link, {})) {
         std::fprintf(stderr, "nxf-sim did not start\n");
         return 1;
     }
@@ -137,5 +152,35 @@ int main(int argc, char** argv)
     std::printf("  ratio link/blocking:        %8.2f\n", b > 0 ? a / b : 0.0);
     sim.terminate();
     sim.waitForFinished(3000);
+
+    // Waiting for slow replies: the wait sleeps in the event loop, so CPU stays near zero.
+    const QString slowLink = dir.filePath("Com2");
+    QProcess slowSim;
+    if (!startSim(slowSim, slowLink, {"--slow-ms", "50"})) {
+        std::fprintf(stderr, "slow nxf-sim did not start\n");
+        return 1;
+    }
+    store.setPortPath(1, slowLink);
+    if (!port.open()) {
+        std::fprintf(stderr, "open failed: %s\n", qPrintable(port.lastError()));
+        return 1;
+    }
+    QElapsedTimer wall;
+    wall.start();
+    const double cpuBefore = cpuSeconds();
+    for (int i = 0; i < 100; ++i)
+        if (commandLink.exchange(QStringLiteral("t,r")).isEmpty()) {
+            std::fprintf(stderr, "no reply from the slow instrument\n");
+            return 1;
+        }
+    const double cpu = cpuSeconds() - cpuBefore;
+    const double seconds = wall.elapsed() / 1000.0;
+    port.close();
+    std::printf("waiting for 100 replies that each take 50 ms\n");
+    std::printf("  wall time:                  %8.2f s\n", seconds);
+    std::printf("  CPU seconds per 100:        %8.4f s\n", cpu);
+    std::printf("  CPU share of the wait:      %8.2f %%\n", seconds > 0 ? 100.0 * cpu / seconds : 0.0);
+    slowSim.terminate();
+    slowSim.waitForFinished(3000);
     return 0;
 }
