@@ -32,7 +32,7 @@ struct SimLine {
 
 class QueryE2E : public ::testing::Test, protected SimLine, protected WiredCommands {
 protected:
-    QueryE2E() : SimLine({"--rs485", "0A", "--no-noise"}), WiredCommands(port, prompts, clock)
+    QueryE2E() : SimLine({"--rs485", "0A,0B", "--no-noise"}), WiredCommands(port, prompts, clock)
     {
         link.rs232Mode = false;
     }
