@@ -229,7 +229,7 @@ void TerminalWindow::buildCentral()
     auto* body = new QHBoxLayout;
     frmInfo_ = buildDeviceInfoPanel(central);
     frmInfo_->setVisible(false);
-    body->addWidget(frmInfo_, 0, Qt::AlignTop);
+    body->addWidget(frmInfo_, 0, Qt::AlignTop | Qt::AlignLeft);
     txtTerm_ = new TerminalEdit(central);
     body->addWidget(txtTerm_, 1);
     layout->addLayout(body, 1);
