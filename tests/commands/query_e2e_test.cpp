@@ -2,37 +2,22 @@
 // instrument's own reply forms must be the ones the commands accept.
 #include "query_fixture.h"
 
-#include "port/qt_serial_port.h"
-#include "port/settings_store.h"
-#include "support/sim_process.h"
-
-#include <QTemporaryDir>
+#include "support/sim_line.h"
 
 using namespace nxf;
 using namespace nxf::test;
 
 namespace {
 
-struct SimLine {
-    explicit SimLine(const QStringList& simArgs)
-        : sim(simArgs),
-          store(std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat)),
-          port(store)
-    {
-        store.setPortPath(1, sim.link());
-    }
-
-    QTemporaryDir dir;
-    SimProcess sim;
-    SettingsStore store;
-    QtSerialPort port;
+struct QueryLine : SimLine {
+    using SimLine::SimLine;
     ScriptedPrompts prompts;
     FakeClock clock;
 };
 
-class QueryE2E : public ::testing::Test, protected SimLine, protected WiredCommands {
+class QueryE2E : public ::testing::Test, protected QueryLine, protected WiredCommands {
 protected:
-    QueryE2E() : SimLine({"--rs485", "0A,0B", "--no-noise"}), WiredCommands(port, prompts, clock)
+    QueryE2E() : QueryLine({"--rs485", "0A,0B", "--no-noise"}), WiredCommands(port, prompts, clock)
     {
         link.rs232Mode = false;
     }
@@ -40,9 +25,7 @@ protected:
 
 TEST_F(QueryE2E, ServiceSessionWithTheSimulatedInstrument)
 {
-    if (!SimProcess::available())
-        GTEST_SKIP() << "NXF_SIM is not set";
-    ASSERT_TRUE(sim.ready()) << "nxf-sim did not start";
+    REQUIRE_SIM(*this);
 
     query.showStartState();
     prompts.answer(PromptButton::Yes);

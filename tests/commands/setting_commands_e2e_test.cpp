@@ -4,11 +4,8 @@
 
 #include "common/event_wait.h"
 #include "common/number_text.h"
-#include "port/qt_serial_port.h"
-#include "port/settings_store.h"
-#include "support/sim_process.h"
+#include "support/sim_line.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace nxf;
@@ -16,16 +13,13 @@ using namespace nxf::test;
 
 namespace {
 
-class SimLine {
+class SettingLine : public SimLine {
 public:
-    SimLine()
-        : sim({"--rs485", "0A,0B", "--no-noise"}),
-          store(std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat)),
-          port(store),
+    SettingLine()
+        : SimLine({"--rs485", "0A,0B", "--no-noise"}),
           link(port, prompts, clock),
           commands(link, registry, view, prompts)
     {
-        store.setPortPath(1, sim.link());
         link.rs232Mode = false;
         link.portOpener = [this] { return port.open(); };
         configureTwoDevices(registry, "0B");
@@ -39,10 +33,6 @@ public:
         return commands.runner.confirmed(command, position).value_or("?");
     }
 
-    QTemporaryDir dir;
-    SimProcess sim;
-    SettingsStore store;
-    QtSerialPort port;
     ScriptedPrompts prompts;
     FakeClock clock;
     DeviceRegistry registry;
@@ -52,14 +42,9 @@ public:
     UnitCommands& units = commands.units;
 };
 
-#define REQUIRE_SIM(f)                                                        \
-    if (!SimProcess::available())                                             \
-        GTEST_SKIP() << "NXF_SIM is not set";                                 \
-    ASSERT_TRUE((f).sim.ready()) << "nxf-sim did not start"
-
 TEST(SettingCommandsE2E, UnitsOnTheSecondInstrumentLeaveTheFirstAlone)
 {
-    SimLine f;
+    SettingLine f;
     REQUIRE_SIM(f);
     f.choose("mnuOptionsEU_SLPH");
     EXPECT_EQ(f.registry.deviceStates[1].engUnit, 2);
@@ -84,7 +69,7 @@ TEST(SettingCommandsE2E, UnitsOnTheSecondInstrumentLeaveTheFirstAlone)
 
 TEST(SettingCommandsE2E, RelayAlarmLimitsAndDelay)
 {
-    SimLine f;
+    SettingLine f;
     REQUIRE_SIM(f);
     f.choose("mnuOptionsRelay2AR");
     f.choose("mnuAlarmTH");
@@ -111,7 +96,7 @@ TEST(SettingCommandsE2E, RelayAlarmLimitsAndDelay)
 
 TEST(SettingCommandsE2E, KFactorAndGasTable)
 {
-    SimLine f;
+    SettingLine f;
     REQUIRE_SIM(f);
     f.registry.deviceStates[1].kFactorIndex = 2;
     f.choose("mnuOptionsKFactorEnableI");
@@ -140,7 +125,7 @@ TEST(SettingCommandsE2E, KFactorAndGasTable)
 
 TEST(SettingCommandsE2E, TotalizerSettingsAndReset)
 {
-    SimLine f;
+    SettingLine f;
     REQUIRE_SIM(f);
     f.registry.volumeUnitLabel = "  L";
     f.prompts.answerInput(QString("1.5"));

@@ -1,13 +1,10 @@
 // Exchanges through the command link and the QSerialPort adapter over a real pty to nxf-sim.
-#include "port/qt_serial_port.h"
-#include "port/settings_store.h"
 #include "support/fake_clock.h"
 #include "support/scripted_prompts.h"
-#include "support/sim_process.h"
+#include "support/sim_line.h"
 #include "transport/command_link.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace nxf;
@@ -15,32 +12,18 @@ using namespace nxf::test;
 
 namespace {
 
-class LineFixture {
+class LineFixture : public SimLine {
 public:
-    explicit LineFixture(const QStringList& simArgs)
-        : sim(simArgs),
-          store(std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat)),
-          port(store),
-          link(port, prompts, clock)
+    explicit LineFixture(const QStringList& simArgs) : SimLine(simArgs), link(port, prompts, clock)
     {
-        store.setPortPath(1, sim.link());
         link.rs232Mode = !simArgs.contains("--rs485");
         link.portOpener = [this] { return port.open(); };
     }
 
-    QTemporaryDir dir;
-    SimProcess sim;
-    SettingsStore store;
-    QtSerialPort port;
     ScriptedPrompts prompts;
     FakeClock clock;
     CommandLink link;
 };
-
-#define REQUIRE_SIM(f)                                                        \
-    if (!SimProcess::available())                                             \
-        GTEST_SKIP() << "NXF_SIM is not set";                                 \
-    ASSERT_TRUE((f).sim.ready()) << "nxf-sim did not start"
 
 TEST(TransportE2E, Rs232ExchangeGetsTheBareReply)
 {

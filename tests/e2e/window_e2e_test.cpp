@@ -5,11 +5,9 @@
 #include "app/panel_status_bar.h"
 #include "common/number_text.h"
 #include "common/program_dir.h"
-#include "port/qt_serial_port.h"
-#include "port/settings_store.h"
 #include "support/fake_clock.h"
 #include "support/scripted_prompts.h"
-#include "support/sim_process.h"
+#include "support/sim_line.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -17,7 +15,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace nxf;
@@ -25,19 +22,15 @@ using namespace nxf::test;
 
 namespace {
 
-class WindowFixture {
+class WindowFixture : public SimLine {
 public:
-    WindowFixture(const QStringList& simArgs, bool rs232)
-        : sim(simArgs),
-          store(std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat)),
-          port(store)
+    WindowFixture(const QStringList& simArgs, bool rs232) : SimLine(simArgs)
     {
         setProgramDirForTesting(dir.path());
         QFile setup(dir.filePath("setup.dat"));
         setup.open(QIODevice::WriteOnly);
         setup.write("\"1\",\"0A\",\"NXF\",1,1,1,0,1\r\n\"7\",\"0B\",\"Line B\",1,1,1,0,1\r\n");
         setup.close();
-        store.setPortPath(1, sim.link());
         store.setText(SettingKey::Interface, rs232 ? "True" : "False");
         store.setText(SettingKey::CommPort, "1");
         window = std::make_unique<TerminalWindow>(AppServices{port, store, prompts, clock});
@@ -64,10 +57,6 @@ public:
         return l ? l->text() : QStringLiteral("<no panel>");
     }
 
-    QTemporaryDir dir;
-    SimProcess sim;
-    SettingsStore store;
-    QtSerialPort port;
     ScriptedPrompts prompts;
     FakeClock clock;
     std::unique_ptr<TerminalWindow> window;

@@ -2,15 +2,12 @@
 // the instrument holds.
 #include "common/number_text.h"
 #include "common/view_state.h"
-#include "port/qt_serial_port.h"
-#include "port/settings_store.h"
 #include "registry/device_sync.h"
 #include "support/fake_clock.h"
 #include "support/scripted_prompts.h"
-#include "support/sim_process.h"
+#include "support/sim_line.h"
 #include "transport/command_link.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace nxf;
@@ -18,16 +15,13 @@ using namespace nxf::test;
 
 namespace {
 
-class SimFixture {
+class SimFixture : public SimLine {
 public:
     explicit SimFixture(const QStringList& simArgs)
-        : sim(simArgs),
-          store(std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat)),
-          port(store),
+        : SimLine(simArgs),
           link(port, prompts, clock),
           sync(link, registry, view, prompts)
     {
-        store.setPortPath(1, sim.link());
         link.rs232Mode = !simArgs.contains("--rs485");
         link.portOpener = [this] { return port.open(); };
         const char* addresses[] = {"0A", "0B"};
@@ -45,10 +39,6 @@ public:
         EXPECT_EQ(link.exchange(link.frame(address, command)), ack) << command.toStdString();
     }
 
-    QTemporaryDir dir;
-    SimProcess sim;
-    SettingsStore store;
-    QtSerialPort port;
     ScriptedPrompts prompts;
     FakeClock clock;
     CommandLink link;
@@ -56,11 +46,6 @@ public:
     ViewState view;
     DeviceSync sync;
 };
-
-#define REQUIRE_SIM(f)                                                        \
-    if (!SimProcess::available())                                             \
-        GTEST_SKIP() << "NXF_SIM is not set";                                 \
-    ASSERT_TRUE((f).sim.ready()) << "nxf-sim did not start"
 
 TEST(DeviceSyncE2E, SwitchingBetweenTwoInstrumentsShowsWhatEachHolds)
 {
