@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
           libgtest-dev qt6-qpa-plugins)
 missing=()
 for p in "${packages[@]}"; do
