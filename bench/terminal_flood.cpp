@@ -215,7 +215,7 @@ int main(int argc, char** argv)
     PrintedPrompts prompts;
     WallClock clock;
     nxf::CommandLink link(port, prompts, clock);
-    nxf::PortController portController(port, store, prompts, clock, link.rs232Mode);
+    nxf::PortController portController(port, store, prompts, clock);
     nxf::ViewState view;
 
     nxf::TerminalEdit terminal;

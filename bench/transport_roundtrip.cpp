@@ -101,7 +101,7 @@ int main(int argc, char** argv)
     QuietPrompts prompts;
     SteadyClock clock;
     nxf::CommandLink commandLink(port, prompts, clock);
-    commandLink.rs232Mode = true;
+    commandLink.setRs232Mode(true);
 
     std::vector<double> viaLink;
     std::vector<double> blocking;

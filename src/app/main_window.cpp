@@ -79,9 +79,10 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmTerminal"));
     setWindowTitle(kTitle);
-    port_ = new PortController(services.port, services.store, services.prompts, services.clock, link_->rs232Mode, this);
-    link_->portOpener = [this] { return port_->EnsureOpen(); };
-    link_->singleMonitorTimer = timer4_;
+    port_ = new PortController(services.port, services.store, services.prompts, services.clock, this);
+    connect(port_, &PortController::wiringChanged, link_, &CommandLink::setRs232Mode);
+    link_->setPortOpener([this] { return port_->EnsureOpen(); });
+    link_->setSamplingTimer(timer4_);
 
     buildMenus();
     buildToolBar();
@@ -90,12 +91,11 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
     bindViewState(view_, this);
 
     sync_ = new DeviceSync(*link_, registry_, view_, services.prompts, this);
-    sync_->portOpener = [this] { return port_->EnsureOpen(); };
     deviceInfo_ = std::make_unique<DeviceInfo>(registry_, view_);
     cancelFlag_ = std::make_unique<CancelFlag>();
     cancelDialog_ = new CancelDialog(*cancelFlag_, this);
     cancelWindow_ = std::make_unique<CancelSendWindow>(*cancelDialog_);
-    autoZeroDialog_ = new AutoZeroDialog([this] { return link_->autoZeroPending; }, this);
+    autoZeroDialog_ = new AutoZeroDialog([this] { return link_->autoZeroPending(); }, this);
     commands_ = std::make_unique<CommandSet>(*link_, registry_, services.prompts, view_, services.clock, *sync_,
                                              *cancelFlag_, *cancelWindow_, *autoZeroDialog_);
     sync_->unitUploadFailed = [this] { return int(commands_->units.unitUploadFailed); };

@@ -21,7 +21,7 @@ namespace nxf {
 void TerminalWindow::startUp()
 {
     txtTerm_->clear();
-    link_->singleMonitorOn = false;
+    link_->endSingleMonitor();
     setWindowTitle(kTitle);
     connection_->showConnected(false);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -44,7 +44,7 @@ void TerminalWindow::startUp()
     view_.setText(QStringLiteral("Total"), QStringLiteral("Temp/Press: NO "));
     multiViewSize_ = view_.isChecked(QStringLiteral("mnuVM8")) ? 8 : 4;
     unitConversion_ = {0.0, 1.0, 60.0, 1000.0, 60000.0, 2.1189, 0.035315, 0.13245, 0.022075, 0.0};
-    link_->replyToStatus = false;
+    link_->forgetStatusReply();
     commands_->units.unitUploadFailed = 0;
 
     if (!load.problems.isEmpty())
@@ -54,7 +54,7 @@ void TerminalWindow::startUp()
     // With no port the window stays usable; the open reported why.
     if (!services_.port.isOpen() && !port_->ToggleOpen())
         return;
-    link_->commErrorCount = 0;
+    link_->resetErrorCount();
     // Choosing the current device in the list synchronises it and fills the information panel.
     selectListItemFor(registry_.currentDevice);
     sync_->SelectCurrentDevice(registry_.currentDevice);

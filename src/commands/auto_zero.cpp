@@ -49,7 +49,7 @@ void AutoZero::unlock()
     for (const QString& name : lockedControls()) {
         bool on = enabledBefore_.value(name, true);
         if (name == kMultiMonitorButton)
-            on = on && !runner_.link().rs232Mode;
+            on = on && !runner_.link().rs232Mode();
         view_.setEnabled(name, on);
     }
 }
@@ -63,7 +63,7 @@ void AutoZero::doNow()
     const bool selectorShown = view_.isVisible(kDeviceSelector);
     const bool monitorShown = view_.isVisible(kCommandMonitor);
     view_.setVisible(kDeviceSelector, false);
-    runner_.link().autoZeroPending = false;
+    runner_.link().endAutoZero();
 
     if (runner_.askYesNo(kQuestion)) {
         lock();
@@ -78,11 +78,11 @@ void AutoZero::doNow()
 bool AutoZero::zero()
 {
     CommandLink& link = runner_.link();
-    link.autoZeroPending = true;
+    link.beginAutoZero();
     const std::optional<QString> start = runner_.frame(QStringLiteral("z,n"));
     const std::optional<QString> ask = runner_.frame(QStringLiteral("z,s"));
     if (!start || !ask || !runner_.portCheck()) {
-        link.autoZeroPending = false;
+        link.endAutoZero();
         unlock();
         return true;
     }
@@ -100,15 +100,15 @@ bool AutoZero::zero()
         .show = [this](const QString& payload) { window_.setLabelText(kInProcess + QLatin1Char(' ') + payload); },
         .finished =
             [&link, &poll] {
-                return !link.autoZeroPending || !link.port().isOpen() || poll.unanswered() > kSilentRequestLimit;
+                return !link.autoZeroPending() || !link.port().isOpen() || poll.unanswered() > kSilentRequestLimit;
             },
     };
     if (!poll.run(plan))
         return false;
     poll_ = nullptr;
 
-    if (link.autoZeroPending) {
-        link.autoZeroPending = false;
+    if (link.autoZeroPending()) {
+        link.endAutoZero();
         window_.hideWindow();
         unlock();
         runner_.tell(QStringLiteral("Communication Error! Auto Zero is terminated!\rCheck connection and try again!")

@@ -11,9 +11,7 @@ CommandRunner::CommandRunner(CommandLink& link, DeviceRegistry& registry, Prompt
 
 bool CommandRunner::portCheck()
 {
-    if (link_.port().isOpen())
-        return true;
-    return link_.portOpener && link_.portOpener() && link_.port().isOpen();
+    return link_.openPort();
 }
 
 std::optional<QString> CommandRunner::frame(const QString& command, int position) const
@@ -32,7 +30,7 @@ bool CommandRunner::fireAndForget(const QString& command, bool withStatus, int p
     link_.SendCommand(*text);
     link_.showTransmitted(*text);
     if (withStatus)
-        link_.replyToStatus = true;
+        link_.showNextReplyInStatus();
     return true;
 }
 

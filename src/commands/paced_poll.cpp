@@ -30,7 +30,7 @@ PacedPoll::PacedPoll(CommandLink& link, Clock& clock, QObject* parent)
 
 QString PacedPoll::payloadOf(const CommandLink& link)
 {
-    return link.rs232Mode ? link.received() : link.received().mid(kRs485PrefixLength);
+    return link.rs232Mode() ? link.received() : link.received().mid(kRs485PrefixLength);
 }
 
 bool PacedPoll::run(const PollPlan& plan)
@@ -118,7 +118,7 @@ void PacedPoll::send(const QString& framed, bool withStatus)
     link_.SendCommand(framed);
     link_.showTransmitted(framed);
     if (withStatus)
-        link_.replyToStatus = true;
+        link_.showNextReplyInStatus();
 }
 
 } // namespace nxf

@@ -35,18 +35,12 @@ bool runModeSwitch(CommandRunner& runner, ViewState& view, const ModeSwitch& s)
     return true;
 }
 
-MonitorHold::MonitorHold(CommandLink& link) : link_(&link), timer_(link.singleMonitorTimer)
-{
-    if (link.singleMonitorOn && timer_) {
-        timer_->stop();
-        held_ = true;
-    }
-}
+MonitorHold::MonitorHold(CommandLink& link) : link_(&link), held_(link.holdSampling()) {}
 
 MonitorHold::~MonitorHold()
 {
-    if (held_ && link_ && link_->singleMonitorOn && timer_)
-        timer_->start();
+    if (held_ && link_)
+        link_->resumeSampling();
 }
 
 std::optional<QString> heldExchange(CommandRunner& runner, const QString& command, int position,

@@ -55,7 +55,6 @@ public:
 
 private:
     QPointer<CommandLink> link_;
-    QPointer<QTimer> timer_;
     bool held_ = false;
 };
 

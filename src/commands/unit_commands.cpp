@@ -67,7 +67,7 @@ void UnitCommands::selectUnit(int code, int position)
     registry.state(position).engUnit = qint16(code);
     if (position == registry.currentDevice)
         showUnit(position);
-    if (runner_.link().singleMonitorOn)
+    if (runner_.link().singleMonitorOn())
         unitsChanged = DeviceRegistry::kFlagSet;
 }
 
@@ -145,7 +145,7 @@ void UnitCommands::selectGasTable(int position, int mode)
     if (position != registry.currentDevice)
         return;
     // Addressed instruments are asked in upper case.
-    const QString nameCommand = runner_.link().rs232Mode ? QStringLiteral("mr,100") : QStringLiteral("MR,100");
+    const QString nameCommand = runner_.link().rs232Mode() ? QStringLiteral("mr,100") : QStringLiteral("MR,100");
     const QString name = heldExchange(runner_, nameCommand, position, LinkWait::Always, false).value_or(QString());
     view_.setText(QStringLiteral("lblGas"), QStringLiteral("Gas Table (1-10)  :   ") + answer + QStringLiteral("   ") + name);
 }

@@ -26,13 +26,12 @@ int PortController::intervalAt(const IntervalList& list, int index)
 }
 
 PortController::PortController(SerialPort& port, SettingsStore& store, Prompts& prompts, Clock& clock,
-                               bool& rs232Mode, QObject* parent)
+                               QObject* parent)
     : QObject(parent)
     , port_(port)
     , store_(store)
     , prompts_(prompts)
     , clock_(clock)
-    , rs232Mode_(rs232Mode)
     , timer1_(this)
 {
     timer1_.setObjectName(QStringLiteral("Timer1"));
@@ -87,7 +86,7 @@ void PortController::loadTiming()
 
 void PortController::loadInterface()
 {
-    rs232Mode_ = store_.flag(SettingKey::Interface).value_or(rs232Mode_);
+    setWiring(store_.flag(SettingKey::Interface).value_or(rs232Mode_));
     emit panelText(InterfacePanel, interfaceText(rs232Mode_));
     emit interfaceLoaded(rs232Mode_);
 }
@@ -210,9 +209,15 @@ PropertiesChoice PortController::currentChoice() const
     return c;
 }
 
-void PortController::selectInterface(bool rs232)
+void PortController::setWiring(bool rs232)
 {
     rs232Mode_ = rs232;
+    emit wiringChanged(rs232);
+}
+
+void PortController::selectInterface(bool rs232)
+{
+    setWiring(rs232);
     emit interfaceSelected(rs232);
 }
 
@@ -274,7 +279,7 @@ bool PortController::applyProperties(const PropertiesChoice& c)
     if (port_.isOpen())
         emit panelText(SettingsPanel, QStringLiteral("Settings: ") + port_.settings());
 
-    rs232Mode_ = c.rs232;
+    setWiring(c.rs232);
     emit panelText(InterfacePanel, interfaceText(c.rs232));
     emit panelText(ComportPanel, comportText(c.portNumber));
 

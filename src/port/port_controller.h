@@ -65,8 +65,7 @@ public:
 
     static constexpr int DrainDeadlineMs = 10000;
 
-    // rs232Mode is the command link's wiring flag; this class sets it, the link reads it.
-    PortController(SerialPort& port, SettingsStore& store, Prompts& prompts, Clock& clock, bool& rs232Mode,
+    PortController(SerialPort& port, SettingsStore& store, Prompts& prompts, Clock& clock,
                    QObject* parent = nullptr);
 
     // Start-up, in this order (the device table is loaded between the first and the second):
@@ -75,7 +74,7 @@ public:
     void loadPortSettings();
     // "Tot_unit", the four interval indices (Timer4 and Timer5 intervals follow) and "Cur_unit".
     void loadTiming();
-    // "Interface": rs232Mode, the "Interface" panel and interfaceLoaded().
+    // "Interface": the wiring, the "Interface" panel and interfaceLoaded().
     void loadInterface();
     // "Com_monitor", "Dev_info" and the "Comport" panel.
     void loadPanelFlags();
@@ -109,6 +108,8 @@ public:
     bool applyProperties(const PropertiesChoice& choice);
 
     bool echoOn() const { return echoOn_; }
+    // The wiring as loaded, chosen or applied; wiringChanged() tells the command link.
+    bool rs232Mode() const { return rs232Mode_; }
     int singleSamplingIndex() const { return singleSampling_; }
     int singleRecordingIndex() const { return singleRecording_; }
     int multiSamplingIndex() const { return multiSampling_; }
@@ -128,6 +129,7 @@ public:
 signals:
     void panelText(const QString& key, const QString& text);
     void openIndicatorsChanged(bool open);
+    void wiringChanged(bool rs232);
     void interfaceLoaded(bool rs232);
     void interfaceSelected(bool rs232);
     void singleSamplingIntervalChanged(int ms);
@@ -139,13 +141,14 @@ private:
     bool switchPort(int number);
     void reportPortError();
     void saveStore();
+    void setWiring(bool rs232);
     static QString interfaceText(bool rs232);
 
     SerialPort& port_;
     SettingsStore& store_;
     Prompts& prompts_;
     Clock& clock_;
-    bool& rs232Mode_;
+    bool rs232Mode_ = true;
 
     QTimer timer1_;
     QDateTime connectStart_;

@@ -40,7 +40,6 @@ DeviceSync::DeviceSync(CommandLink& link, DeviceRegistry& registry, ViewState& v
       view_(view),
       prompts_(prompts)
 {
-    portOpener = [this] { return link_.portOpener && link_.portOpener(); };
     unitUploadFailed = [] { return 0; };
     prepareMonitorPanel = [](int) {};
 }
@@ -131,7 +130,7 @@ bool DeviceSync::switchTo(int p)
 {
     const QPointer<DeviceSync> alive(this);
     const bool disabled = registry_.entry(p).commEnabled != 1;
-    if (link_.singleMonitorOn) {
+    if (link_.singleMonitorOn()) {
         holdMonitor();
         if (disabled) {
             prompts_.information(QStringLiteral("Device is Disabled for Communication!\r"
@@ -161,7 +160,7 @@ bool DeviceSync::switchTo(int p)
     view_.setText(QStringLiteral("Device"), QStringLiteral("Device: ") + registry_.entry(p).number);
     view_.setText(QStringLiteral("FSF"), QStringLiteral("FSF: ") + text(registry_.state(p).fullScale));
 
-    if (link_.singleMonitorOn) {
+    if (link_.singleMonitorOn()) {
         prepareMonitorPanel(p);
         if (alive)
             resumeMonitor();
@@ -262,7 +261,7 @@ QString DeviceSync::ask(int p, const QString& command, LinkWait wait, bool mayOp
         return {};
     // A wait that ended with the reply still awaited was cut short (the application is quitting):
     // nothing more goes out.
-    if (!link || link_.awaitingReply)
+    if (!link || link_.awaitingReply())
         left_ = true;
     return reply;
 }
@@ -275,8 +274,8 @@ bool DeviceSync::portReady(bool mayOpen)
     if (!mayOpen || syncing_)
         return false;
     const QPointer<DeviceSync> alive(this);
-    const bool opened = portOpener && portOpener();
-    return alive && opened && link_.port().isOpen();
+    const bool opened = link_.openPort();
+    return alive && opened;
 }
 
 bool DeviceSync::goesOn() const
@@ -295,14 +294,12 @@ void DeviceSync::setBusy(bool busy)
 
 void DeviceSync::holdMonitor()
 {
-    if (link_.singleMonitorOn && link_.singleMonitorTimer)
-        link_.singleMonitorTimer->stop();
+    link_.holdSampling();
 }
 
 void DeviceSync::resumeMonitor()
 {
-    if (link_.singleMonitorOn && link_.singleMonitorTimer)
-        link_.singleMonitorTimer->start();
+    link_.resumeSampling();
 }
 
 ReadBackTarget DeviceSync::target(int p)

@@ -44,9 +44,6 @@ public:
                QObject* parent = nullptr);
     ~DeviceSync() override;
 
-    // Opens a closed port (the port-open command, which reports its own failure); false when the
-    // port could not be opened. By default the link's port opener.
-    std::function<bool()> portOpener;
     // Set after a failed user-unit upload (units module); the info report is then not refreshed.
     std::function<int()> unitUploadFailed;
     // Prepares the single-device monitor panel for the device at the given position when the

@@ -42,25 +42,25 @@ QString errorText(int code)
 
 CommandLink::CommandLink(SerialPort& port, Prompts& prompts, Clock& clock, QObject* parent)
     : QObject(parent),
-      replyTimer(new QTimer(this)),
-      statusClearTimer(new QTimer(this)),
       port_(port),
       prompts_(prompts),
-      clock_(clock)
+      clock_(clock),
+      replyTimer_(new QTimer(this)),
+      statusClearTimer_(new QTimer(this))
 {
-    replyTimer->setObjectName(QStringLiteral("Timer3"));
-    replyTimer->setInterval(kReplyTimeoutMs);
+    replyTimer_->setObjectName(QStringLiteral("Timer3"));
+    replyTimer_->setInterval(kReplyTimeoutMs);
     // A coarse timer may fire up to 5 % early; the time-out is a promise to the instrument.
-    replyTimer->setTimerType(Qt::PreciseTimer);
+    replyTimer_->setTimerType(Qt::PreciseTimer);
     transmitGuard_.setTimerType(Qt::PreciseTimer);
-    statusClearTimer->setObjectName(QStringLiteral("Timer2"));
-    statusClearTimer->setInterval(kStatusLifetimeMs);
+    statusClearTimer_->setObjectName(QStringLiteral("Timer2"));
+    statusClearTimer_->setInterval(kStatusLifetimeMs);
     transmitGuard_.setSingleShot(true);
 
-    connect(replyTimer, &QTimer::timeout, this, &CommandLink::onReplyTimeout);
-    connect(statusClearTimer, &QTimer::timeout, this, [this] {
+    connect(replyTimer_, &QTimer::timeout, this, &CommandLink::onReplyTimeout);
+    connect(statusClearTimer_, &QTimer::timeout, this, [this] {
         setStatus(QStringLiteral("Status: "));
-        statusClearTimer->stop();
+        statusClearTimer_->stop();
     });
     connect(&transmitGuard_, &QTimer::timeout, this, &CommandLink::onTransmitGuard);
     connect(&port_, &SerialPort::notification, this, &CommandLink::handleNotification);
@@ -69,7 +69,7 @@ CommandLink::CommandLink(SerialPort& port, Prompts& prompts, Clock& clock, QObje
 
 QString CommandLink::frame(const QString& address, const QString& command) const
 {
-    return frameCommand(rs232Mode, address, command);
+    return frameCommand(rs232Mode_, address, command);
 }
 
 void CommandLink::SendCommand(const QString& framedCommand)
@@ -77,36 +77,36 @@ void CommandLink::SendCommand(const QString& framedCommand)
     if (!port_.isOpen())
         return;
     if (hasControlChars(framedCommand)) {
-        replyText.clear();
+        replyText_.clear();
         setStatus(QStringLiteral("Status: Command not sent: it contains a control character"));
-        statusClearTimer->start();
+        statusClearTimer_->start();
         return;
     }
     // The time-out of this command counts from its own transmit-drained notification; a timer
     // left running by typed text must not cut it short.
-    replyTimer->stop();
+    replyTimer_->stop();
     port_.write(toWire(framedCommand) + '\r');
-    awaitingReply = true;
-    transmitGuard_.start(transmitGuardMs);
+    awaitingReply_ = true;
+    transmitGuard_.start(transmitGuardMs_);
     emit stateChanged();
 }
 
 void CommandLink::ReceiveChunk(QString chunk)
 {
-    lineComplete = false;
-    if (rs232Mode)
+    lineComplete_ = false;
+    if (rs232Mode_)
         chunk.remove(QLatin1Char('>'));
     if (chunk.contains(QLatin1Char('\n'))) {
         chunk.remove(QLatin1Char('\n'));
-        lineComplete = true;
+        lineComplete_ = true;
     }
     chunk.remove(QLatin1Char('\r'));
-    receiveBuffer += chunk;
-    if (receiveBuffer.size() > kReceiveBufferLimit)
-        receiveBuffer = receiveBuffer.right(kReceiveBufferLimit);
-    if (lineComplete) {
-        setReceived(receiveBuffer);
-        receiveBuffer.clear();
+    receiveBuffer_ += chunk;
+    if (receiveBuffer_.size() > kReceiveBufferLimit)
+        receiveBuffer_ = receiveBuffer_.right(kReceiveBufferLimit);
+    if (lineComplete_) {
+        setReceived(receiveBuffer_);
+        receiveBuffer_.clear();
     }
 }
 
@@ -116,70 +116,70 @@ void CommandLink::handleNotification(int code)
     bool errorNow = false;
 
     if (code == PortEvent::TransmitDrained) {
-        if (multiMonitorOn) {
+        if (multiMonitorOn_) {
             setReceived(QString());
             // The multi-device monitor supervises its own replies, but a device that never
             // answers must not hold its wait forever.
-            if (awaitingReply)
-                transmitGuard_.start(replyTimer->interval());
+            if (awaitingReply_)
+                transmitGuard_.start(replyTimer_->interval());
         } else {
-            linkFree = false;
-            if (awaitingReply) {
+            linkFree_ = false;
+            if (awaitingReply_) {
                 transmitGuard_.stop();
-                replyText.clear();
-                replyTimer->start();
+                replyText_.clear();
+                replyTimer_->start();
             }
             emit stateChanged();
         }
     } else if (code == PortEvent::DataReceived) {
         const QString chunk = fromWire(port_.readAll());
         ReceiveChunk(chunk);
-        if (!singleMonitorOn && !multiMonitorOn)
+        if (!singleMonitorOn_ && !multiMonitorOn_)
             emit rawReceived(chunk);
-        if (awaitingReply && lineComplete) {
-            replyTimer->stop();
+        if (awaitingReply_ && lineComplete_) {
+            replyTimer_->stop();
             transmitGuard_.stop();
-            const QString payload = rs232Mode ? lblRs_ : lblRs_.mid(kRs485PrefixLength);
-            replyText = payload;
-            awaitingReply = false;
-            linkFree = true;
-            if (replyToStatus) {
+            const QString payload = rs232Mode_ ? lblRs_ : lblRs_.mid(kRs485PrefixLength);
+            replyText_ = payload;
+            awaitingReply_ = false;
+            linkFree_ = true;
+            if (replyToStatus_) {
                 setStatus(QStringLiteral("Status: ") + lblRs_);
-                if (autoZeroPending) {
+                if (autoZeroPending_) {
                     const QString head = payload.left(7);
                     if (head == QLatin1String("ZD") || head == QLatin1String("Error#6"))
-                        autoZeroPending = false;
+                        autoZeroPending_ = false;
                 }
-                replyToStatus = false;
+                replyToStatus_ = false;
             }
             emit stateChanged();
         }
     } else if (code >= PortEvent::CtsChanged && code <= PortEvent::EndOfFile) {
-        lastEventText = eventText(code);
+        lastEventText_ = eventText(code);
         eventNow = true;
     } else {
         const QString text = errorText(code);
         if (!text.isNull())
-            lastErrorText = text;
+            lastErrorText_ = text;
         errorNow = true;
     }
 
     // An event or error is reported by the notification that brought it. Reporting remembered
     // texts again on every later reply would flash stale events and raise the error box on every
     // second ordinary reply after a single transient error.
-    if (eventNow && !lastEventText.isEmpty()) {
-        setStatus(QStringLiteral("Status: ") + lastEventText);
-        statusClearTimer->start();
-    } else if (errorNow && !lastErrorText.isEmpty()) {
-        setStatus(QStringLiteral("Status: ") + lastErrorText);
-        ++commErrorCount;
-        if (commErrorCount >= 2) {
-            commErrorCount = 0;
+    if (eventNow && !lastEventText_.isEmpty()) {
+        setStatus(QStringLiteral("Status: ") + lastEventText_);
+        statusClearTimer_->start();
+    } else if (errorNow && !lastErrorText_.isEmpty()) {
+        setStatus(QStringLiteral("Status: ") + lastErrorText_);
+        ++commErrorCount_;
+        if (commErrorCount_ >= 2) {
+            commErrorCount_ = 0;
             if (!errorBoxShown_) {
                 errorBoxShown_ = true;
                 clock_.beep();
                 const QPointer<CommandLink> alive(this);
-                const PromptButton b = prompts_.message(lastErrorText, QStringLiteral("Click Cancel to quit, OK to ignore."),
+                const PromptButton b = prompts_.message(lastErrorText_, QStringLiteral("Click Cancel to quit, OK to ignore."),
                                                         PromptButtons::OkCancel, PromptIcon::None);
                 if (!alive)
                     return;
@@ -188,15 +188,15 @@ void CommandLink::handleNotification(int code)
                     port_.close();
             }
         }
-        statusClearTimer->start();
+        statusClearTimer_->start();
     }
 }
 
 void CommandLink::onReplyTimeout()
 {
-    if (!awaitingReply) {
+    if (!awaitingReply_) {
         // Nothing to time out (text typed in the terminal also starts the timer).
-        replyTimer->stop();
+        replyTimer_->stop();
         return;
     }
     giveUpReply();
@@ -204,7 +204,7 @@ void CommandLink::onReplyTimeout()
 
 void CommandLink::onTransmitGuard()
 {
-    if (awaitingReply)
+    if (awaitingReply_)
         giveUpReply();
 }
 
@@ -212,10 +212,10 @@ void CommandLink::giveUpReply()
 {
     // The flags are settled before the message is shown, so that the caller's wait ends and no
     // second time-out can fire while the message is up.
-    ++commErrorCount;
+    ++commErrorCount_;
     endExchange();
-    if (commErrorCount >= 2) {
-        commErrorCount = 0;
+    if (commErrorCount_ >= 2) {
+        commErrorCount_ = 0;
         if (!errorBoxShown_) {
             errorBoxShown_ = true;
             const QPointer<CommandLink> alive(this);
@@ -229,43 +229,43 @@ void CommandLink::giveUpReply()
 
 void CommandLink::endExchange()
 {
-    replyTimer->stop();
+    replyTimer_->stop();
     transmitGuard_.stop();
-    awaitingReply = false;
-    linkFree = true;
+    awaitingReply_ = false;
+    linkFree_ = true;
     emit stateChanged();
 }
 
 void CommandLink::onPortClosed()
 {
     // A reply can no longer come: end any wait for it at once, with no reply.
-    if (!awaitingReply)
+    if (!awaitingReply_)
         return;
-    replyText.clear();
+    replyText_.clear();
     endExchange();
 }
 
 void CommandLink::waitForLink()
 {
-    waitUntil(this, &CommandLink::stateChanged, [this] { return linkFree || !awaitingReply; });
+    waitUntil(this, &CommandLink::stateChanged, [this] { return linkFree_ || !awaitingReply_; });
 }
 
 void CommandLink::waitForReply()
 {
-    waitUntil(this, &CommandLink::stateChanged, [this] { return !awaitingReply; });
+    waitUntil(this, &CommandLink::stateChanged, [this] { return !awaitingReply_; });
 }
 
 QString CommandLink::awaitReply()
 {
     // The reply is taken the moment the wait is over: an exchange nested in this wait (a timer
-    // tick, a menu command) runs before control comes back here and replaces replyText.
+    // tick, a menu command) runs before control comes back here and replaces replyText_.
     QString reply;
     bool taken = false;
     waitUntil(this, &CommandLink::stateChanged, [&] {
-        if (awaitingReply)
+        if (awaitingReply_)
             return false;
         if (!taken) {
-            reply = replyText;
+            reply = replyText_;
             taken = true;
         }
         return true;
@@ -275,35 +275,90 @@ QString CommandLink::awaitReply()
 
 QString CommandLink::exchange(const QString& framedCommand, const ExchangeOptions& options)
 {
-    if (!port_.isOpen()) {
-        if (!options.openPort || !portOpener || !portOpener() || !port_.isOpen())
-            return {};
-    }
+    if (!port_.isOpen() && (!options.openPort || !openPort()))
+        return {};
     const QPointer<CommandLink> alive(this);
-    QPointer<QTimer> monitor = singleMonitorTimer;
-    const bool holdMonitor = options.pauseMonitor && singleMonitorOn && monitor;
-    if (holdMonitor)
-        monitor->stop();
+    const bool held = options.pauseMonitor && holdSampling();
 
-    if (options.linkWait == LinkWait::Always || (options.linkWait == LinkWait::WhenAwaiting && awaitingReply))
+    if (options.linkWait == LinkWait::Always || (options.linkWait == LinkWait::WhenAwaiting && awaitingReply_))
         waitForLink();
     if (!alive)
         return {};
     QString reply;
     if (!port_.isOpen()) {
-        replyText.clear();
+        replyText_.clear();
     } else {
         SendCommand(framedCommand);
         showTransmitted(framedCommand);
         if (options.replyToStatus)
-            replyToStatus = true;
+            replyToStatus_ = true;
         reply = awaitReply();
         if (!alive)
             return {};
     }
-    if (holdMonitor && singleMonitorOn && monitor)
-        monitor->start();
+    if (held)
+        resumeSampling();
     return reply;
+}
+
+void CommandLink::showNextReplyInStatus()
+{
+    replyToStatus_ = true;
+}
+
+void CommandLink::beginAutoZero()
+{
+    autoZeroPending_ = true;
+    emit stateChanged();
+}
+
+void CommandLink::endAutoZero()
+{
+    autoZeroPending_ = false;
+    emit stateChanged();
+}
+
+void CommandLink::beginSingleMonitor()
+{
+    singleMonitorOn_ = true;
+}
+
+void CommandLink::endSingleMonitor()
+{
+    singleMonitorOn_ = false;
+}
+
+void CommandLink::beginMultiMonitor()
+{
+    multiMonitorOn_ = true;
+}
+
+void CommandLink::endMultiMonitor()
+{
+    multiMonitorOn_ = false;
+}
+
+bool CommandLink::holdSampling()
+{
+    if (!singleMonitorOn_ || !samplingTimer_)
+        return false;
+    samplingTimer_->stop();
+    return true;
+}
+
+void CommandLink::resumeSampling()
+{
+    if (singleMonitorOn_ && samplingTimer_)
+        samplingTimer_->start();
+}
+
+bool CommandLink::openPort()
+{
+    if (port_.isOpen())
+        return true;
+    const QPointer<CommandLink> alive(this);
+    const bool opened = portOpener_ && portOpener_();
+    return alive && opened && port_.isOpen();
 }
 
 void CommandLink::showTransmitted(const QString& text)

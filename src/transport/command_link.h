@@ -43,32 +43,56 @@ public:
 
     CommandLink(SerialPort& port, Prompts& prompts, Clock& clock, QObject* parent = nullptr);
 
-    // Shared link state. Plain flags by design: callers read and set them directly.
-    bool rs232Mode = true;       // true: RS-232, commands go out bare; false: RS-485 with address
-    bool linkFree = false;       // the link may take a new command (false until a first exchange ends)
-    bool awaitingReply = false;  // a command was written and its reply line has not arrived
-    QString replyText;           // payload of the last reply line ("" after a time-out)
-    bool replyToStatus = false;  // show the next reply line in the "Status" panel
-    bool autoZeroPending = false; // cleared when a reply payload is "ZD" or "Error#6"
-    QString receiveBuffer;       // characters since the last line feed
-    bool lineComplete = false;   // the chunk just processed ended a line
+    // The wiring: RS-232 sends commands bare, RS-485 frames them with the device's address.
+    void setRs232Mode(bool rs232) { rs232Mode_ = rs232; }
+    bool rs232Mode() const { return rs232Mode_; }
 
-    bool singleMonitorOn = false;
-    bool multiMonitorOn = false;
-    int commErrorCount = 0;      // time-outs and port errors; a message every second one
-    QString lastEventText;
-    QString lastErrorText;
+    // The link's state, read-only to callers.
+    bool linkFree() const { return linkFree_; }           // false until a first exchange ends
+    bool awaitingReply() const { return awaitingReply_; } // a command is out, its line not in yet
+    QString replyText() const { return replyText_; }      // payload of the last reply ("" after a time-out)
+    int commErrorCount() const { return commErrorCount_; }
+    QString lastEventText() const { return lastEventText_; }
+    QString lastErrorText() const { return lastErrorText_; }
+    // Characters received since the last line feed.
+    QString pendingLine() const { return receiveBuffer_; }
 
-    // Tests shorten this; see kTransmitGuardMs.
-    int transmitGuardMs = kTransmitGuardMs;
+    // The next reply line also goes to the "Status" panel; forgetStatusReply() takes that back.
+    void showNextReplyInStatus();
+    void forgetStatusReply() { replyToStatus_ = false; }
+    // Time-outs and port errors raise their message every second time; this starts the count anew.
+    void resetErrorCount() { commErrorCount_ = 0; }
 
-    QTimer* const replyTimer;       // "Timer3": reply time-out
-    QTimer* const statusClearTimer; // "Timer2": clears the "Status" panel
+    // Auto zero: pending from its start until a status reply says "ZD" or "Error#6".
+    void beginAutoZero();
+    void endAutoZero();
+    bool autoZeroPending() const { return autoZeroPending_; }
 
-    // Hooks the main window installs for the exchange: opening the port (false when it could not
-    // be opened) and the single-device sampling timer that an exchange holds.
-    std::function<bool()> portOpener;
-    QPointer<QTimer> singleMonitorTimer;
+    // Monitoring modes. While one runs, received chunks no longer reach the terminal; in
+    // multi-device mode the monitor supervises its own replies.
+    void beginSingleMonitor();
+    void endSingleMonitor();
+    bool singleMonitorOn() const { return singleMonitorOn_; }
+    void beginMultiMonitor();
+    void endMultiMonitor();
+    bool multiMonitorOn() const { return multiMonitorOn_; }
+
+    // The single-device sampling timer, held while another command exchanges.
+    void setSamplingTimer(QTimer* timer) { samplingTimer_ = timer; }
+    // Stops the sampling timer when single-device monitoring runs; true when it did.
+    bool holdSampling();
+    // Starts the sampling timer again if single-device monitoring still runs.
+    void resumeSampling();
+
+    // Opening the port on behalf of a caller: the window installs the port controller's open.
+    void setPortOpener(std::function<bool()> opener) { portOpener_ = std::move(opener); }
+    // True when the port is open afterwards (the opener reports why it could not open).
+    bool openPort();
+
+    // Timing, shortened by tests.
+    void setReplyTimeout(int ms) { replyTimer_->setInterval(ms); }
+    void setStatusLifetime(int ms) { statusClearTimer_->setInterval(ms); }
+    void setTransmitGuard(int ms) { transmitGuardMs_ = ms; }
 
     SerialPort& port() { return port_; }
 
@@ -131,7 +155,27 @@ private:
     SerialPort& port_;
     Prompts& prompts_;
     Clock& clock_;
+
+    bool rs232Mode_ = true;
+    bool linkFree_ = false;
+    bool awaitingReply_ = false;
+    QString replyText_;
+    bool replyToStatus_ = false;
+    bool autoZeroPending_ = false;
+    QString receiveBuffer_;
+    bool lineComplete_ = false; // the chunk just processed ended a line
+    bool singleMonitorOn_ = false;
+    bool multiMonitorOn_ = false;
+    int commErrorCount_ = 0;
+    QString lastEventText_;
+    QString lastErrorText_;
+
+    QTimer* const replyTimer_;       // "Timer3": reply time-out
+    QTimer* const statusClearTimer_; // "Timer2": clears the "Status" panel
     QTimer transmitGuard_;
+    int transmitGuardMs_ = kTransmitGuardMs;
+    std::function<bool()> portOpener_;
+    QPointer<QTimer> samplingTimer_;
     QString lblTr_;
     QString lblRs_;
     QString status_ = QStringLiteral("Status: ");

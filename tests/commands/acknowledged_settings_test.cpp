@@ -104,7 +104,7 @@ const QList<AckCase>& cases()
 // The current device is the second one (address 1F), so addressing follows currentDevice.
 void prepare(SettingFixture& f, bool rs232)
 {
-    f.link.rs232Mode = rs232;
+    f.link.setRs232Mode(rs232);
     f.registry.currentDevice = 2;
     f.registry.deviceStates[1] = baseline();
     DeviceEntry& e = f.registry.devices[1];

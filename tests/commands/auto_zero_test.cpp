@@ -48,7 +48,7 @@ protected:
 
 TEST_F(AutoZeroTest, ZeroingLocksTheWindowAndAsksStatusUntilTheInstrumentIsDone)
 {
-    link.rs232Mode = false;
+    link.setRs232Mode(false);
     prompts.answer(PromptButton::Yes);
     choose("mnuDeviceAutoZeroDoNow");
 
@@ -66,7 +66,7 @@ TEST_F(AutoZeroTest, ZeroingLocksTheWindowAndAsksStatusUntilTheInstrumentIsDone)
     EXPECT_EQ(zeroWindow.label, "Auto Zero is Done!    Click [ OK ] Button.");
     EXPECT_TRUE(zeroWindow.shown);
     EXPECT_TRUE(zeroWindow.okShown);
-    EXPECT_FALSE(link.autoZeroPending);
+    EXPECT_FALSE(link.autoZeroPending());
     EXPECT_EQ(view.text("frmTerminal"), "NXF Control Terminal");
     EXPECT_TRUE(view.isVisible("fraCD"));
     EXPECT_TRUE(view.isVisible("fraSendR"));
@@ -105,7 +105,7 @@ TEST_F(AutoZeroTest, RestoresEachControlAsItWasAndKeepsMultiMonitoringOffInRs232
 {
     view.setEnabled("OpenLogFile", false); // a communications log is open
     view.setVisible("fraSendR", false);    // the command monitor is off
-    link.rs232Mode = true;
+    link.setRs232Mode(true);
     prompts.answer(PromptButton::Yes);
     choose("mnuDeviceAutoZeroDoNow");
     EXPECT_EQ(zeroWindow.label, "Auto Zero is Done!    Click [ OK ] Button.");
@@ -128,7 +128,7 @@ TEST_F(AutoZeroTest, NoOrAClosedPortLeaveTheWindowAsItWas)
     prompts.answer(PromptButton::Yes);
     choose("mnuDeviceAutoZeroDoNow");
     EXPECT_TRUE(sent.isEmpty());
-    EXPECT_FALSE(link.autoZeroPending);
+    EXPECT_FALSE(link.autoZeroPending());
     EXPECT_EQ(view.text("frmTerminal"), "NXF Control Terminal");
     for (const QString& name : AutoZero::lockedControls())
         EXPECT_EQ(view.isEnabled(name), name != "StartAM") << name.toStdString();
@@ -145,7 +145,7 @@ TEST_F(AutoZeroTest, ASilentInstrumentOrAClosedPortEndsZeroingWithACommunication
     QStringList shown = prompts.messages();
     shown.removeAll("No connection!");
     EXPECT_EQ(shown.last(), "Communication Error! Auto Zero is terminated!\rCheck connection and try again![ZN]");
-    EXPECT_FALSE(link.autoZeroPending);
+    EXPECT_FALSE(link.autoZeroPending());
     EXPECT_FALSE(zeroWindow.shown);
     EXPECT_EQ(view.text("frmTerminal"), "NXF Control Terminal");
     EXPECT_TRUE(view.isEnabled("mnuFile"));
@@ -167,11 +167,14 @@ TEST_F(AutoZeroTest, ASilentInstrumentOrAClosedPortEndsZeroingWithACommunication
 
 TEST_F(AutoZeroTest, SaveAndStatusAreSentWithoutWaiting)
 {
-    link.rs232Mode = false;
+    link.setRs232Mode(false);
+    // Save's reply reaches the terminal only; Status's also the status panel.
     choose("mnuDeviceAutoZeroSave");
-    EXPECT_FALSE(link.replyToStatus);
+    port.receive("!0A,ZW\r\n");
+    EXPECT_EQ(link.statusText(), "Status: ");
     choose("mnuDeviceAutoZeroStatus");
-    EXPECT_TRUE(link.replyToStatus);
+    port.receive("!0A,ZV,2047\r\n");
+    EXPECT_EQ(link.statusText(), "Status: !0A,ZV,2047");
     EXPECT_EQ(port.written, "!0A,z,w\r!0A,z,v\r");
 }
 

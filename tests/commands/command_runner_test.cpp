@@ -26,8 +26,8 @@ protected:
         registry.devices[0] = DeviceEntry::newDevice("1", "0A");
         registry.devices[1] = DeviceEntry::newDevice("2", "1F");
         registry.currentDevice = 1;
-        link.replyTimer->setInterval(30);
-        link.portOpener = [this] { return port.open(); };
+        link.setReplyTimeout(30);
+        link.setPortOpener([this] { return port.open(); });
     }
 
     FakeSerialPort port;
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(RunnerTest, FramesForTheAddressedDeviceAndRefusesABadPosition)
 {
-    link.rs232Mode = false;
+    link.setRs232Mode(false);
     EXPECT_EQ(runner.frame("t,r"), "!0A,t,r");
     EXPECT_EQ(runner.frame("t,r", 2), "!1F,t,r");
     EXPECT_EQ(runner.frame("t,r", 65), std::nullopt);
@@ -49,31 +49,32 @@ TEST_F(RunnerTest, FramesForTheAddressedDeviceAndRefusesABadPosition)
     EXPECT_EQ(runner.frame("t,r"), std::nullopt); // 0 means "current", which is invalid here
     EXPECT_FALSE(runner.fireAndForget("t,r"));
     EXPECT_TRUE(port.written.isEmpty());
-    link.rs232Mode = true;
+    link.setRs232Mode(true);
     registry.currentDevice = 1;
     EXPECT_EQ(runner.frame("t,r"), "t,r");
 }
 
 TEST_F(RunnerTest, FireAndForgetOpensThePortSendsAndDoesNotWait)
 {
-    link.rs232Mode = false;
+    link.setRs232Mode(false);
     ASSERT_TRUE(runner.fireAndForget("mr,26", true));
     EXPECT_EQ(port.written, "!0A,mr,26\r");
     EXPECT_EQ(link.transmitted(), "!0A,mr,26");
-    EXPECT_TRUE(link.replyToStatus);
-    EXPECT_TRUE(link.awaitingReply);
+    EXPECT_TRUE(link.awaitingReply());
+    port.receive("!0A,10\r\n");
+    EXPECT_EQ(link.statusText(), "Status: !0A,10");
 }
 
 TEST_F(RunnerTest, ConfirmedAndGuardedReturnTheReply)
 {
-    link.rs232Mode = false;
+    link.setRs232Mode(false);
     EXPECT_EQ(runner.confirmed("t,z"), "TZ");
     EXPECT_EQ(link.statusText(), "Status: ");
 
     QTimer timer4;
     timer4.start(100000);
-    link.singleMonitorTimer = &timer4;
-    link.singleMonitorOn = true;
+    link.setSamplingTimer(&timer4);
+    link.beginSingleMonitor();
     bool held = false;
     QObject::connect(&port, &SerialPort::notification, [&] { held = held || !timer4.isActive(); });
     EXPECT_EQ(runner.guarded("t,z", 2), "TZ");
@@ -88,7 +89,7 @@ TEST_F(RunnerTest, ConfirmedAndGuardedReturnTheReply)
 TEST_F(RunnerTest, NothingIsSentWhenThePortCannotBeOpened)
 {
     port.failOpen = true;
-    link.portOpener = [this] { return port.open(); };
+    link.setPortOpener([this] { return port.open(); });
     EXPECT_EQ(runner.confirmed("t,z"), std::nullopt);
     EXPECT_EQ(runner.guarded("t,z"), std::nullopt);
     EXPECT_FALSE(runner.fireAndForget("t,z"));

@@ -22,7 +22,7 @@ protected:
 
 TEST_F(MeasurementTest, FlowReadingIsTheNumberOfANonEmptyReply)
 {
-    link.rs232Mode = false;
+    link.setRs232Mode(false);
     replies["f"] = "5.250";
     choose("mnuCommandsFlow");
     EXPECT_DOUBLE_EQ(registry.state(1).flowReading, 5.25);
@@ -88,8 +88,8 @@ TEST_F(MeasurementTest, ReadingsHoldSingleDeviceSamplingForTheirExchange)
 {
     QTimer timer4;
     timer4.start(100000);
-    link.singleMonitorTimer = &timer4;
-    link.singleMonitorOn = true;
+    link.setSamplingTimer(&timer4);
+    link.beginSingleMonitor();
     replies = {{"f", "1.0"}, {"tr", "21.0 C"}, {"pr", "14.7 PSI"}};
     QList<bool> samplingWhileSent;
     onCommand = [&](const QByteArray&) { samplingWhileSent << timer4.isActive(); };
@@ -135,7 +135,7 @@ TEST_F(MeasurementTest, ConditionStatusRunsTheReadBackForTheCurrentDevice)
 
 TEST_F(MeasurementTest, AReplyBelongsToTheDeviceItWasAskedOfEvenAfterASwitch)
 {
-    link.rs232Mode = false;
+    link.setRs232Mode(false);
     replies = {{"f", "7.5"}, {"FC,A", "FC,ACTUAL"}, {"pr", "15.1 PSI"}};
     onCommand = [&](const QByteArray&) { registry.currentDevice = 2; }; // chosen while the reply is awaited
     view.setText("lblEngUnit", "before");

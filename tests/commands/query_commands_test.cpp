@@ -65,7 +65,7 @@ TEST_F(QueryTest, BackDoorOpensOnlyAfterYesAndTheExactReply)
         {PromptButton::Yes, "BackDoorEnabled: y", true, false},
         {PromptButton::Yes, std::nullopt, true, false},
     };
-    link.rs232Mode = false;
+    link.setRs232Mode(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply.value_or("(silence)").toStdString());
         query.showStartState();
@@ -107,7 +107,7 @@ TEST_F(QueryTest, BackDoorClosesWithoutAQuestionOnlyOnItsReply)
 
 TEST_F(QueryTest, MemoryAndUpdateCommandsGoOutAsTypedWithTheReplyInTheStatusPanel)
 {
-    link.rs232Mode = false;
+    link.setRs232Mode(false);
     reply = [](const QByteArray& command) -> std::optional<QByteArray> {
         if (command.startsWith("mw,"))
             return "MW," + command.mid(3);
@@ -173,13 +173,15 @@ TEST_F(QueryTest, OutputWritesOfferTheirRangeAndSendTheAnswerUnchecked)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);
         port.written.clear();
-        link.replyToStatus = false;
+        link.forgetStatusReply();
         prompts.answerInput(QString("7777")); // out of range: the instrument judges it
         choose(c.menu);
         EXPECT_EQ(prompts.asked.back().title, c.title);
         EXPECT_EQ(prompts.asked.back().text, c.prompt);
         EXPECT_EQ(port.written, QByteArray("write,") + c.channel + ",7777\r");
-        EXPECT_FALSE(link.replyToStatus);
+        // The reply reaches the terminal only, not the status panel.
+        port.receive("DAC: 7777\r\n");
+        EXPECT_EQ(link.statusText(), "Status: ");
     }
 
     // The port is checked before the question: nothing is asked when it cannot be opened.
@@ -214,7 +216,7 @@ TEST_F(QueryTest, LiveReadingRepeatsAtItsIntervalAndShowsThePayload)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);
-        link.rs232Mode = c.rs232;
+        link.setRs232Mode(c.rs232);
         link.setReceived(QString());
         sent.clear();
         sendTimes.clear();
@@ -244,10 +246,9 @@ TEST_F(QueryTest, LiveReadingRepeatsGoToTheStatusPanelAndDoNotWaitForReplies)
     cancelAfter(3);
     choose("mnuQueryReadSensorZero");
     EXPECT_EQ(sendTimes, (QList<qint64>{0, 1250, 2250}));
-    EXPECT_TRUE(link.replyToStatus);
 
     reply = [](const QByteArray&) { return std::optional<QByteArray>("ZeroDAC=2048"); };
-    link.replyToStatus = false;
+    link.forgetStatusReply();
     sent.clear();
     cancelAfter(2);
     choose("mnuQueryReadSensorZero");

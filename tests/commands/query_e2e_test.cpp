@@ -19,7 +19,7 @@ class QueryE2E : public ::testing::Test, protected QueryLine, protected WiredCom
 protected:
     QueryE2E() : QueryLine({"--rs485", "0A,0B", "--no-noise"}), WiredCommands(port, prompts, clock)
     {
-        link.rs232Mode = false;
+        link.setRs232Mode(false);
     }
 };
 

@@ -64,7 +64,7 @@ public:
         registry.devices[0].commEnabled = registry.devices[1].commEnabled = 1;
         registry.deviceCount = 2;
         registry.currentDevice = 1;
-        link.portOpener = [&port] { return port.open(); };
+        link.setPortOpener([&port] { return port.open(); });
         for (const auto& [name, handler] : query.menuHandlers())
             handlers.insert(name, handler);
         for (const auto& [name, handler] : measurement.menuHandlers())
@@ -98,7 +98,7 @@ public:
     // Until the reply now awaited has come or timed out.
     void settle()
     {
-        waitUntil(&link, &CommandLink::stateChanged, [this] { return !link.awaitingReply; }, 5000);
+        waitUntil(&link, &CommandLink::stateChanged, [this] { return !link.awaitingReply(); }, 5000);
     }
 
     // The fake milliseconds that have passed.
@@ -146,7 +146,7 @@ protected:
         : WiredCommands(port, prompts, clock),
           instrument(port, [this](const QByteArray& line) { return answer(line); })
     {
-        link.replyTimer->setInterval(30);
+        link.setReplyTimeout(30);
     }
 
     // Replies by unframed command, from `reply` (nothing = silence). In RS-485 mode the reply

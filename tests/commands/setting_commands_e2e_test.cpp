@@ -20,8 +20,8 @@ public:
           link(port, prompts, clock),
           commands(link, registry, view, prompts)
     {
-        link.rs232Mode = false;
-        link.portOpener = [this] { return port.open(); };
+        link.setRs232Mode(false);
+        link.setPortOpener([this] { return port.open(); });
         configureTwoDevices(registry, "0B");
         registry.currentDevice = 2;
     }

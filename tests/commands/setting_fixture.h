@@ -84,8 +84,8 @@ public:
           instrument(port, [this](const QByteArray& line) { return answer(line); })
     {
         configureTwoDevices(registry, "1F");
-        link.replyTimer->setInterval(30);
-        link.portOpener = [this] { return port.open(); };
+        link.setReplyTimeout(30);
+        link.setPortOpener([this] { return port.open(); });
     }
 
     void choose(const QString& name) { commands.choose(name); }

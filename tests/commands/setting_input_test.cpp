@@ -59,7 +59,7 @@ TEST(SettingInput, BoxesLoopOnRefusedValuesAndSendOnlyAnAcceptedOne)
     for (const InputCase& c : cases) {
         SCOPED_TRACE(std::string(c.menu) + " answered " + c.answers.last().value_or("<cancel>").toStdString());
         SettingFixture f;
-        f.link.rs232Mode = false;
+        f.link.setRs232Mode(false);
         f.registry.volumeUnitLabel = "  L";
         f.registry.deviceStates[0].flowAlarmLow = c.low;
         f.registry.deviceStates[0].flowAlarmHigh = c.high;
@@ -181,7 +181,7 @@ TEST(SettingInput, ResetsAskFirstAndSendNothingOnNo)
         EXPECT_TRUE(no.port.written.isEmpty());
 
         SettingFixture yes;
-        yes.link.rs232Mode = false;
+        yes.link.setRs232Mode(false);
         yes.prompts.answer(PromptButton::Yes);
         yes.choose(c.menu);
         EXPECT_EQ(yes.instrument.commands, QStringList{QStringLiteral("!0A,") + c.command});

@@ -16,8 +16,8 @@ struct Sampling {
     {
         timer.setObjectName("Timer4");
         timer.start(100000);
-        f.link.singleMonitorTimer = &timer;
-        f.link.singleMonitorOn = true;
+        f.link.setSamplingTimer(&timer);
+        f.link.beginSingleMonitor();
         QObject::connect(&f.port, &SerialPort::notification, [this](int code) {
             if (code == PortEvent::TransmitDrained)
                 runningWhileSent << timer.isActive();
@@ -48,7 +48,7 @@ TEST(UnitCommands, UnitOfAnotherDeviceIsStoredThereAndNotShown)
 {
     SettingFixture f;
     Sampling sampling(f);
-    f.link.rs232Mode = false;
+    f.link.setRs232Mode(false);
     f.replies.insert("u,CFM", "UCFM");
     f.units.selectUnit(6, 2);
     EXPECT_EQ(f.instrument.commands, QStringList{"!1F,u,CFM"});
@@ -104,7 +104,7 @@ TEST(UnitCommands, GasTableAskedCountsFromOneAndReadsTheGasNameForThePanel)
         SCOPED_TRACE(rs232 ? "RS-232" : "RS-485");
         SettingFixture f;
         Sampling sampling(f);
-        f.link.rs232Mode = rs232;
+        f.link.setRs232Mode(rs232);
         f.replies.insert("g,t,2", "GT2");
         f.replies.insert(rs232 ? "mr,100" : "MR,100", "Argon");
         f.prompts.answerInput(QString("3"));
@@ -163,7 +163,7 @@ TEST(UnitCommands, GasTableEmptyAnswerSendsNothingAndResumesSampling)
 TEST(UnitCommands, PendingGasTableGoesToItsDeviceWithoutAsking)
 {
     SettingFixture f;
-    f.link.rs232Mode = false;
+    f.link.setRs232Mode(false);
     f.registry.deviceStates[1].pendingGasTable = 4;
     f.registry.deviceStates[0].pendingGasTable = 0;
     f.replies.insert("g,t,4", "GT4");
@@ -209,7 +209,7 @@ TEST(UnitCommands, PendingUnitUploadsTheUserDefinitionThenSelectsThePendingUnit)
         SCOPED_TRACE(c.name);
         SettingFixture f;
         Sampling sampling(f);
-        f.link.rs232Mode = false;
+        f.link.setRs232Mode(false);
         f.registry.devices[1].userUnitFactor = 0.5;
         f.registry.devices[1].userUnitTimeBase = 0;
         f.registry.devices[1].userUnitDensity = 1;

@@ -16,8 +16,8 @@ class LineFixture : public SimLine {
 public:
     explicit LineFixture(const QStringList& simArgs) : SimLine(simArgs), link(port, prompts, clock)
     {
-        link.rs232Mode = !simArgs.contains("--rs485");
-        link.portOpener = [this] { return port.open(); };
+        link.setRs232Mode(!simArgs.contains("--rs485"));
+        link.setPortOpener([this] { return port.open(); });
     }
 
     ScriptedPrompts prompts;
@@ -35,7 +35,7 @@ TEST(TransportE2E, Rs232ExchangeGetsTheBareReply)
     EXPECT_EQ(f.link.statusText(), "Status: TZ");
     // The reply may even come before the port reports the command sent; either way nothing is
     // awaited any more.
-    EXPECT_FALSE(f.link.awaitingReply);
+    EXPECT_FALSE(f.link.awaitingReply());
     // A reading comes back as a number.
     const QString total = f.link.exchange("t,r");
     EXPECT_FALSE(total.isEmpty());
@@ -56,10 +56,10 @@ TEST(TransportE2E, SilentInstrumentTimesOutAndTheSecondTimeSaysNoConnection)
 {
     LineFixture f({"--rs485", "0A,0B", "--silent", "0B", "--no-noise"});
     REQUIRE_SIM(f);
-    f.link.replyTimer->setInterval(500); // the production 2000 ms, shortened to keep the run short
+    f.link.setReplyTimeout(500); // the production 2000 ms, shortened to keep the run short
     EXPECT_EQ(f.link.exchange(f.link.frame("0B", "t,z")), "");
-    EXPECT_FALSE(f.link.awaitingReply);
-    EXPECT_TRUE(f.link.linkFree);
+    EXPECT_FALSE(f.link.awaitingReply());
+    EXPECT_TRUE(f.link.linkFree());
     EXPECT_TRUE(f.prompts.asked.empty());
     // An address nobody has is just as silent.
     EXPECT_EQ(f.link.exchange(f.link.frame("0C", "t,z")), "");

@@ -81,8 +81,7 @@ TEST(StartUpOrder, ConfiguresSettingsThenNumberThenHandshaking)
     RecordingPort port;
     ScriptedPrompts prompts;
     FakeClock clock;
-    bool rs232 = true;
-    PortController controller(port, store, prompts, clock, rs232);
+    PortController controller(port, store, prompts, clock);
     controller.loadPortSettings();
     EXPECT_EQ(port.calls, QStringList({"settings 19200,E,7,1", "number 3", "handshaking 2"}));
 }
@@ -93,7 +92,7 @@ TEST_F(ControllerTest, StartUpAppliesStoredValues)
                             {"Interface", "False"}, {"Time_ss", "13"}, {"Time_sr", "12"}, {"Time_ms", "0"},
                             {"Time_mr", "7"}, {"Cur_unit", "5"}, {"Com_monitor", "1"}, {"Dev_info", "1"},
                             {"Tot_unit", "2"}});
-    rs232Mode = true;
+    controller.selectInterface(true);
     controller.loadAll();
     EXPECT_EQ(port.settings(), "19200,E,7,1");
     EXPECT_EQ(port.portNumber(), 3);
@@ -132,7 +131,7 @@ TEST_F(ControllerTest, StartUpShowsSettingsAndHandshakingErrorsAndGoesOn)
 TEST_F(ControllerTest, UnreadableFlagsLeaveTheirValues)
 {
     writeProperties(store, {{"Echo", "maybe"}, {"Interface", "yes"}, {"Time_ss", "fast"}});
-    rs232Mode = false;
+    controller.selectInterface(false);
     controller.loadAll();
     EXPECT_FALSE(controller.echoOn());
     EXPECT_FALSE(rs232Mode);

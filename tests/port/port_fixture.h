@@ -37,6 +37,7 @@ protected:
         QObject::connect(&controller, &PortController::openIndicatorsChanged,
                          [this](bool open) { indicators.push_back(open); });
         QObject::connect(&controller, &PortController::interfaceLoaded, [this](bool rs232) { loaded.push_back(rs232); });
+        QObject::connect(&controller, &PortController::wiringChanged, [this](bool rs232) { rs232Mode = rs232; });
         QObject::connect(&controller, &PortController::interfaceSelected,
                          [this](bool rs232) { selected.push_back(rs232); });
         QObject::connect(&controller, &PortController::singleSamplingIntervalChanged, [this](int ms) { timer4 = ms; });
@@ -57,8 +58,8 @@ protected:
     FakeSerialPort port;
     ActingPrompts prompts;
     FakeClock clock;
-    bool rs232Mode = false;
-    PortController controller{port, store, prompts, clock, rs232Mode};
+    PortController controller{port, store, prompts, clock};
+    bool rs232Mode = controller.rs232Mode(); // as the command link follows it
 
     QMap<QString, QString> panels;
     std::vector<bool> indicators;

@@ -22,8 +22,8 @@ public:
           link(port, prompts, clock),
           sync(link, registry, view, prompts)
     {
-        link.rs232Mode = !simArgs.contains("--rs485");
-        link.portOpener = [this] { return port.open(); };
+        link.setRs232Mode(!simArgs.contains("--rs485"));
+        link.setPortOpener([this] { return port.open(); });
         const char* addresses[] = {"0A", "0B"};
         for (int p = 1; p <= 2; ++p) {
             registry.entry(p) = DeviceEntry::newDevice(QString::number(p), addresses[p - 1]);

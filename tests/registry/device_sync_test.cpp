@@ -27,11 +27,11 @@ class SyncTest : public ::testing::Test {
 protected:
     SyncTest() : link(port, prompts, clock), sync(link, registry, view, prompts), responder(port)
     {
-        link.replyTimer->setInterval(30); // the production 2000 ms, shortened
-        link.portOpener = [this] { return port.open(); };
+        link.setReplyTimeout(30); // the production 2000 ms, shortened
+        link.setPortOpener([this] { return port.open(); });
         timer4.setObjectName("Timer4");
         timer4.setInterval(3600 * 1000); // held and resumed here, never ticks
-        link.singleMonitorTimer = &timer4;
+        link.setSamplingTimer(&timer4);
         addDevice(1, "1", "0A", 1);
         addDevice(2, "2", "0B", 1);
         responder.answerAsInstrument();
@@ -50,7 +50,7 @@ protected:
 
     void startMonitoring()
     {
-        link.singleMonitorOn = true;
+        link.beginSingleMonitor();
         timer4.start();
     }
 
@@ -269,7 +269,7 @@ TEST_F(SyncTest, NoReplyChangesNothing)
 
 TEST_F(SyncTest, ReadBackFramesForTheDeviceAndOpensAClosedPort)
 {
-    link.rs232Mode = false;
+    link.setRs232Mode(false);
     port.close();
     responder.on("K,S", {"KU=0.75"});
 
@@ -311,7 +311,7 @@ TEST_F(SyncTest, ReadBackStartedInsideAnotherWaitLetsThatReplyComeFirst)
 
 TEST_F(SyncTest, SynchronizeReadsEverythingInOrderWithTheOption)
 {
-    link.rs232Mode = false;
+    link.setRs232Mode(false);
     QStringList framed;
     for (const QString& c : kFullSync)
         framed << "!0B," + c;
@@ -480,7 +480,7 @@ TEST_F(SyncTest, SynchronizeOpensAClosedPortAndStopsSilentlyWhenItCannot)
 
 TEST_F(SyncTest, SelectingAnEnabledDeviceSynchronisesAndReports)
 {
-    link.rs232Mode = false;
+    link.setRs232Mode(false);
     registry.state(2).fullScale = 55;
     responder.on("e", {"20"});
 

@@ -41,9 +41,9 @@ TEST_F(ControllerTest, TextIsShownAndLoggedWhileTheTerminalIsHiddenButNotWhileMo
     port.open();
     ASSERT_FALSE(view.isVisible("txtTerm"));
     receive("A\r\n");
-    link.singleMonitorOn = true;
+    link.beginSingleMonitor();
     receive("polled\r\n");
-    link.singleMonitorOn = false;
+    link.endSingleMonitor();
     EXPECT_EQ(edit.terminalText(), "A\r\n");
     EXPECT_EQ(fileBytes(path("hidden.tlg")), "A\r\n");
 }

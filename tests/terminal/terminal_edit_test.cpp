@@ -199,14 +199,14 @@ TEST_F(TypingTest, ControlKeysSendTheirCharacterButClipboardShortcutsDoNot)
 TEST_F(TypingTest, TypingLeavesTheLinkAloneAndAddsNoTerminator)
 {
     port.open();
-    link.awaitingReply = true;
-    link.linkFree = true;
+    link.SendCommand("t,r");
     type("a");
-    EXPECT_TRUE(link.awaitingReply);
-    EXPECT_EQ(port.written, "a");
-    link.awaitingReply = false;
+    EXPECT_TRUE(link.awaitingReply());
+    EXPECT_EQ(port.written, "t,r\ra");
+    port.receive("1\r\n");
     type("b");
-    EXPECT_FALSE(link.awaitingReply);
+    EXPECT_FALSE(link.awaitingReply());
+    EXPECT_EQ(port.written, "t,r\rab");
 }
 
 TEST_F(TypingTest, PasteIsSentAsTypedKeysWhileThePortIsOpen)

@@ -57,7 +57,7 @@ protected:
     ActingPrompts prompts;
     FakeClock clock;
     CommandLink link{port, prompts, clock};
-    PortController portController{port, store, prompts, clock, link.rs232Mode};
+    PortController portController{port, store, prompts, clock};
     ViewState view;
     TerminalEdit edit;
     TerminalController controller{port, link, portController, prompts, view, &edit};

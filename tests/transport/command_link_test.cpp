@@ -20,7 +20,15 @@ protected:
     LinkTest() : link(port, prompts, clock)
     {
         port.open();
-        link.replyTimer->setInterval(40); // the production 2000 ms, shortened
+        link.setReplyTimeout(40); // the production 2000 ms, shortened
+    }
+
+    // Ends an exchange with `reply` as its reply text, as an earlier command would have.
+    void primeReply(const QByteArray& reply)
+    {
+        send("x");
+        port.receive(reply + "\r\n");
+        ASSERT_EQ(link.replyText(), QString::fromLatin1(reply));
     }
 
     // Sends a framed command and lets the drained notification arrive.
@@ -30,7 +38,7 @@ protected:
         pauseEvents(0);
     }
     // Waits (in the event loop) until the link has given up or got its reply.
-    void settle() { waitUntil(&link, &CommandLink::stateChanged, [&] { return !link.awaitingReply; }, 2000); }
+    void settle() { waitUntil(&link, &CommandLink::stateChanged, [&] { return !link.awaitingReply(); }, 2000); }
 
     FakeSerialPort port;
     ScriptedPrompts prompts;
@@ -47,29 +55,33 @@ TEST_F(LinkTest, FramesAndWritesExactBytesInBothModes)
     };
     for (const auto& c : cases) {
         port.written.clear();
-        link.rs232Mode = c.rs232;
+        link.setRs232Mode(c.rs232);
         link.SendCommand(link.frame(c.address, c.command));
         EXPECT_EQ(port.written, c.bytes);
-        EXPECT_TRUE(link.awaitingReply);
-        link.awaitingReply = false;
+        EXPECT_TRUE(link.awaitingReply());
+        port.receive("!0A,ok\r\n");
+        EXPECT_FALSE(link.awaitingReply());
     }
 }
 
 TEST_F(LinkTest, ReplyInTwoChunksEndsAtTheLineFeed)
 {
-    link.rs232Mode = false;
+    link.setRs232Mode(false);
     QSignalSpy received(&link, &CommandLink::receivedChanged);
     send("!0A,t,z");
-    EXPECT_FALSE(link.linkFree);
+    EXPECT_FALSE(link.linkFree());
     port.receive("!0A,T");
     EXPECT_EQ(received.count(), 0);
-    EXPECT_TRUE(link.awaitingReply);
+    EXPECT_TRUE(link.awaitingReply());
     port.receive("Z\r\n");
     EXPECT_EQ(link.received(), "!0A,TZ");
-    EXPECT_EQ(link.replyText, "TZ");
-    EXPECT_FALSE(link.awaitingReply);
-    EXPECT_TRUE(link.linkFree);
-    EXPECT_FALSE(link.replyTimer->isActive());
+    EXPECT_EQ(link.replyText(), "TZ");
+    EXPECT_FALSE(link.awaitingReply());
+    EXPECT_TRUE(link.linkFree());
+    // The answered command's time-out no longer runs: nothing is counted as lost.
+    pauseEvents(80);
+    EXPECT_EQ(link.commErrorCount(), 0);
+    EXPECT_EQ(link.replyText(), "TZ");
 }
 
 TEST_F(LinkTest, LineCleaningDependsOnTheMode)
@@ -82,12 +94,12 @@ TEST_F(LinkTest, LineCleaningDependsOnTheMode)
         {false, "!0A,\xb0" "C\r\n", "!0A,\xb0" "C", "\xb0" "C"}, // 8-bit characters pass through
     };
     for (const auto& c : cases) {
-        link.rs232Mode = c.rs232;
+        link.setRs232Mode(c.rs232);
         send("x");
         port.receive(c.chunk);
         EXPECT_EQ(link.received(), QString::fromLatin1(c.line)) << c.chunk.toStdString();
-        EXPECT_EQ(link.replyText, QString::fromLatin1(c.reply)) << c.chunk.toStdString();
-        EXPECT_TRUE(link.receiveBuffer.isEmpty());
+        EXPECT_EQ(link.replyText(), QString::fromLatin1(c.reply)) << c.chunk.toStdString();
+        EXPECT_TRUE(link.pendingLine().isEmpty());
     }
 }
 
@@ -97,21 +109,27 @@ TEST_F(LinkTest, TerminalGetsTheRawChunkOnlyWhileNoMonitoringRuns)
     port.receive(">1\r\n");
     ASSERT_EQ(raw.count(), 1);
     EXPECT_EQ(raw.at(0).at(0).toString(), ">1\r\n");
-    link.singleMonitorOn = true;
+    link.beginSingleMonitor();
     port.receive("2\r\n");
-    link.singleMonitorOn = false;
-    link.multiMonitorOn = true;
+    link.endSingleMonitor();
+    link.beginMultiMonitor();
     port.receive("3\r\n");
     EXPECT_EQ(raw.count(), 1);
+    link.endMultiMonitor();
+    port.receive("4\r\n");
+    EXPECT_EQ(raw.count(), 2);
 }
 
 TEST_F(LinkTest, UnawaitedLineChangesOnlyTheReceivedLabel)
 {
-    link.replyText = "old";
     port.receive("noise\r\n");
     EXPECT_EQ(link.received(), "noise");
-    EXPECT_EQ(link.replyText, "old");
-    EXPECT_FALSE(link.linkFree);
+    EXPECT_EQ(link.replyText(), "");
+    EXPECT_FALSE(link.linkFree());
+    primeReply("old");
+    port.receive("noise again\r\n");
+    EXPECT_EQ(link.received(), "noise again");
+    EXPECT_EQ(link.replyText(), "old");
 }
 
 TEST_F(LinkTest, ReceiveBufferIsBounded)
@@ -119,21 +137,20 @@ TEST_F(LinkTest, ReceiveBufferIsBounded)
     const QByteArray endless(CommandLink::kReceiveBufferLimit * 3, 'x');
     port.receive(endless);
     port.receive("tail");
-    EXPECT_EQ(link.receiveBuffer.size(), CommandLink::kReceiveBufferLimit);
-    EXPECT_TRUE(link.receiveBuffer.endsWith("xtail"));
+    EXPECT_EQ(link.pendingLine().size(), CommandLink::kReceiveBufferLimit);
+    EXPECT_TRUE(link.pendingLine().endsWith("xtail"));
 }
 
 TEST_F(LinkTest, TimeOutEmptiesTheReplyAndEverySecondOneSaysNoConnection)
 {
-    link.replyText = "stale";
+    primeReply("stale");
     send("t,r");
-    EXPECT_TRUE(link.replyTimer->isActive());
-    EXPECT_EQ(link.replyText, "");
+    EXPECT_EQ(link.replyText(), "");
     settle();
-    EXPECT_FALSE(link.awaitingReply);
-    EXPECT_TRUE(link.linkFree);
-    EXPECT_EQ(link.replyText, "");
-    EXPECT_EQ(link.commErrorCount, 1);
+    EXPECT_FALSE(link.awaitingReply());
+    EXPECT_TRUE(link.linkFree());
+    EXPECT_EQ(link.replyText(), "");
+    EXPECT_EQ(link.commErrorCount(), 1);
     EXPECT_TRUE(prompts.asked.empty());
 
     send("t,r");
@@ -142,24 +159,24 @@ TEST_F(LinkTest, TimeOutEmptiesTheReplyAndEverySecondOneSaysNoConnection)
     EXPECT_EQ(prompts.asked[0].text, "No connection!");
     EXPECT_EQ(prompts.asked[0].title, "Communication Error");
     EXPECT_EQ(prompts.asked[0].icon, PromptIcon::Information);
-    EXPECT_EQ(link.commErrorCount, 0);
+    EXPECT_EQ(link.commErrorCount(), 0);
 }
 
 TEST_F(LinkTest, ReplyTimeOutCountsFromTheCommandsOwnDrain)
 {
     // Typed text drains and starts nothing to time out; the next command still gets its full time.
     port.write("k");
-    pauseEvents(0);
-    EXPECT_FALSE(link.replyTimer->isActive());
-    EXPECT_FALSE(link.linkFree);
-    link.replyTimer->setInterval(300);
+    pauseEvents(80);
+    EXPECT_EQ(link.commErrorCount(), 0);
+    EXPECT_FALSE(link.linkFree());
+    link.setReplyTimeout(300);
     port.autoDrain = false;
     link.SendCommand("t,r");
     pauseEvents(200); // not drained yet: no time-out may run
-    EXPECT_TRUE(link.awaitingReply);
+    EXPECT_TRUE(link.awaitingReply());
     port.drain();
     port.receive("12\r\n");
-    EXPECT_EQ(link.replyText, "12");
+    EXPECT_EQ(link.replyText(), "12");
 }
 
 TEST_F(LinkTest, ClosedPortSendsNothing)
@@ -167,18 +184,19 @@ TEST_F(LinkTest, ClosedPortSendsNothing)
     port.close();
     link.SendCommand("t,r");
     EXPECT_TRUE(port.written.isEmpty());
-    EXPECT_FALSE(link.awaitingReply);
+    EXPECT_FALSE(link.awaitingReply());
     link.waitForReply(); // must return at once
     link.waitForLink();
 }
 
 TEST_F(LinkTest, CommandWithControlCharacterIsRefused)
 {
-    link.replyText = "stale";
+    primeReply("stale");
+    port.written.clear();
     link.SendCommand("mw,26,1\r!0B,mw,1000,1");
     EXPECT_TRUE(port.written.isEmpty());
-    EXPECT_FALSE(link.awaitingReply);
-    EXPECT_EQ(link.replyText, "");
+    EXPECT_FALSE(link.awaitingReply());
+    EXPECT_EQ(link.replyText(), "");
     EXPECT_TRUE(link.statusText().contains("control character"));
 }
 
@@ -188,37 +206,35 @@ TEST_F(LinkTest, AutoZeroPendingClearsOnlyOnDoneOrError6)
         {"!0A,ZD\r\n", false}, {"!0A,Error#6\r\n", false}, {"!0A,Error#61\r\n", false},
         {"!0A,ZD1\r\n", true}, {"!0A,zd\r\n", true}, {"!0A,Z2\r\n", true},
     };
-    link.rs232Mode = false;
+    link.setRs232Mode(false);
     for (const auto& c : cases) {
-        link.autoZeroPending = true;
-        link.replyToStatus = true;
+        link.beginAutoZero();
+        link.showNextReplyInStatus();
         send("!0A,z,s");
         port.receive(c.line);
-        EXPECT_EQ(link.autoZeroPending, c.stillPending) << c.line.toStdString();
-        EXPECT_FALSE(link.replyToStatus);
+        EXPECT_EQ(link.autoZeroPending(), c.stillPending) << c.line.toStdString();
         EXPECT_EQ(link.statusText(), "Status: " + QString::fromLatin1(c.line).trimmed());
     }
-    // Without replyToStatus the flag is left alone.
-    link.autoZeroPending = true;
+    // Only the one reply went to the status panel; without it the flag is left alone.
+    link.beginAutoZero();
     send("!0A,z,s");
     port.receive("!0A,ZD\r\n");
-    EXPECT_TRUE(link.autoZeroPending);
+    EXPECT_TRUE(link.autoZeroPending());
+    EXPECT_EQ(link.statusText(), "Status: !0A,Z2");
 }
 
 TEST_F(LinkTest, MultiMonitorDrainOnlyClearsTheReceivedLabel)
 {
-    link.multiMonitorOn = true;
+    primeReply("keep");
+    link.beginMultiMonitor();
     link.setReceived("old");
-    link.linkFree = true;
-    link.replyText = "keep";
     send("!0A,f");
     EXPECT_EQ(link.received(), "");
-    EXPECT_TRUE(link.linkFree);
-    EXPECT_EQ(link.replyText, "keep");
-    EXPECT_FALSE(link.replyTimer->isActive());
+    EXPECT_TRUE(link.linkFree());
+    EXPECT_EQ(link.replyText(), "keep");
     // A device that never answers still ends the wait.
     settle();
-    EXPECT_FALSE(link.awaitingReply);
+    EXPECT_FALSE(link.awaitingReply());
 }
 
 TEST_F(LinkTest, EveryEventAndErrorCodeShowsItsText)
@@ -232,27 +248,29 @@ TEST_F(LinkTest, EveryEventAndErrorCodeShowsItsText)
         {1011, "Status: Error retrieving DCB"}, {1005, "Status: Unknown error or event"},
         {1099, "Status: Unknown error or event"},
     };
+    link.setStatusLifetime(20);
     for (const auto& c : cases) {
-        link.lastEventText.clear();
-        link.lastErrorText.clear();
         port.raise(c.code);
         EXPECT_EQ(link.statusText(), c.status) << c.code;
-        EXPECT_TRUE(link.statusClearTimer->isActive());
     }
+    // Each text is cleared from the panel a while later.
+    waitUntil(&link, &CommandLink::statusChanged, [&] { return link.statusText() == "Status: "; }, 1000);
+    EXPECT_EQ(link.statusText(), "Status: ");
     // Break and framing errors keep the previous error text.
-    link.lastErrorText = "Parity Error";
+    port.raise(1009);
     port.raise(1001);
-    EXPECT_EQ(link.lastErrorText, "Parity Error");
+    EXPECT_EQ(link.lastErrorText(), "Parity Error");
+    EXPECT_EQ(link.statusText(), "Status: Parity Error");
     port.raise(1004);
-    EXPECT_EQ(link.lastErrorText, "Parity Error");
+    EXPECT_EQ(link.lastErrorText(), "Parity Error");
 }
 
 TEST_F(LinkTest, SecondPortErrorAsksAndCancelClosesThePort)
 {
-    link.statusClearTimer->setInterval(20);
+    link.setStatusLifetime(20);
     port.raise(1009);
     EXPECT_TRUE(prompts.asked.empty());
-    EXPECT_EQ(link.commErrorCount, 1);
+    EXPECT_EQ(link.commErrorCount(), 1);
     prompts.answer(PromptButton::Cancel);
     port.raise(1006);
     ASSERT_EQ(prompts.asked.size(), 1u);
@@ -261,11 +279,10 @@ TEST_F(LinkTest, SecondPortErrorAsksAndCancelClosesThePort)
     EXPECT_EQ(prompts.asked[0].buttons, PromptButtons::OkCancel);
     EXPECT_EQ(clock.beeps, 1);
     EXPECT_FALSE(port.isOpen());
-    EXPECT_EQ(link.commErrorCount, 0);
+    EXPECT_EQ(link.commErrorCount(), 0);
     // The status panel is cleared two seconds (here: shortened) later.
     waitUntil(&link, &CommandLink::statusChanged, [&] { return link.statusText() == "Status: "; }, 1000);
     EXPECT_EQ(link.statusText(), "Status: ");
-    EXPECT_FALSE(link.statusClearTimer->isActive());
 }
 
 TEST_F(LinkTest, OrdinaryRepliesDoNotRepeatAnEarlierError)
@@ -276,38 +293,47 @@ TEST_F(LinkTest, OrdinaryRepliesDoNotRepeatAnEarlierError)
         port.receive("1\r\n");
     }
     EXPECT_TRUE(prompts.asked.empty());
-    EXPECT_EQ(link.commErrorCount, 1);
+    EXPECT_EQ(link.commErrorCount(), 1);
 }
 
 TEST_F(LinkTest, ClosingThePortEndsAWaitWithNoReply)
 {
+    primeReply("stale");
     port.autoDrain = false;
-    link.replyText = "stale";
     link.SendCommand("t,r");
     QTimer::singleShot(10, &port, [&] { port.close(); });
     link.waitForReply();
-    EXPECT_FALSE(link.awaitingReply);
-    EXPECT_EQ(link.replyText, "");
+    EXPECT_FALSE(link.awaitingReply());
+    EXPECT_EQ(link.replyText(), "");
 }
 
 TEST_F(LinkTest, UndrainedCommandIsGivenUp)
 {
     port.autoDrain = false;
-    link.transmitGuardMs = 30;
+    link.setTransmitGuard(30);
     link.SendCommand("t,r");
     link.waitForReply();
-    EXPECT_FALSE(link.awaitingReply);
-    EXPECT_TRUE(link.linkFree);
-    EXPECT_EQ(link.commErrorCount, 1);
+    EXPECT_FALSE(link.awaitingReply());
+    EXPECT_TRUE(link.linkFree());
+    EXPECT_EQ(link.commErrorCount(), 1);
 }
 
 TEST_F(LinkTest, WaitForLinkDoesNotHangWhenNothingIsAwaited)
 {
-    ASSERT_FALSE(link.linkFree); // as at start-up
+    // Should a wait hang, the watchdog ends it with a reply line and the test fails.
+    bool hung = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        hung = true;
+        port.receive("x\r\n");
+    });
+    watchdog.start(500);
+    ASSERT_FALSE(link.linkFree()); // as at start-up
     link.waitForLink();
     port.close();
     link.waitForLink();
-    SUCCEED();
+    EXPECT_FALSE(hung);
 }
 
 TEST_F(LinkTest, ExchangeOpensThePortHoldsSamplingAndReturnsTheReply)
@@ -316,10 +342,10 @@ TEST_F(LinkTest, ExchangeOpensThePortHoldsSamplingAndReturnsTheReply)
     QTimer timer4;
     timer4.setInterval(10000);
     timer4.start();
-    link.singleMonitorTimer = &timer4;
-    link.singleMonitorOn = true;
+    link.setSamplingTimer(&timer4);
+    link.beginSingleMonitor();
     int opens = 0;
-    link.portOpener = [&] { ++opens; return port.open(); };
+    link.setPortOpener([&] { ++opens; return port.open(); });
     bool timerWasHeld = false;
     QObject::connect(&port, &SerialPort::notification, [&](int code) {
         if (code == PortEvent::TransmitDrained) {
@@ -340,8 +366,7 @@ TEST_F(LinkTest, ExchangeStopsWhenThePortCannotBeOpened)
 {
     port.close();
     port.failOpen = true;
-    link.portOpener = [&] { return port.open(); };
-    link.replyText = "stale";
+    link.setPortOpener([&] { return port.open(); });
     EXPECT_EQ(link.exchange("t,r"), "");
     EXPECT_TRUE(port.written.isEmpty());
 }
@@ -362,6 +387,7 @@ TEST_F(LinkTest, ExchangesNestedInAWaitGoOutOneAtATime)
     order += "A";
     EXPECT_EQ(outer, "aaa!");
     EXPECT_EQ(inner, "bbb!");
+    EXPECT_EQ(order, "BA"); // the nested exchange ends inside the outer one's wait
     EXPECT_EQ(port.written, "aaa\rbbb\r");
 }
 
