@@ -222,7 +222,8 @@ int main(int argc, char** argv)
     terminal.resize(640, 400);
     terminal.show();
     // The controller's own connection to the link is cut: each run connects its display itself.
-    nxf::TerminalController controller(port, link, portController, prompts, view, &terminal);
+    nxf::TerminalController controller(port, link, portController, prompts, view);
+    terminal.attach(controller);
     QObject::disconnect(&link, nullptr, &controller, nullptr);
 
     QPlainTextEdit plain;

@@ -6,7 +6,7 @@
 #include "app/panel_status_bar.h"
 #include "app/view_binder.h"
 #include "commands/auto_zero_dialog.h"
-#include "commands/cancel_window.h"
+#include "app/cancel_window.h"
 #include "commands/command_set.h"
 #include "port/properties_dialog.h"
 #include "registry/device_info.h"
@@ -103,7 +103,8 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
         services.store.value(QStringLiteral("Instrument/BackDoorOpen"), commands_->query.backDoorOpenCommand);
     commands_->query.backDoorCloseCommand =
         services.store.value(QStringLiteral("Instrument/BackDoorClose"), commands_->query.backDoorCloseCommand);
-    terminal_ = new TerminalController(services.port, *link_, *port_, services.prompts, view_, txtTerm_, this);
+    terminal_ = new TerminalController(services.port, *link_, *port_, services.prompts, view_, this);
+    txtTerm_->attach(*terminal_);
     terminal_->setDeviceInfoSetting([this] { return deviceInfo_->deviceInfoShown; });
 
     bindPort();

@@ -2,8 +2,6 @@
 
 #include "common/view_state.h"
 #include "port/port_controller.h"
-#include "terminal/received_text.h"
-#include "terminal/terminal_edit.h"
 #include "transport/command_link.h"
 
 namespace nxf {
@@ -19,26 +17,16 @@ const QString kStop = QStringLiteral("mnuStop");
 } // namespace
 
 TerminalController::TerminalController(SerialPort& port, CommandLink& link, PortController& portController,
-                                       Prompts& prompts, ViewState& view, TerminalEdit* terminal, QObject* parent)
+                                       Prompts& prompts, ViewState& view, QObject* parent)
     : QObject(parent),
       portController_(portController),
       view_(view),
-      terminal_(terminal),
       typing_(port, [&portController] { return portController.echoOn(); }),
       log_(prompts, view),
       deviceInfoOn_([&portController] { return portController.devInfo(); })
 {
-    if (terminal_)
-        terminal_->setTyping(&typing_);
     connect(&link, &CommandLink::rawReceived, this, &TerminalController::ShowReceived);
     showStartState();
-}
-
-TerminalController::~TerminalController()
-{
-    // The box may outlive this controller; its typing rules go with it.
-    if (terminal_)
-        terminal_->setTyping(nullptr);
 }
 
 void TerminalController::setDeviceInfoSetting(std::function<bool()> deviceInfoOn)
@@ -57,8 +45,7 @@ void TerminalController::showStartState()
 void TerminalController::ShowReceived(const QString& chunk)
 {
     const ReceivedText received = processReceived(chunk);
-    if (terminal_)
-        terminal_->showReceived(received);
+    emit this->received(received);
     log_.append(received.text);
 }
 
@@ -71,8 +58,7 @@ void TerminalController::startTerminal()
     view_.setEnabled(kStart, false);
     view_.setEnabled(kStop, true);
     view_.setVisible(kTerminal, true);
-    if (terminal_)
-        terminal_->setFocus();
+    emit focusRequested();
     if (commandMonitor_)
         view_.setVisible(kMonitorPanel, false);
     view_.setVisible(kCurrentDevice, false);

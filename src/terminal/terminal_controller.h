@@ -8,12 +8,14 @@
 //   mnuOpenLog, toolbar "OpenLogFile" -> openLog()
 //   mnuCloseLog, toolbar "CloseLogFile" -> closeLog()
 //   mnuMonitor -> toggleCommandMonitor()
-// and binds the ViewState it shares with this class to its controls. The names used here:
+// and binds the ViewState it shares with this class to its controls; the text box takes typing()
+// for its keys and shows what received() and focusRequested() say. The names used here:
 // frmTerminal (caption), txtTerm, FrmInfo, fraSendR, fraCD (visible), mnuStart, mnuStop, mnuOpenLog,
 // mnuCloseLog, "OpenLogFile", "CloseLogFile" (enabled), mnuMonitor, mnuDeviceInfo (checked).
 // Received chunks come from CommandLink::rawReceived, connected here.
 
 #include "terminal/communications_log.h"
+#include "terminal/received_text.h"
 #include "terminal/terminal_typing.h"
 
 #include <QObject>
@@ -26,7 +28,6 @@ class CommandLink;
 class PortController;
 class Prompts;
 class SerialPort;
-class TerminalEdit;
 class ViewState;
 
 class TerminalController : public QObject {
@@ -34,8 +35,10 @@ class TerminalController : public QObject {
 public:
     // Shows the start state: terminal hidden, mnuStop disabled, the log menus of a closed log.
     TerminalController(SerialPort& port, CommandLink& link, PortController& portController, Prompts& prompts,
-                       ViewState& view, TerminalEdit* terminal, QObject* parent = nullptr);
-    ~TerminalController() override;
+                       ViewState& view, QObject* parent = nullptr);
+
+    // The typing rules of txtTerm: typed keys and pasted text go to the port through them.
+    TerminalTyping& typing() { return typing_; }
 
     // The device information setting ("Dev_info"), read when the terminal stops. By default the
     // value the port controller loaded at start-up; the device information panel installs its own.
@@ -61,10 +64,15 @@ public slots:
     void closeLog() { log_.closeLog(); }
     void toggleCommandMonitor() { setCommandMonitor(!commandMonitor_); }
 
+signals:
+    // A processed received chunk for the end of txtTerm.
+    void received(const nxf::ReceivedText& text);
+    // The terminal has started: txtTerm takes the keyboard focus.
+    void focusRequested();
+
 private:
     PortController& portController_;
     ViewState& view_;
-    QPointer<TerminalEdit> terminal_;
     TerminalTyping typing_;
     CommunicationsLog log_;
     std::function<bool()> deviceInfoOn_;

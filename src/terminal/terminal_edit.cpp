@@ -1,5 +1,6 @@
 #include "terminal/terminal_edit.h"
 
+#include "terminal/terminal_controller.h"
 #include "terminal/terminal_document.h"
 #include "terminal/terminal_typing.h"
 
@@ -33,6 +34,14 @@ TerminalEdit::TerminalEdit(QWidget* parent) : QPlainTextEdit(parent)
     p.setColor(QPalette::Text, Qt::blue);
     setPalette(p);
     setUndoRedoEnabled(false);
+}
+
+void TerminalEdit::attach(TerminalController& controller)
+{
+    setTyping(&controller.typing());
+    connect(&controller, &TerminalController::received, this, &TerminalEdit::showReceived);
+    connect(&controller, &TerminalController::focusRequested, this, [this] { setFocus(); });
+    connect(&controller, &QObject::destroyed, this, [this] { setTyping(nullptr); });
 }
 
 void TerminalEdit::showReceived(const ReceivedText& received)

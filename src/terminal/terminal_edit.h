@@ -8,6 +8,7 @@
 
 namespace nxf {
 
+class TerminalController;
 class TerminalTyping;
 
 class TerminalEdit : public QPlainTextEdit {
@@ -17,6 +18,8 @@ public:
 
     // Without typing rules (null) the box is an ordinary text box.
     void setTyping(TerminalTyping* typing) { typing_ = typing; }
+    // Takes the controller's typing rules and shows what it receives, for as long as it lives.
+    void attach(TerminalController& controller);
 
     // Adds a processed received chunk at the end of the text and leaves the caret there.
     void showReceived(const ReceivedText& received);

@@ -1,7 +1,7 @@
 #include "query_fixture.h"
 
 #include "app/menu_layout.h"
-#include "commands/cancel_window.h"
+#include "app/cancel_window.h"
 #include "commands/tool_entry_points.h"
 
 #include <QLabel>

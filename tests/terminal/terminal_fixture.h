@@ -38,6 +38,7 @@ protected:
     TerminalFixture()
     {
         setProgramDirForTesting(dir.path());
+        edit.attach(controller);
         edit.show();
     }
     ~TerminalFixture() override { setProgramDirForTesting(QString()); }
@@ -60,7 +61,7 @@ protected:
     PortController portController{port, store, prompts, clock};
     ViewState view;
     TerminalEdit edit;
-    TerminalController controller{port, link, portController, prompts, view, &edit};
+    TerminalController controller{port, link, portController, prompts, view};
 };
 
 } // namespace nxf::test
