@@ -72,17 +72,17 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
       link_(new CommandLink(services.port, services.prompts, services.clock, this)),
       port_(nullptr),
       sync_(nullptr),
-      timer4_(makeTimer(this, "Timer4", 100)),
-      timer5_(makeTimer(this, "Timer5", 1000)),
-      timer8_(makeTimer(this, "Timer8", 50, true)),
-      timerM_(makeTimer(this, "TimerM", 100))
+      singleSamplingTimer_(makeTimer(this, "Timer4", 100)),
+      recordingTimer_(makeTimer(this, "Timer5", 1000)),
+      deferredRefreshTimer_(makeTimer(this, "Timer8", 50, true)),
+      multiSamplingTimer_(makeTimer(this, "TimerM", 100))
 {
     setObjectName(QStringLiteral("frmTerminal"));
     setWindowTitle(kTitle);
     port_ = new PortController(services.port, services.store, services.prompts, services.clock, this);
     connect(port_, &PortController::wiringChanged, link_, &CommandLink::setRs232Mode);
     link_->setPortOpener([this] { return port_->EnsureOpen(); });
-    link_->setSamplingTimer(timer4_);
+    link_->setSamplingTimer(singleSamplingTimer_);
 
     buildMenus();
     buildToolBar();
@@ -280,9 +280,9 @@ void TerminalWindow::bindPort()
     connect(port_, &PortController::interfaceLoaded, this, [this](bool rs232) { applyInterface(rs232, true); });
     connect(port_, &PortController::interfaceSelected, this, [this](bool rs232) { applyInterface(rs232, false); });
     connect(port_, &PortController::singleSamplingIntervalChanged, this,
-            [this](int ms) { setTimerInterval(timer4_, ms); });
+            [this](int ms) { setTimerInterval(singleSamplingTimer_, ms); });
     connect(port_, &PortController::singleRecordingIntervalChanged, this,
-            [this](int ms) { setTimerInterval(timer5_, ms); });
+            [this](int ms) { setTimerInterval(recordingTimer_, ms); });
 }
 
 void TerminalWindow::applyInterface(bool rs232, bool atStartUp)
@@ -356,7 +356,7 @@ void TerminalWindow::bindCommands()
         cboCurUnit_->setCurrentIndex(0);
         onDeviceChosen(0);
     });
-    connect(timer8_, &QTimer::timeout, this, &TerminalWindow::onTimer8);
+    connect(deferredRefreshTimer_, &QTimer::timeout, this, &TerminalWindow::deferredRefresh);
 }
 
 void TerminalWindow::fillDeviceList(const DeviceTableLoad& load)

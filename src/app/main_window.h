@@ -99,7 +99,7 @@ private:
     void showProperties();
     void setTimerInterval(QTimer* timer, int ms);
     void applyInterface(bool rs232, bool atStartUp);
-    void onTimer8();
+    void deferredRefresh();
 
     AppServices services_;
     ViewState view_;
@@ -115,10 +115,10 @@ private:
     std::unique_ptr<CommandSet> commands_;
     TerminalController* terminal_ = nullptr;
 
-    QTimer* timer4_;
-    QTimer* timer5_;
-    QTimer* timer8_;
-    QTimer* timerM_;
+    QTimer* singleSamplingTimer_;
+    QTimer* recordingTimer_;
+    QTimer* deferredRefreshTimer_;
+    QTimer* multiSamplingTimer_;
 
     QAction* mnuOpen_ = nullptr;
     QToolBar* tbrToolBar_ = nullptr;

@@ -31,7 +31,9 @@ void TerminalWindow::startUp()
     const DeviceTableLoad load = LoadDeviceTable(registry_);
     fillDeviceList(load);
     port_->loadTiming();
-    registry_.currentDevice = qint16(port_->curUnit());
+    // A stored position outside the table (an edited settings file) falls back to the first.
+    const int storedCurrent = port_->curUnit();
+    registry_.currentDevice = qint16(DeviceRegistry::isValidPosition(storedCurrent) ? storedCurrent : 1);
     port_->loadInterface();
     port_->loadPanelFlags();
     terminal_->setCommandMonitor(port_->comMonitor());
@@ -64,7 +66,7 @@ void TerminalWindow::startUp()
         port_->ToggleOpen();
 }
 
-void TerminalWindow::onTimer8()
+void TerminalWindow::deferredRefresh()
 {
     const int current = registry_.currentDevice;
     registry_.currentAddress = registry_.currentEntry().address;
@@ -95,7 +97,7 @@ void TerminalWindow::onTimer8()
             registry_.gasTablePending[p - 1] = DeviceRegistry::kFlagClear;
         }
     }
-    timer8_->stop();
+    deferredRefreshTimer_->stop();
 }
 
 void TerminalWindow::exitProgram()

@@ -1,5 +1,8 @@
 #include "registry/device_table.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace nxf {
 
 DeviceEntry DeviceEntry::newDevice(const QString& number, const QString& address)
@@ -54,12 +57,18 @@ bool isValidAddress(const QString& address)
         && address != QLatin1String("00");
 }
 
+namespace {
+void requireValid(int p)
+{
+    if (!DeviceRegistry::isValidPosition(p))
+        throw std::out_of_range("device position " + std::to_string(p) + " is outside 1-64");
+}
+} // namespace
+
 DeviceEntry& DeviceRegistry::entry(int p)
 {
-    if (isValidPosition(p))
-        return devices[p - 1];
-    spareEntry_ = DeviceEntry::removed();
-    return spareEntry_;
+    requireValid(p);
+    return devices[p - 1];
 }
 
 const DeviceEntry& DeviceRegistry::entry(int p) const
@@ -70,10 +79,8 @@ const DeviceEntry& DeviceRegistry::entry(int p) const
 
 DeviceState& DeviceRegistry::state(int p)
 {
-    if (isValidPosition(p))
-        return deviceStates[p - 1];
-    spareState_ = DeviceState();
-    return spareState_;
+    requireValid(p);
+    return deviceStates[p - 1];
 }
 
 const DeviceState& DeviceRegistry::state(int p) const

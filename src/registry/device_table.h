@@ -110,8 +110,9 @@ public:
 
     static bool isValidPosition(int p) { return p >= 1 && p <= kMaxDevices; }
 
-    // The records at position p. A position outside 1-64 names no instrument: it reads as a free
-    // entry with a blank state, and what is written to it is discarded.
+    // The records at position p. A position outside 1-64 names no instrument: read through a const
+    // registry it is a free entry with a blank state; asked for writing it throws
+    // std::out_of_range, so that a write can never vanish unseen.
     DeviceEntry& entry(int p);
     const DeviceEntry& entry(int p) const;
     DeviceState& state(int p);
@@ -139,10 +140,6 @@ public:
     void clearPendingFlags();
     // Every mark the properties dialog keeps: pending sends, added and removed.
     void clearDialogFlags();
-
-private:
-    DeviceEntry spareEntry_;
-    DeviceState spareState_;
 };
 
 } // namespace nxf

@@ -75,26 +75,24 @@ protected:
     DeviceRegistry reg;
 };
 
-TEST_F(RegistryTest, PositionsOutsideTheTableNameAFreeEntry)
+TEST_F(RegistryTest, PositionsOutsideTheTableReadAsFreeAndRefuseWrites)
 {
     configure(1, "1", "01");
     configure(64, "64", "40");
+    const DeviceRegistry& view = reg;
     for (int p : {0, -1, 65, 32767, -32768}) {
         EXPECT_FALSE(reg.isConfigured(p)) << p;
-        EXPECT_TRUE(reg.entry(p).isFree()) << p;
-        reg.entry(p).address = QStringLiteral("7F");
-        reg.state(p).fullScale = 55.0;
-        EXPECT_TRUE(reg.entry(p).isFree()) << p;
-        EXPECT_EQ(reg.state(p).fullScale, 0.0) << p;
-        const DeviceRegistry& view = reg;
         EXPECT_TRUE(view.entry(p).isFree()) << p;
+        EXPECT_EQ(view.state(p).fullScale, 0.0) << p;
+        EXPECT_THROW(reg.entry(p).address = QStringLiteral("7F"), std::out_of_range) << p;
+        EXPECT_THROW(reg.state(p).fullScale = 55.0, std::out_of_range) << p;
     }
     EXPECT_EQ(reg.devices[0].address, "01");
     EXPECT_EQ(reg.devices[63].address, "40");
     EXPECT_FALSE(reg.addressInUse(QStringLiteral("7F")));
 
     reg.currentDevice = 0;
-    EXPECT_TRUE(reg.currentEntry().isFree());
+    EXPECT_TRUE(view.currentEntry().isFree());
     reg.currentDevice = 64;
     EXPECT_EQ(reg.currentEntry().number, "64");
 }
