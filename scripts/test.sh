@@ -4,10 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh build
+scripts/setup.sh build -DNXF_WERROR=ON
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2)
 
-scripts/setup.sh build-asan -DNXF_SANITIZE=ON
+scripts/setup.sh build-asan -DNXF_SANITIZE=ON -DNXF_WERROR=ON
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2)

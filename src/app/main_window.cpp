@@ -88,7 +88,7 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
     buildToolBar();
     buildCentral();
     buildStatusBars();
-    bindViewState(view_, this);
+    binding_ = bindViewState(view_, this);
 
     sync_ = new DeviceSync(*link_, registry_, view_, services.prompts, this);
     deviceInfo_ = std::make_unique<DeviceInfo>(registry_, view_);
@@ -110,7 +110,7 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
     bindPort();
     bindLink();
     bindCommands();
-    disableUnwired();
+    markUnwiredUnavailable();
     commands_->showStartState();
     terminal_->showStartState();
     resize(900, 600);
@@ -133,7 +133,11 @@ TerminalWindow::~TerminalWindow()
 void TerminalWindow::buildMenus()
 {
     buildMenuBar(menuBar());
-    mnuOpen_ = findChild<QAction*>(QStringLiteral("mnuOpen"));
+}
+
+QStringList TerminalWindow::missedControlNames() const
+{
+    return binding_->missedNames();
 }
 
 void TerminalWindow::buildToolBar()
@@ -156,8 +160,10 @@ QAction* TerminalWindow::toolButton(const QString& key) const
 void TerminalWindow::wireMenu(const QString& name, const std::function<void()>& handler)
 {
     QAction* action = menuBar()->findChild<QAction*>(name);
-    if (!action)
+    if (!action) {
+        binding_->noteMiss(name);
         return;
+    }
     connect(action, &QAction::triggered, this, [handler] { handler(); });
     wired_.insert(name);
 }
@@ -165,27 +171,22 @@ void TerminalWindow::wireMenu(const QString& name, const std::function<void()>& 
 void TerminalWindow::wireTool(const QString& key, const std::function<void()>& handler)
 {
     QAction* action = toolButton(key);
-    if (!action)
+    if (!action) {
+        binding_->noteMiss(key);
         return;
+    }
     connect(action, &QAction::triggered, this, [handler] { handler(); });
     wired_.insert(key);
 }
 
-void TerminalWindow::disableUnwired()
+void TerminalWindow::markUnwiredUnavailable()
 {
-    // Commands whose feature is not in this program yet are shown but cannot be chosen.
     for (const MenuEntry& e : menuLayout())
         if (!e.isMenu && !wired_.contains(QLatin1String(e.name)))
-            if (QAction* a = menuBar()->findChild<QAction*>(QLatin1String(e.name)))
-                a->setEnabled(false);
+            view_.markUnavailable(QLatin1String(e.name));
     for (const auto& def : kToolButtons)
         if (!wired_.contains(QLatin1String(def.key)))
-            toolButton(QLatin1String(def.key))->setEnabled(false);
-}
-
-void TerminalWindow::setCommandEnabled(const QString& name, bool enabled)
-{
-    view_.setEnabled(name, enabled && (wired_.contains(name) || findChild<QMenu*>(name)));
+            view_.markUnavailable(QLatin1String(def.key));
 }
 
 void TerminalWindow::buildCentral()
@@ -271,11 +272,11 @@ void TerminalWindow::bindPort()
     connect(port_, &PortController::panelText, this,
             [this](const QString& key, const QString& text) { view_.setText(key, text); });
     connect(port_, &PortController::openIndicatorsChanged, this, [this](bool open) {
-        mnuOpen_->setChecked(open);
+        view_.setChecked(QStringLiteral("mnuOpen"), open);
         connection_->showConnected(open);
-        setCommandEnabled(QStringLiteral("TransmitTextFile"), open);
-        setCommandEnabled(QStringLiteral("DialPhoneNumber"), true);
-        setCommandEnabled(QStringLiteral("HangUpPhone"), open);
+        view_.setEnabled(QStringLiteral("TransmitTextFile"), open);
+        view_.setEnabled(QStringLiteral("DialPhoneNumber"), true);
+        view_.setEnabled(QStringLiteral("HangUpPhone"), open);
     });
     connect(port_, &PortController::interfaceLoaded, this, [this](bool rs232) { applyInterface(rs232, true); });
     connect(port_, &PortController::interfaceSelected, this, [this](bool rs232) { applyInterface(rs232, false); });
@@ -287,17 +288,17 @@ void TerminalWindow::bindPort()
 
 void TerminalWindow::applyInterface(bool rs232, bool atStartUp)
 {
-    setCommandEnabled(QStringLiteral("mnuAutoM"), !rs232);
-    setCommandEnabled(QStringLiteral("StartAM"), !rs232);
+    view_.setEnabled(QStringLiteral("mnuAutoM"), !rs232);
+    view_.setEnabled(QStringLiteral("StartAM"), !rs232);
     if (atStartUp) {
         if (!rs232) {
-            setCommandEnabled(QStringLiteral("mnuVM4"), true);
-            setCommandEnabled(QStringLiteral("mnuVM8"), true);
+            view_.setEnabled(QStringLiteral("mnuVM4"), true);
+            view_.setEnabled(QStringLiteral("mnuVM8"), true);
             view_.setChecked(QStringLiteral("mnuVM4"), true);
             view_.setChecked(QStringLiteral("mnuVM8"), false);
         }
     } else {
-        setCommandEnabled(QStringLiteral("mnuView"), !rs232);
+        view_.setEnabled(QStringLiteral("mnuView"), !rs232);
     }
 }
 
@@ -321,7 +322,7 @@ void TerminalWindow::bindCommands()
 {
     // The check mark of Port Open follows the port, never the click itself.
     wireMenu(QStringLiteral("mnuOpen"), [this] {
-        mnuOpen_->setChecked(services_.port.isOpen());
+        view_.setChecked(QStringLiteral("mnuOpen"), services_.port.isOpen());
         port_->ToggleOpen();
     });
     wireMenu(QStringLiteral("mnuProperties"), [this] { showProperties(); });
@@ -349,7 +350,6 @@ void TerminalWindow::bindCommands()
     for (const auto& [name, handler] : commands_->menuHandlers())
         wireMenu(name, handler);
 
-    connect(sync_, &DeviceSync::busyChanged, this, [this](bool busy) { cboCurUnit_->setEnabled(!busy); });
     connect(sync_, &DeviceSync::firstDeviceRequested, this, [this] {
         if (cboCurUnit_->count() == 0)
             return;

@@ -33,6 +33,7 @@ class CancelFlag;
 class CancelSendWindow;
 class CommandSet;
 class ConnectionIndicator;
+class ViewBinding;
 class DeviceInfo;
 class DeviceSync;
 class PanelStatusBar;
@@ -62,6 +63,10 @@ public:
     CommandSet& commands() { return *commands_; }
     ViewState& view() { return view_; }
 
+    // Control names that the logic or the menu wiring used and the window does not have. Always
+    // empty in a sound build; tests assert it.
+    QStringList missedControlNames() const;
+
     // A toolbar button by its key ("Properties", "DialPhoneNumber", ...); null when there is none.
     QAction* toolButton(const QString& key) const;
 
@@ -88,9 +93,8 @@ private:
     // Connects the menu item `name` to `handler`; items never wired stay disabled.
     void wireMenu(const QString& name, const std::function<void()>& handler);
     void wireTool(const QString& key, const std::function<void()>& handler);
-    void disableUnwired();
-    // Enables a menu item or toolbar button only when its feature is in the program.
-    void setCommandEnabled(const QString& name, bool enabled);
+    // Commands whose feature is not in the program are shown but can never be enabled.
+    void markUnwiredUnavailable();
 
     void fillDeviceList(const DeviceTableLoad& load);
     void onDeviceChosen(int listIndex);
@@ -103,6 +107,7 @@ private:
 
     AppServices services_;
     ViewState view_;
+    ViewBinding* binding_ = nullptr;
     DeviceRegistry registry_;
     CommandLink* link_;
     PortController* port_;
@@ -120,7 +125,6 @@ private:
     QTimer* deferredRefreshTimer_;
     QTimer* multiSamplingTimer_;
 
-    QAction* mnuOpen_ = nullptr;
     QToolBar* tbrToolBar_ = nullptr;
     QSet<QString> wired_;
 

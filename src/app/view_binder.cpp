@@ -39,33 +39,57 @@ void applyText(QObject* o, const QString& text)
 
 } // namespace
 
-void bindViewState(ViewState& state, QWidget* root)
+ViewBinding::ViewBinding(ViewState& state, QWidget* root) : QObject(root), root_(root)
 {
-    QObject::connect(&state, &ViewState::textChanged, root, [root](const QString& name, const QString& text) {
-        if (QObject* o = findControl(root, name))
+    connect(&state, &ViewState::textChanged, this, [this](const QString& name, const QString& text) {
+        if (QObject* o = control(name))
             applyText(o, text);
     });
-    QObject::connect(&state, &ViewState::enabledChanged, root, [root](const QString& name, bool on) {
-        QObject* o = findControl(root, name);
+    connect(&state, &ViewState::enabledChanged, this, [this](const QString& name, bool on) {
+        QObject* o = control(name);
         if (auto* a = qobject_cast<QAction*>(o))
             a->setEnabled(on);
         else if (auto* w = qobject_cast<QWidget*>(o))
             w->setEnabled(on);
     });
-    QObject::connect(&state, &ViewState::visibleChanged, root, [root](const QString& name, bool on) {
-        QObject* o = findControl(root, name);
+    connect(&state, &ViewState::visibleChanged, this, [this](const QString& name, bool on) {
+        QObject* o = control(name);
         if (auto* a = qobject_cast<QAction*>(o))
             a->setVisible(on);
         else if (auto* w = qobject_cast<QWidget*>(o))
             w->setVisible(on);
     });
-    QObject::connect(&state, &ViewState::checkedChanged, root, [root](const QString& name, bool on) {
-        QObject* o = findControl(root, name);
+    connect(&state, &ViewState::checkedChanged, this, [this](const QString& name, bool on) {
+        QObject* o = control(name);
         if (auto* a = qobject_cast<QAction*>(o))
             a->setChecked(on);
         else if (auto* b = qobject_cast<QAbstractButton*>(o))
             b->setChecked(on);
     });
+}
+
+QObject* ViewBinding::control(const QString& name)
+{
+    QObject* o = findControl(root_, name);
+    if (!o)
+        noteMiss(name);
+    return o;
+}
+
+void ViewBinding::noteMiss(const QString& name)
+{
+    ++misses_;
+    if (!missed_.contains(name)) {
+        missed_ << name;
+#ifndef NDEBUG
+        qWarning("No control named \"%s\" under \"%s\"", qPrintable(name), qPrintable(root_->objectName()));
+#endif
+    }
+}
+
+ViewBinding* bindViewState(ViewState& state, QWidget* root)
+{
+    return new ViewBinding(state, root);
 }
 
 } // namespace nxf

@@ -10,8 +10,15 @@ void ViewState::setText(const QString& name, const QString& text)
 
 void ViewState::setEnabled(const QString& name, bool enabled)
 {
+    enabled = enabled && isAvailable(name);
     enabled_.insert(name, enabled);
     emit enabledChanged(name, enabled);
+}
+
+void ViewState::markUnavailable(const QString& name)
+{
+    unavailable_.insert(name);
+    setEnabled(name, false);
 }
 
 void ViewState::setVisible(const QString& name, bool visible)

@@ -4,6 +4,7 @@
 // each name to the control whose objectName it is. Tests read the state directly.
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QString>
 
@@ -18,8 +19,12 @@ public:
     QString text(const QString& name) const { return texts_.value(name); }
     bool hasText(const QString& name) const { return texts_.contains(name); }
 
+    // A control marked unavailable (its feature is not in the program) stays disabled whatever is
+    // asked later, so that no lock-and-restore can enable it.
     void setEnabled(const QString& name, bool enabled);
     bool isEnabled(const QString& name, bool otherwise = true) const { return enabled_.value(name, otherwise); }
+    void markUnavailable(const QString& name);
+    bool isAvailable(const QString& name) const { return !unavailable_.contains(name); }
 
     void setVisible(const QString& name, bool visible);
     bool isVisible(const QString& name, bool otherwise = true) const { return visible_.value(name, otherwise); }
@@ -38,6 +43,7 @@ private:
     QHash<QString, bool> enabled_;
     QHash<QString, bool> visible_;
     QHash<QString, bool> checked_;
+    QSet<QString> unavailable_;
 };
 
 } // namespace nxf

@@ -28,7 +28,7 @@ TEST(ViewBinder, NamesReachLabelsFramesMenusAndTheWindow)
     option->setObjectName("optEcho");
 
     ViewState state;
-    bindViewState(state, &window);
+    ViewBinding* binding = bindViewState(state, &window);
     state.setText("lblGas", "Gas Table (1-10)  :   4 Argon");
     state.setText("FrmInfo", "Info now");
     state.setText("frmTerminal", "I/O Terminal");
@@ -49,4 +49,26 @@ TEST(ViewBinder, NamesReachLabelsFramesMenusAndTheWindow)
     EXPECT_TRUE(frame->isHidden());
     EXPECT_EQ(state.text("lblGas"), "Gas Table (1-10)  :   4 Argon");
     EXPECT_FALSE(state.isEnabled("mnuOptTAlarm"));
+    // A name without a control is counted, never silently dropped.
+    state.setEnabled("noSuchControl", true);
+    EXPECT_EQ(binding->missedNames(), QStringList{"noSuchControl"});
+    EXPECT_EQ(binding->missCount(), 2);
+}
+
+TEST(ViewBinder, UnavailableControlStaysDisabledThroughAnyRestore)
+{
+    QMainWindow window;
+    QMenu* menu = window.menuBar()->addMenu("&Auto");
+    QAction* item = menu->addAction("Single");
+    item->setObjectName("mnuAutoS");
+    ViewState state;
+    bindViewState(state, &window);
+
+    state.markUnavailable("mnuAutoS");
+    const bool before = state.isEnabled("mnuAutoS"); // as a lock records it
+    state.setEnabled("mnuAutoS", false);
+    state.setEnabled("mnuAutoS", true); // a careless restore
+    EXPECT_FALSE(before);
+    EXPECT_FALSE(state.isEnabled("mnuAutoS"));
+    EXPECT_FALSE(item->isEnabled());
 }

@@ -117,6 +117,17 @@ TEST_F(AutoZeroTest, RestoresEachControlAsItWasAndKeepsMultiMonitoringOffInRs232
     EXPECT_TRUE(view.isVisible("fraCD"));
 }
 
+TEST_F(AutoZeroTest, RestoreNeverEnablesACommandThatIsNotAvailable)
+{
+    view.markUnavailable("ALogO");
+    link.setRs232Mode(false);
+    prompts.answer(PromptButton::Yes);
+    choose("mnuDeviceAutoZeroDoNow");
+    EXPECT_EQ(zeroWindow.label, "Auto Zero is Done!    Click [ OK ] Button.");
+    EXPECT_FALSE(view.isEnabled("ALogO"));
+    EXPECT_TRUE(view.isEnabled("StartAM"));
+}
+
 TEST_F(AutoZeroTest, NoOrAClosedPortLeaveTheWindowAsItWas)
 {
     choose("mnuDeviceAutoZeroDoNow"); // the question is answered No

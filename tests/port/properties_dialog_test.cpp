@@ -93,9 +93,11 @@ TEST_F(PropertiesTest, ShowsTheNamedControlsWithTheirItems)
         {"cboTSr", {"100", "250", "500", "750", "1000", "1500", "2000", "5000", "10000", "20000", "30000", "40000", "60000"}},
         {"cboTMr", {"100", "250", "500", "750", "1000", "1500", "2000", "2500", "5000", "10000", "20000", "30000", "60000"}},
     };
-    for (const auto& [name, items] : lists)
-        if (auto* box = get(name))
-            EXPECT_EQ(itemsOf(box), items) << name;
+    for (const auto& [name, items] : lists) {
+        auto* box = get(name);
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_EQ(itemsOf(box), items) << name;
+    }
 
     const std::pair<const char*, QStringList> options[] = {{"optEcho", {"Off", "On"}},
                                                             {"optFlow", {"None", "Xon/Xoff", "RTS", "Xon/RTS"}}};

@@ -1,0 +1,153 @@
+// Every control name the logic uses must exist in the window: start-up and every menu command and
+// toolbar key run against simulated instruments, answering Yes and a value where asked, and no name
+// may miss its control. A renamed control or a typo in a name fails here.
+#include "app/main_window.h"
+#include "app/menu_layout.h"
+#include "commands/command_set.h"
+#include "common/event_wait.h"
+#include "common/program_dir.h"
+#include "port/settings_store.h"
+#include "support/fake_clock.h"
+#include "support/scripted_prompts.h"
+#include "support/sim_bus_line.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace nxf;
+using namespace nxf::test;
+
+namespace {
+
+// Says Yes to every question and gives one value per command, so commands go as far as they can.
+class AgreeingPrompts : public ScriptedPrompts {
+public:
+    PromptButton message(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon,
+                         std::optional<PromptButton> def) override
+    {
+        ScriptedPrompts::message(text, title, buttons, icon, def);
+        switch (buttons) {
+        case PromptButtons::YesNo:
+        case PromptButtons::YesNoCancel: return PromptButton::Yes;
+        case PromptButtons::RetryCancel: return PromptButton::Cancel;
+        case PromptButtons::AbortRetryIgnore: return PromptButton::Ignore;
+        default: return PromptButton::Ok;
+        }
+    }
+    std::optional<QString> input(const QString& prompt, const QString& title, const QString& def) override
+    {
+        ScriptedPrompts::input(prompt, title, def);
+        // One answer per command: a refused value asks again, and the second time is a cancel.
+        if (inputsLeft == 0)
+            return std::nullopt;
+        --inputsLeft;
+        return QStringLiteral("1");
+    }
+    QString saveFileName(const QString& title, const QString& filter, const QString& proposed) override
+    {
+        ScriptedPrompts::saveFileName(title, filter, proposed);
+        return savePath;
+    }
+
+    int inputsLeft = 1;
+    QString savePath;
+};
+
+class WindowNames : public ::testing::Test {
+protected:
+    WindowNames() : line({"0A", "0B"})
+    {
+        setProgramDirForTesting(dir.path());
+        QFile setup(dir.filePath("setup.dat"));
+        setup.open(QIODevice::WriteOnly);
+        setup.write("\"1\",\"0A\",\"NXF\",1,1,1,0,1\r\n\"2\",\"0B\",\"Line B\",1,1,1,0,1\r\n");
+        setup.close();
+        store.setText(SettingKey::Interface, "False");
+        store.setText(SettingKey::DevInfo, "1");
+        store.setText(SettingKey::ComMonitor, "1");
+        prompts.savePath = dir.filePath("names.tlg");
+        window = std::make_unique<TerminalWindow>(AppServices{line.port, store, prompts, clock});
+        window->show();
+
+        // Closes every modal dialog a command opens, cancels the live readings' window, and lets
+        // time run for the paced polls.
+        helper.setInterval(5);
+        QObject::connect(&helper, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+            if (auto* cancel = window->findChild<QWidget*>("frmCancelSend"); cancel && cancel->isVisible())
+                if (auto* button = cancel->findChild<QAbstractButton*>("Command1"))
+                    button->click();
+            clock.advanceMs(500);
+            if (PacedPoll* p = window->commands().continuousRead.active())
+                p->wake();
+            if (PacedPoll* p = window->commands().autoZero.poll())
+                p->wake();
+        });
+        helper.start();
+    }
+    ~WindowNames() override
+    {
+        window.reset();
+        setProgramDirForTesting({});
+    }
+
+    void trigger(QAction* action)
+    {
+        prompts.inputsLeft = 1;
+        action->trigger();
+        pauseEvents(5);
+    }
+
+    QTemporaryDir dir;
+    SimBusLine line;
+    SettingsStore store{std::make_unique<QSettings>(dir.filePath("nxf.ini"), QSettings::IniFormat)};
+    AgreeingPrompts prompts;
+    FakeClock clock;
+    QTimer helper;
+    std::unique_ptr<TerminalWindow> window;
+};
+
+TEST_F(WindowNames, StartUpAndEveryCommandFindTheirControls)
+{
+    window->startUp();
+    ASSERT_TRUE(window->missedControlNames().isEmpty()) << window->missedControlNames().join(", ").toStdString();
+
+    int run = 0;
+    for (const MenuEntry& e : menuLayout()) {
+        const QString name = QLatin1String(e.name);
+        if (e.isMenu || name == QLatin1String("mnuFileExit"))
+            continue;
+        auto* action = window->findChild<QAction*>(name);
+        ASSERT_NE(action, nullptr) << e.name;
+        if (!action->isEnabled())
+            continue;
+        SCOPED_TRACE(e.name);
+        trigger(action);
+        ++run;
+    }
+    auto* toolbar = window->findChild<QToolBar*>("tbrToolBar");
+    ASSERT_NE(toolbar, nullptr);
+    for (QAction* key : toolbar->actions()) {
+        if (!key->isEnabled())
+            continue;
+        SCOPED_TRACE(key->objectName().toStdString());
+        trigger(key);
+        ++run;
+    }
+    EXPECT_GT(run, 60); // most commands ran
+    EXPECT_TRUE(window->missedControlNames().isEmpty()) << window->missedControlNames().join(", ").toStdString();
+
+    // Exit last: it stores the panel flags and closes the window.
+    trigger(window->findChild<QAction*>("mnuFileExit"));
+    EXPECT_TRUE(window->missedControlNames().isEmpty()) << window->missedControlNames().join(", ").toStdString();
+}
+
+} // namespace
