@@ -36,8 +36,10 @@ public:
         }
     }
 
-    // The one line the program prints when it serves.
-    QByteArray servingLine()
+    // The next line the program prints: "nxf-sim: serving on ..." when it serves.
+    QByteArray servingLine() { return nextLine(); }
+    bool serving() { return servingLine().startsWith("nxf-sim: serving on /dev/"); }
+    QByteArray nextLine()
     {
         while (!process.canReadLine() && process.waitForReadyRead(kReplyWaitMs)) {
         }
@@ -86,6 +88,16 @@ public:
     {
         send(command);
         return readLine();
+    }
+
+    // The other end of the line closed: a hang-up, or a read that finds no more line.
+    bool hungUp(int waitMs = kReplyWaitMs)
+    {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, waitMs) <= 0)
+            return false;
+        char c;
+        return (p.revents & (POLLHUP | POLLERR)) != 0 || ::read(fd, &c, 1) <= 0;
     }
 
     int fd;
@@ -175,7 +187,7 @@ TEST(NxfSimProgramTest, ReplacesAStaleLinkButNeverAFile)
         Simulator sim;
         ASSERT_TRUE(QFile::link(QStringLiteral("/nonexistent/pty"), sim.linkPath));
         sim.start({QStringLiteral("--no-noise")});
-        ASSERT_TRUE(sim.servingLine().startsWith("nxf-sim: serving on "));
+        ASSERT_TRUE(sim.serving());
         EXPECT_TRUE(QFileInfo(sim.linkPath).symLinkTarget().startsWith(QStringLiteral("/dev/")));
         Port port(sim.linkPath);
         EXPECT_EQ(port.exchange("t,r\r"), QByteArray("0.00\r\n"));
@@ -204,6 +216,9 @@ TEST(NxfSimProgramTest, RefusesBadOptions)
         {QStringLiteral("--rs485"), QStringLiteral("0G")},
         {QStringLiteral("--baud"), QStringLiteral("fast")},
         {QStringLiteral("--split"), QStringLiteral("0")},
+        {QStringLiteral("--wrong-address"), QStringLiteral("2")},
+        {QStringLiteral("--stale-ms"), QStringLiteral("0")},
+        {QStringLiteral("--garbage-bytes"), QStringLiteral("x")},
         {QStringLiteral("--bogus")},
     };
     for (const QStringList& arguments : bad) {
@@ -212,5 +227,60 @@ TEST(NxfSimProgramTest, RefusesBadOptions)
         ASSERT_TRUE(process.waitForFinished(kReplyWaitMs));
         EXPECT_EQ(process.exitCode(), 2) << arguments.join(u' ').toStdString();
         EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    }
+}
+
+TEST(NxfSimProgramTest, FaultOptionsSpoilRepliesOnTheLine)
+{
+    requireSimulator();
+    const QString noNoise = QStringLiteral("--no-noise");
+    {
+        Simulator sim({noNoise, QStringLiteral("--rs485"), QStringLiteral("0A"), QStringLiteral("--garbage-bytes"),
+                       QStringLiteral("2"), QStringLiteral("--seed"), QStringLiteral("3")});
+        ASSERT_TRUE(sim.serving());
+        Port port(sim.linkPath);
+        EXPECT_EQ(port.exchange("!0A,t,z\r"), QByteArray("!0A,TZ\r\n"));
+        const QByteArray spoilt = port.exchange("!0A,t,z\r");
+        ASSERT_TRUE(spoilt.endsWith("!0A,TZ\r\n")) << spoilt.toHex().constData();
+        EXPECT_GE(spoilt.size(), 9);
+        EXPECT_LE(spoilt.size(), 8 + 8);
+        EXPECT_EQ(spoilt.count('\n'), 1);
+    }
+    {
+        Simulator sim({noNoise, QStringLiteral("--rs485"), QStringLiteral("0A,0B"), QStringLiteral("--wrong-address"),
+                       QStringLiteral("2")});
+        ASSERT_TRUE(sim.serving());
+        Port port(sim.linkPath);
+        EXPECT_EQ(port.exchange("!0A,t,z\r"), QByteArray("!0A,TZ\r\n"));
+        EXPECT_EQ(port.exchange("!0A,t,z\r"), QByteArray("!0B,TZ\r\n"));
+    }
+    {
+        // The late reply to 0B comes while the command to 0A waits; 0A's own reply follows it.
+        Simulator sim({noNoise, QStringLiteral("--rs485"), QStringLiteral("0A,0B"), QStringLiteral("--stale"),
+                       QStringLiteral("0B"), QStringLiteral("--stale-ms"), QStringLiteral("900")});
+        ASSERT_TRUE(sim.serving());
+        Port port(sim.linkPath);
+        port.send("!0B,u,s\r");
+        EXPECT_EQ(port.readLine(kSilenceWaitMs), QByteArray());
+        port.send("!0A,t,z\r");
+        EXPECT_EQ(port.readLine(), QByteArray("!0B,UL/min\r\n"));
+        EXPECT_EQ(port.readLine(), QByteArray("!0A,TZ\r\n"));
+    }
+}
+
+// Eight instruments on a line timed at 9600 baud, one of them silent.
+TEST(NxfSimProgramTest, ServesManyInstrumentsAtABaudRate)
+{
+    requireSimulator();
+    Simulator sim({QStringLiteral("--no-noise"), QStringLiteral("--baud"), QStringLiteral("9600"),
+                   QStringLiteral("--rs485"), QStringLiteral("01,02,03,04,05,06,07,08"), QStringLiteral("--silent"),
+                   QStringLiteral("03")});
+    ASSERT_TRUE(sim.serving());
+    Port port(sim.linkPath);
+    for (int a = 1; a <= 8; ++a) {
+        const QByteArray address = "0" + QByteArray::number(a);
+        port.send("!" + address + ",mr,0\r");
+        EXPECT_EQ(port.readLine(a == 3 ? kSilenceWaitMs : kReplyWaitMs),
+                  a == 3 ? QByteArray() : "!" + address + "," + address + "\r\n");
     }
 }
