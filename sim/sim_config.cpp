@@ -63,7 +63,9 @@ std::optional<SimConfig> parseSimArguments(QCommandLineParser& parser, const QSt
     parser.setApplicationDescription(QStringLiteral(
         "Simulated NXF mass-flow instruments on a pseudo terminal. Prints one line\n"
         "\"nxf-sim: serving on <pty>\" when it is ready and serves until SIGINT or SIGTERM.\n"
-        "Command reference: sim/COMMANDS.md."));
+        "SIGUSR1 unplugs the line (the pty closes and its link goes; \"nxf-sim: line gone\");\n"
+        "with --return-after-ms a new pty comes back at the same link and the serving line\n"
+        "is printed again. Command reference: sim/COMMANDS.md."));
     parser.addHelpOption();
     parser.addOptions({
         {QStringLiteral("link"), QStringLiteral("Create a symbolic link to the pty at <path> (a stale link is replaced)."),
@@ -96,12 +98,19 @@ std::optional<SimConfig> parseSimArguments(QCommandLineParser& parser, const QSt
         {QStringLiteral("stale-every"), QStringLiteral("Every <n>th reply answers late."), QStringLiteral("n")},
         {QStringLiteral("stale-ms"), QStringLiteral("How late a late reply comes, in ms (default 2500)."),
          QStringLiteral("n")},
+        {QStringLiteral("vanish-after"), QStringLiteral("Unplug the line once <n> commands have been served."),
+         QStringLiteral("n")},
+        {QStringLiteral("return-after-ms"), QStringLiteral("After an unplug, plug a new pty in at the same link "
+                                                           "<n> ms later."),
+         QStringLiteral("n")},
         {QStringLiteral("prompt"), QStringLiteral("RS-232: precede every reply with \">\".")},
         {QStringLiteral("seed"), QStringLiteral("Seed of the reading noise, drift and random bytes (repeatable runs)."),
          QStringLiteral("n")},
         {QStringLiteral("no-noise"), QStringLiteral("Readings without noise or drift: steady values.")},
         {QStringLiteral("flow"), QStringLiteral("True flow through the instruments in % of full scale (default 50)."),
          QStringLiteral("percent")},
+        {QStringLiteral("control-stdin"), QStringLiteral("Read process changes from standard input, one a line: "
+                                                         "[<address>] flow|temperature|pressure <value>.")},
         {QStringLiteral("zero-fails"), QStringLiteral("Auto zero ends with Error#6 instead of ZD.")},
         {QStringLiteral("back-door-open"), QStringLiteral("Instruments start with the back door open.")},
     });
@@ -115,7 +124,7 @@ std::optional<SimConfig> parseSimArguments(QCommandLineParser& parser, const QSt
     }
 
     SimConfig config;
-    config.linkPath = parser.value(QStringLiteral("link"));
+    config.presence.linkPath = parser.value(QStringLiteral("link"));
     config.addresses = listValues(parser.values(QStringLiteral("rs485")));
     if (parser.isSet(QStringLiteral("rs485")) && config.addresses.isEmpty()) {
         *error = QStringLiteral("--rs485 needs at least one address");
@@ -140,10 +149,12 @@ std::optional<SimConfig> parseSimArguments(QCommandLineParser& parser, const QSt
     const auto wrongAddress = numbers.get(QStringLiteral("wrong-address"), 0, 1, 1'000'000);
     const auto staleEvery = numbers.get(QStringLiteral("stale-every"), 0, 1, 1'000'000);
     const auto staleMs = numbers.get(QStringLiteral("stale-ms"), 2500, 1, 600'000);
+    const auto vanishAfter = numbers.get(QStringLiteral("vanish-after"), 0, 1, 1'000'000'000);
+    const auto returnAfter = numbers.get(QStringLiteral("return-after-ms"), -1, 0, 3'600'000);
     const auto seed = numbers.get(QStringLiteral("seed"), 0, 0, 0xFFFFFFFFLL);
     const auto flow = numbers.get(QStringLiteral("flow"), 50, 0, 150);
     if (!baud || !slow || !split || !garbageLine || !garbageBytes || !wrongAddress || !staleEvery || !staleMs
-        || !seed || !flow)
+        || !vanishAfter || !returnAfter || !seed || !flow)
         return std::nullopt;
     config.timing.baud = int(*baud);
     config.timing.slowMs = int(*slow);
@@ -159,6 +170,9 @@ std::optional<SimConfig> parseSimArguments(QCommandLineParser& parser, const QSt
     faults.staleEvery = int(*staleEvery);
     faults.staleMs = int(*staleMs);
     faults.seed = config.instrument.seed;
+    config.presence.vanishAfter = int(*vanishAfter);
+    config.presence.returnAfterMs = int(*returnAfter);
+    config.controlStdin = parser.isSet(QStringLiteral("control-stdin"));
 
     config.instrument.noise = !parser.isSet(QStringLiteral("no-noise"));
     config.instrument.tempPressure = !parser.isSet(QStringLiteral("no-temp-pressure"));

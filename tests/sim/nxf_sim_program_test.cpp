@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -218,6 +219,7 @@ TEST(NxfSimProgramTest, RefusesBadOptions)
         {QStringLiteral("--split"), QStringLiteral("0")},
         {QStringLiteral("--wrong-address"), QStringLiteral("2")},
         {QStringLiteral("--stale-ms"), QStringLiteral("0")},
+        {QStringLiteral("--vanish-after"), QStringLiteral("-1")},
         {QStringLiteral("--garbage-bytes"), QStringLiteral("x")},
         {QStringLiteral("--bogus")},
     };
@@ -266,6 +268,65 @@ TEST(NxfSimProgramTest, FaultOptionsSpoilRepliesOnTheLine)
         EXPECT_EQ(port.readLine(), QByteArray("!0B,UL/min\r\n"));
         EXPECT_EQ(port.readLine(), QByteArray("!0A,TZ\r\n"));
     }
+}
+
+// Unplugged after two commands, the line hangs up on the terminal and its link goes; it comes back
+// at the same link with a new pty, and the instrument still has its settings.
+TEST(NxfSimProgramTest, LineVanishesAfterCommandsAndReturnsAtItsLink)
+{
+    requireSimulator();
+    Simulator sim({QStringLiteral("--no-noise"), QStringLiteral("--vanish-after"), QStringLiteral("2"),
+                   QStringLiteral("--return-after-ms"), QStringLiteral("300")});
+    const QByteArray first = sim.servingLine();
+    ASSERT_TRUE(first.startsWith("nxf-sim: serving on ")) << first.constData();
+    {
+        Port port(sim.linkPath);
+        EXPECT_EQ(port.exchange("t,e\r"), QByteArray("TE\r\n"));
+        EXPECT_EQ(port.exchange("a,h,55\r"), QByteArray("AH55\r\n"));
+        EXPECT_TRUE(port.hungUp());
+        EXPECT_EQ(sim.nextLine(), QByteArray("nxf-sim: line gone"));
+        EXPECT_FALSE(QFileInfo::exists(sim.linkPath));
+    }
+    EXPECT_TRUE(sim.serving());
+    Port port(sim.linkPath);
+    ASSERT_GE(port.fd, 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(port.exchange("T,S\r"), QByteArray("TS:E,2.0,0\r\n"));
+        EXPECT_EQ(port.exchange("A,S\r"), QByteArray("AS:S,10,55,1\r\n"));
+    }
+}
+
+TEST(NxfSimProgramTest, SigUsr1UnplugsTheLine)
+{
+    requireSimulator();
+    Simulator sim({QStringLiteral("--no-noise"), QStringLiteral("--return-after-ms"), QStringLiteral("0")});
+    ASSERT_TRUE(sim.serving());
+    for (int round = 0; round < 2; ++round) {
+        Port port(sim.linkPath);
+        ASSERT_GE(port.fd, 0);
+        EXPECT_EQ(port.exchange("t,z\r"), QByteArray("TZ\r\n"));
+        ::kill(pid_t(sim.process.processId()), SIGUSR1);
+        EXPECT_TRUE(port.hungUp());
+        EXPECT_EQ(sim.nextLine(), QByteArray("nxf-sim: line gone"));
+        EXPECT_TRUE(sim.serving());
+    }
+    sim.process.terminate();
+    ASSERT_TRUE(sim.process.waitForFinished(kReplyWaitMs));
+    EXPECT_EQ(sim.process.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo(sim.linkPath).isSymLink());
+}
+
+TEST(NxfSimProgramTest, BenchChangesComeFromStandardInput)
+{
+    requireSimulator();
+    Simulator sim({QStringLiteral("--no-noise"), QStringLiteral("--back-door-open"), QStringLiteral("--control-stdin")});
+    ASSERT_TRUE(sim.serving());
+    Port port(sim.linkPath);
+    EXPECT_EQ(port.exchange("Read,7\r"), QByteArray("Comp=1560\r\n"));
+    sim.process.write("flow 100\nspeed 5\n");
+    EXPECT_EQ(sim.nextLine(), QByteArray("nxf-sim: ok: flow 100"));
+    EXPECT_EQ(sim.nextLine(), QByteArray("nxf-sim: error: unknown quantity \"speed\""));
+    EXPECT_EQ(port.exchange("Read,7\r"), QByteArray("Comp=3000\r\n"));
 }
 
 // Eight instruments on a line timed at 9600 baud, one of them silent.
