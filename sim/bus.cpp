@@ -2,8 +2,6 @@
 
 namespace nxf::sim {
 
-const QByteArray Bus::kGarbageLine = QByteArrayLiteral("#~#~#\r\n");
-
 namespace {
 
 const QString kBroadcast = QStringLiteral("00");
@@ -21,7 +19,7 @@ bool isBusAddress(const QString& text)
     return true;
 }
 
-Bus::Bus(BusOptions options) : options_(std::move(options)) {}
+Bus::Bus(BusOptions options) : options_(std::move(options)), faults_(options_.faults) {}
 
 bool Bus::add(std::unique_ptr<Instrument> instrument)
 {
@@ -49,7 +47,7 @@ bool Bus::isSilent(const QString& address) const
     return options_.silent.contains(address, Qt::CaseInsensitive);
 }
 
-std::optional<QByteArray> Bus::respond(const QByteArray& line)
+std::optional<Reply> Bus::respond(const QByteArray& line)
 {
     if (options_.wiring == Wiring::Rs485)
         return respondAddressed(line);
@@ -58,10 +56,10 @@ std::optional<QByteArray> Bus::respond(const QByteArray& line)
     const std::optional<QByteArray> payload = instruments_.front()->handle(line);
     if (!payload)
         return std::nullopt;
-    return frame((options_.prompt ? QByteArrayLiteral(">") : QByteArray()) + *payload);
+    return frame(*instruments_.front(), *payload);
 }
 
-std::optional<QByteArray> Bus::respondAddressed(const QByteArray& line)
+std::optional<Reply> Bus::respondAddressed(const QByteArray& line)
 {
     if (line.size() < 4 || line[0] != '!' || line[3] != ',')
         return std::nullopt;
@@ -82,15 +80,34 @@ std::optional<QByteArray> Bus::respondAddressed(const QByteArray& line)
     const std::optional<QByteArray> payload = target->handle(command);
     if (!payload)
         return std::nullopt;
-    return frame('!' + target->address().toLatin1() + ',' + *payload);
+    return frame(*target, *payload);
 }
 
-QByteArray Bus::frame(const QByteArray& payload)
+Reply Bus::frame(const Instrument& from, const QByteArray& payload)
 {
-    QByteArray bytes = payload + "\r\n";
-    if (options_.garbageEvery > 0 && ++replies_ % options_.garbageEvery == 0)
-        bytes.prepend(kGarbageLine);
-    return bytes;
+    faults_.nextReply();
+    QByteArray line;
+    QString holder;
+    if (options_.wiring == Wiring::Rs485) {
+        holder = from.address();
+        const QString shown = faults_.wrongAddress() ? otherAddress(holder) : holder;
+        line = '!' + shown.toLatin1() + ',' + payload;
+    } else {
+        line = (options_.prompt ? QByteArrayLiteral(">") : QByteArray()) + payload;
+    }
+    return Reply{faults_.garbageBefore() + line + "\r\n", faults_.holdMs(holder)};
+}
+
+// The address a misdirected reply carries: the next instrument's on the bus, or with one
+// instrument the next address up (never the broadcast address 00).
+QString Bus::otherAddress(const QString& address) const
+{
+    for (std::size_t i = 0; i < instruments_.size(); ++i) {
+        if (instruments_[i]->address() == address && instruments_.size() > 1)
+            return instruments_[(i + 1) % instruments_.size()]->address();
+    }
+    const int next = address.toInt(nullptr, 16) % 0xFF + 1;
+    return QStringLiteral("%1").arg(next, 2, 16, QLatin1Char('0')).toUpper();
 }
 
 } // namespace nxf::sim

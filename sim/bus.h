@@ -2,12 +2,12 @@
 // The serial line the instruments hang on. RS-485: up to 64 addressed instruments; a command is
 // "!" + two hex digits + "," + command and the addressed instrument answers "!" + its address +
 // "," + payload + CR LF (address 00 reaches every instrument and none answers). RS-232: one
-// instrument takes the bare command and answers payload + CR LF.
+// instrument takes the bare command and answers payload + CR LF. The line's faults
+// (line_faults.h) are added to the replies here.
 
 #include "sim/instrument.h"
-#include "sim/line_assembler.h"
+#include "sim/line_faults.h"
 
-#include <QByteArrayList>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -21,16 +21,20 @@ struct BusOptions {
     Wiring wiring = Wiring::Rs232;
     // Addresses that never answer. In RS-232 mode any entry silences the one instrument.
     QStringList silent;
-    // Every Nth reply is preceded by kGarbageLine (0: never).
-    int garbageEvery = 0;
     // RS-232: a ">" prompt before each reply.
     bool prompt = false;
+    FaultOptions faults;
+};
+
+// The bytes that go back on the line for one command, and how long they are held back first.
+struct Reply {
+    QByteArray bytes;
+    int holdMs = 0;
 };
 
 class Bus {
 public:
     static constexpr int kMaxInstruments = 64;
-    static const QByteArray kGarbageLine;
 
     explicit Bus(BusOptions options);
 
@@ -38,22 +42,21 @@ public:
     // Returns false when it does not fit.
     bool add(std::unique_ptr<Instrument> instrument);
     Instrument* find(const QString& address) const;
+    const std::vector<std::unique_ptr<Instrument>>& instruments() const { return instruments_; }
     const BusOptions& options() const { return options_; }
 
-    // The command lines these bytes complete.
-    QByteArrayList feed(const QByteArray& bytes) { return lines_.feed(bytes); }
-    // The bytes that go back on the line for one command line, or nothing (silence).
-    std::optional<QByteArray> respond(const QByteArray& line);
+    // The reply to one command line, or nothing (silence).
+    std::optional<Reply> respond(const QByteArray& line);
 
 private:
     bool isSilent(const QString& address) const;
-    std::optional<QByteArray> respondAddressed(const QByteArray& line);
-    QByteArray frame(const QByteArray& payload);
+    std::optional<Reply> respondAddressed(const QByteArray& line);
+    Reply frame(const Instrument& from, const QByteArray& payload);
+    QString otherAddress(const QString& address) const;
 
     BusOptions options_;
-    LineAssembler lines_;
+    LineFaults faults_;
     std::vector<std::unique_ptr<Instrument>> instruments_;
-    int replies_ = 0;
 };
 
 // True for two hexadecimal digits.

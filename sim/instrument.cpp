@@ -46,7 +46,7 @@ Instrument::Instrument(const InstrumentOptions& options, MsClock clock)
       sensors_(memory_, options.process, options.noise, options.seed),
       backDoorOpen_(options.backDoorOpen)
 {
-    lastAdvanceMs_ = clock_();
+    startMs_ = lastAdvanceMs_ = clock_();
     maintenanceResetMs_ = lastAdvanceMs_;
     flowAlarmSinceMs_ = lastAdvanceMs_;
 }
@@ -93,12 +93,15 @@ std::optional<QByteArray> Instrument::handle(const QByteArray& command)
     return (this->*h.value())(c).toLatin1();
 }
 
-// Brings the totalizer and the flow alarm's delay up to the present.
+// Brings the drift, the totalizer and the flow alarm's delay up to the present. The totalizer adds
+// the flow of this moment over the time since the last command, which a monitor polling every
+// second or so keeps close to the true integral.
 void Instrument::advance()
 {
     const qint64 now = clock_();
     const double minutes = (now - lastAdvanceMs_) / 60000.0;
     lastAdvanceMs_ = now;
+    sensors_.setElapsedMs(now - startMs_);
     if (minutes > 0.0 && memory_.integer(cell::TotalizerEnabled) == 1) {
         const double percent = sensors_.flowFraction(Sensors::Noise::Off) * 100.0;
         const double perLitre = sensors_.volumePerStdLitre();

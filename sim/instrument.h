@@ -50,6 +50,10 @@ public:
     const Memory& memory() const { return memory_; }
     bool backDoorOpen() const { return backDoorOpen_; }
 
+    // What goes through the meter, as an operator at the bench would change it.
+    const ProcessConditions& process() const { return sensors_.process(); }
+    void setProcess(const ProcessConditions& process) { sensors_.setProcess(process); }
+
     struct Command {
         QString text;          // the whole command as received
         QStringList fields;    // split at commas, blanks trimmed
@@ -109,6 +113,7 @@ private:
     Memory memory_;
     Sensors sensors_;
 
+    qint64 startMs_ = 0;
     qint64 lastAdvanceMs_ = 0;
     double totalStdLitres_ = 0.0;
     double maintenanceHoursAtReset_ = 1234.5;

@@ -2,29 +2,42 @@
 
 namespace nxf::sim {
 
+std::optional<QByteArray> LineAssembler::push(char b)
+{
+    if (b == '\n')
+        return std::nullopt;
+    if (b == '\r') {
+        const bool complete = !overflowing_;
+        QByteArray line;
+        line.swap(pending_);
+        overflowing_ = false;
+        return complete ? std::optional<QByteArray>(line) : std::nullopt;
+    }
+    if (overflowing_)
+        return std::nullopt;
+    if (pending_.size() >= maxLine_) {
+        pending_.clear();
+        overflowing_ = true;
+        return std::nullopt;
+    }
+    pending_ += b;
+    return std::nullopt;
+}
+
 QByteArrayList LineAssembler::feed(const QByteArray& bytes)
 {
     QByteArrayList lines;
     for (const char b : bytes) {
-        if (b == '\n')
-            continue;
-        if (b == '\r') {
-            if (!overflowing_)
-                lines << pending_;
-            pending_.clear();
-            overflowing_ = false;
-            continue;
-        }
-        if (overflowing_)
-            continue;
-        if (pending_.size() >= maxLine_) {
-            pending_.clear();
-            overflowing_ = true;
-            continue;
-        }
-        pending_ += b;
+        if (std::optional<QByteArray> line = push(b))
+            lines << *line;
     }
     return lines;
+}
+
+void LineAssembler::clear()
+{
+    pending_.clear();
+    overflowing_ = false;
 }
 
 } // namespace nxf::sim

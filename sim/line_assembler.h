@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <optional>
 
 namespace nxf::sim {
 
@@ -13,8 +14,12 @@ public:
 
     explicit LineAssembler(qsizetype maxLine = kMaxLine) : maxLine_(maxLine) {}
 
+    // The line this byte completes, if it completes one.
+    std::optional<QByteArray> push(char b);
     // The lines completed by these bytes, in order.
     QByteArrayList feed(const QByteArray& bytes);
+    // Forgets a partly received line.
+    void clear();
 
 private:
     qsizetype maxLine_;

@@ -28,10 +28,12 @@ bool isTableFraction(int location)
     return location >= cell::TableFirst && location <= cell::TableLast && location % 2 == 0;
 }
 
-bool hasControlChar(const QString& text)
+// Control characters would break the reply line; a double quote would break the quoted fields of
+// an exported EEPROM table, so a text read out could not be read back in.
+bool hasForbiddenChar(const QString& text)
 {
     for (const QChar c : text) {
-        if (c.unicode() < 32 || c.unicode() == 127)
+        if (c.unicode() < 32 || c.unicode() == 127 || c == u'"')
             return true;
     }
     return false;
@@ -221,8 +223,11 @@ WriteResult Memory::write(int location, const QString& value)
     QString stored = value;
     while (stored.endsWith(u' '))
         stored.chop(1);
+    // Every cell holds at most 30 characters: what an EEPROM table file keeps of a value.
+    if (stored.size() > kCellTextLimit)
+        return WriteResult::BadValue;
     if (s.kind == CellKind::Text) {
-        if (stored.size() > kTextCellLimit || hasControlChar(stored))
+        if (hasForbiddenChar(stored))
             return WriteResult::BadValue;
     } else {
         const std::optional<double> v = wholeNumber(stored);

@@ -59,7 +59,7 @@ constexpr int Last = 136;
 } // namespace cell
 
 constexpr int kTablePoints = 11;
-constexpr int kTextCellLimit = 30;
+constexpr int kCellTextLimit = 30;   // characters any cell holds, text or number
 
 enum class CellKind { Text, Number, Integer, ReadOnly };
 

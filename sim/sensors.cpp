@@ -21,6 +21,11 @@ constexpr double kTempCountsAtZero = 400.0;
 constexpr double kTempCountsPerC = 50.0;
 constexpr double kPressCountsAtZero = 500.0;
 constexpr double kPressCountsPerPsi = 25.0;
+// How far the slow drift takes the process from its set values.
+constexpr double kFlowDriftPercent = 1.5;
+constexpr double kTemperatureDriftC = 0.8;
+constexpr double kPressureDriftPsi = 0.15;
+constexpr double kTwoPi = 6.283185307179586;
 
 double kelvinFromF(double f)
 {
@@ -31,8 +36,27 @@ double kelvinFromF(double f)
 
 Sensors::Sensors(const Memory& memory, const ProcessConditions& process, bool noise, quint32 seed)
     : memory_(memory), process_(process), noise_(noise), engine_(seed),
-      zeroDac_(memory.integer(cell::SavedZero))
+      zeroDac_(memory.integer(cell::SavedZero)), flowDrift_(seededDrift()),
+      temperatureDrift_(seededDrift()), pressureDrift_(seededDrift())
 {
+}
+
+Sensors::Drift Sensors::seededDrift()
+{
+    std::uniform_real_distribution<double> fast(60.0, 120.0);
+    std::uniform_real_distribution<double> slow(300.0, 600.0);
+    return Drift{{fast(engine_), slow(engine_)}};
+}
+
+double Sensors::Drift::at(qint64 ms) const
+{
+    const double s = ms / 1000.0;
+    return 0.6 * std::sin(kTwoPi * s / periodS[0]) + 0.4 * std::sin(kTwoPi * s / periodS[1]);
+}
+
+double Sensors::drift(const Drift& d, double amplitude) const
+{
+    return noise_ ? amplitude * d.at(elapsedMs_) : 0.0;
 }
 
 double Sensors::jitter(Noise n, double amplitude)
@@ -45,8 +69,8 @@ double Sensors::jitter(Noise n, double amplitude)
 
 double Sensors::flowCounts(Noise n)
 {
-    return kZeroCounts + kSpanCounts * process_.flowPercent / 100.0
-           + (zeroDac_ - kIdealZero) * kZeroDacGain + jitter(n, 1.5);
+    const double percent = process_.flowPercent + drift(flowDrift_, kFlowDriftPercent);
+    return kZeroCounts + kSpanCounts * percent / 100.0 + (zeroDac_ - kIdealZero) * kZeroDacGain + jitter(n, 1.5);
 }
 
 namespace {
@@ -156,7 +180,7 @@ double Sensors::volumePerStdLitre() const
 
 int Sensors::temperatureCounts(Noise n)
 {
-    const double t = process_.temperatureC + jitter(n, 0.05);
+    const double t = process_.temperatureC + drift(temperatureDrift_, kTemperatureDriftC) + jitter(n, 0.05);
     return int(std::lround(kTempCountsAtZero + kTempCountsPerC * t));
 }
 
@@ -172,7 +196,7 @@ double Sensors::temperature(Noise n)
 
 int Sensors::pressureCounts(Noise n)
 {
-    const double p = process_.pressurePsia + jitter(n, 0.04);
+    const double p = process_.pressurePsia + drift(pressureDrift_, kPressureDriftPsi) + jitter(n, 0.04);
     return int(std::lround(kPressCountsAtZero + kPressCountsPerPsi * p));
 }
 
@@ -184,7 +208,7 @@ double Sensors::pressure(Noise n)
 
 double Sensors::sensorResistance(Noise n)
 {
-    return 1200.0 + 4.2 * process_.temperatureC + jitter(n, 0.3);
+    return 1200.0 + 4.2 * (process_.temperatureC + drift(temperatureDrift_, kTemperatureDriftC)) + jitter(n, 0.3);
 }
 
 } // namespace nxf::sim

@@ -3,9 +3,14 @@
 // calibration curve, a temperature input (ADC1) and a pressure input (ADC3) whose counts go
 // through the calibration coefficients in memory. Every setting is taken from memory when a
 // reading is made, so calibration writes show in the next reading.
+//
+// With noise on, the process also wanders slowly around its set values (a drift of a minute or
+// more per swing), so a monitor shows movement and limits set near a reading are crossed and
+// cleared again. The drift starts at zero and depends only on the seed and the time given.
 
 #include "sim/memory.h"
 
+#include <QtGlobal>
 #include <random>
 
 namespace nxf::sim {
@@ -20,8 +25,13 @@ class Sensors {
 public:
     Sensors(const Memory& memory, const ProcessConditions& process, bool noise, quint32 seed);
 
-    // A reading with noise (when noise is on) or the steady value.
+    // A reading with its quick noise (when noise is on), or without it. The slow drift is in both.
     enum class Noise { Off, On };
+
+    // Milliseconds since the instrument started; the drift follows it.
+    void setElapsedMs(qint64 ms) { elapsedMs_ = ms; }
+    const ProcessConditions& process() const { return process_; }
+    void setProcess(const ProcessConditions& process) { process_ = process; }
 
     double flowCounts(Noise n);
     double flowFraction(Noise n);          // fraction of full scale, through the calibration table
@@ -44,6 +54,14 @@ public:
     static constexpr int kIdealZero = 2047;
 
 private:
+    // A slow swing between -1 and 1: two sines of seeded periods, zero at the start.
+    struct Drift {
+        double periodS[2];
+        double at(qint64 ms) const;
+    };
+    Drift seededDrift();
+    double drift(const Drift& d, double amplitude) const;
+
     double jitter(Noise n, double amplitude);
     double fractionAtCounts(double counts) const;
     double actualPerStd();
@@ -53,6 +71,10 @@ private:
     bool noise_;
     std::mt19937 engine_;
     int zeroDac_;
+    qint64 elapsedMs_ = 0;
+    Drift flowDrift_;
+    Drift temperatureDrift_;
+    Drift pressureDrift_;
 };
 
 } // namespace nxf::sim

@@ -62,15 +62,20 @@ std::optional<SimConfig> parseSimArguments(QCommandLineParser& parser, const QSt
 {
     parser.setApplicationDescription(QStringLiteral(
         "Simulated NXF mass-flow instruments on a pseudo terminal. Prints one line\n"
-        "\"nxf-sim: serving on <pty>\" when it is ready and serves until SIGINT or SIGTERM."));
+        "\"nxf-sim: serving on <pty>\" when it is ready and serves until SIGINT or SIGTERM.\n"
+        "SIGUSR1 unplugs the line (the pty closes and its link goes; \"nxf-sim: line gone\");\n"
+        "with --return-after-ms a new pty comes back at the same link and the serving line\n"
+        "is printed again. Command reference: sim/COMMANDS.md."));
     parser.addHelpOption();
     parser.addOptions({
         {QStringLiteral("link"), QStringLiteral("Create a symbolic link to the pty at <path> (a stale link is replaced)."),
          QStringLiteral("path")},
-        {QStringLiteral("rs485"), QStringLiteral("RS-485 bus with instruments at these addresses, e.g. 0A,0B. "
-                                                 "Without it: one RS-232 instrument."),
+        {QStringLiteral("rs485"), QStringLiteral("RS-485 bus with instruments at these addresses, e.g. 0A,0B "
+                                                 "(up to 64). Without it: one RS-232 instrument."),
          QStringLiteral("addresses")},
-        {QStringLiteral("baud"), QStringLiteral("Pace replies as a line at <n> baud would (10 bits a byte)."),
+        {QStringLiteral("baud"), QStringLiteral("Time the line as <n> baud would (10 bits a byte): a command counts "
+                                                "as arrived when its last byte would have, and the reply leaves at "
+                                                "that rate."),
          QStringLiteral("n")},
         {QStringLiteral("no-temp-pressure"), QStringLiteral("No temperature/pressure option: its commands answer Error#3.")},
         {QStringLiteral("silent"), QStringLiteral("The instrument at <address> never answers (may repeat). "
@@ -81,11 +86,31 @@ std::optional<SimConfig> parseSimArguments(QCommandLineParser& parser, const QSt
          QStringLiteral("n")},
         {QStringLiteral("noise"), QStringLiteral("Precede every <n>th reply with the garbage line \"#~#~#\" CR LF."),
          QStringLiteral("n")},
+        {QStringLiteral("garbage-bytes"), QStringLiteral("Precede every <n>th reply with 1-8 random bytes that hold "
+                                                         "no line feed, so they run into the reply's line."),
+         QStringLiteral("n")},
+        {QStringLiteral("wrong-address"), QStringLiteral("RS-485: every <n>th reply carries another instrument's "
+                                                         "address (the next one on the bus)."),
+         QStringLiteral("n")},
+        {QStringLiteral("stale"), QStringLiteral("The instrument at <address> answers late, past the terminal's "
+                                                 "reply time-out (may repeat). RS-232: any value."),
+         QStringLiteral("address")},
+        {QStringLiteral("stale-every"), QStringLiteral("Every <n>th reply answers late."), QStringLiteral("n")},
+        {QStringLiteral("stale-ms"), QStringLiteral("How late a late reply comes, in ms (default 2500)."),
+         QStringLiteral("n")},
+        {QStringLiteral("vanish-after"), QStringLiteral("Unplug the line once <n> commands have been served."),
+         QStringLiteral("n")},
+        {QStringLiteral("return-after-ms"), QStringLiteral("After an unplug, plug a new pty in at the same link "
+                                                           "<n> ms later."),
+         QStringLiteral("n")},
         {QStringLiteral("prompt"), QStringLiteral("RS-232: precede every reply with \">\".")},
-        {QStringLiteral("seed"), QStringLiteral("Seed of the reading noise (deterministic readings)."), QStringLiteral("n")},
-        {QStringLiteral("no-noise"), QStringLiteral("Readings without noise.")},
+        {QStringLiteral("seed"), QStringLiteral("Seed of the reading noise, drift and random bytes (repeatable runs)."),
+         QStringLiteral("n")},
+        {QStringLiteral("no-noise"), QStringLiteral("Readings without noise or drift: steady values.")},
         {QStringLiteral("flow"), QStringLiteral("True flow through the instruments in % of full scale (default 50)."),
          QStringLiteral("percent")},
+        {QStringLiteral("control-stdin"), QStringLiteral("Read process changes from standard input, one a line: "
+                                                         "[<address>] flow|temperature|pressure <value>.")},
         {QStringLiteral("zero-fails"), QStringLiteral("Auto zero ends with Error#6 instead of ZD.")},
         {QStringLiteral("back-door-open"), QStringLiteral("Instruments start with the back door open.")},
     });
@@ -99,7 +124,7 @@ std::optional<SimConfig> parseSimArguments(QCommandLineParser& parser, const QSt
     }
 
     SimConfig config;
-    config.linkPath = parser.value(QStringLiteral("link"));
+    config.presence.linkPath = parser.value(QStringLiteral("link"));
     config.addresses = listValues(parser.values(QStringLiteral("rs485")));
     if (parser.isSet(QStringLiteral("rs485")) && config.addresses.isEmpty()) {
         *error = QStringLiteral("--rs485 needs at least one address");
@@ -108,6 +133,10 @@ std::optional<SimConfig> parseSimArguments(QCommandLineParser& parser, const QSt
     if (!checkAddresses(config.addresses, error))
         return std::nullopt;
     config.bus.wiring = parser.isSet(QStringLiteral("rs485")) ? Wiring::Rs485 : Wiring::Rs232;
+    if (config.bus.wiring == Wiring::Rs232 && parser.isSet(QStringLiteral("wrong-address"))) {
+        *error = QStringLiteral("--wrong-address needs --rs485");
+        return std::nullopt;
+    }
     config.bus.silent = listValues(parser.values(QStringLiteral("silent")));
     config.bus.prompt = parser.isSet(QStringLiteral("prompt"));
 
@@ -115,17 +144,36 @@ std::optional<SimConfig> parseSimArguments(QCommandLineParser& parser, const QSt
     const auto baud = numbers.get(QStringLiteral("baud"), 0, 50, 4'000'000);
     const auto slow = numbers.get(QStringLiteral("slow-ms"), 0, 0, 600'000);
     const auto split = numbers.get(QStringLiteral("split"), 0, 1, 1'000'000);
-    const auto noise = numbers.get(QStringLiteral("noise"), 0, 1, 1'000'000);
+    const auto garbageLine = numbers.get(QStringLiteral("noise"), 0, 1, 1'000'000);
+    const auto garbageBytes = numbers.get(QStringLiteral("garbage-bytes"), 0, 1, 1'000'000);
+    const auto wrongAddress = numbers.get(QStringLiteral("wrong-address"), 0, 1, 1'000'000);
+    const auto staleEvery = numbers.get(QStringLiteral("stale-every"), 0, 1, 1'000'000);
+    const auto staleMs = numbers.get(QStringLiteral("stale-ms"), 2500, 1, 600'000);
+    const auto vanishAfter = numbers.get(QStringLiteral("vanish-after"), 0, 1, 1'000'000'000);
+    const auto returnAfter = numbers.get(QStringLiteral("return-after-ms"), -1, 0, 3'600'000);
     const auto seed = numbers.get(QStringLiteral("seed"), 0, 0, 0xFFFFFFFFLL);
     const auto flow = numbers.get(QStringLiteral("flow"), 50, 0, 150);
-    if (!baud || !slow || !split || !noise || !seed || !flow)
+    if (!baud || !slow || !split || !garbageLine || !garbageBytes || !wrongAddress || !staleEvery || !staleMs
+        || !vanishAfter || !returnAfter || !seed || !flow)
         return std::nullopt;
     config.timing.baud = int(*baud);
     config.timing.slowMs = int(*slow);
     config.timing.splitBytes = int(*split);
-    config.bus.garbageEvery = int(*noise);
     config.seeded = parser.isSet(QStringLiteral("seed"));
     config.instrument.seed = config.seeded ? quint32(*seed) : QRandomGenerator::global()->generate();
+
+    FaultOptions& faults = config.bus.faults;
+    faults.garbageLineEvery = int(*garbageLine);
+    faults.garbageBytesEvery = int(*garbageBytes);
+    faults.wrongAddressEvery = int(*wrongAddress);
+    faults.staleAddresses = listValues(parser.values(QStringLiteral("stale")));
+    faults.staleEvery = int(*staleEvery);
+    faults.staleMs = int(*staleMs);
+    faults.seed = config.instrument.seed;
+    config.presence.vanishAfter = int(*vanishAfter);
+    config.presence.returnAfterMs = int(*returnAfter);
+    config.controlStdin = parser.isSet(QStringLiteral("control-stdin"));
+
     config.instrument.noise = !parser.isSet(QStringLiteral("no-noise"));
     config.instrument.tempPressure = !parser.isSet(QStringLiteral("no-temp-pressure"));
     config.instrument.process.flowPercent = double(*flow);

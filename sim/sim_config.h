@@ -3,6 +3,7 @@
 
 #include "sim/bus.h"
 #include "sim/line_server.h"
+#include "sim/served_line.h"
 
 #include <QCommandLineParser>
 #include <QStringList>
@@ -12,12 +13,13 @@
 namespace nxf::sim {
 
 struct SimConfig {
-    QString linkPath;
     QStringList addresses;          // RS-485 addresses; empty for one RS-232 instrument
     BusOptions bus;
     LineTiming timing;
+    LinePresence presence;          // the link path, unplugging and return
     InstrumentOptions instrument;   // the settings every instrument starts from
     bool seeded = false;
+    bool controlStdin = false;      // process changes are read from standard input
 };
 
 // Declares the options on `parser` (with --help) and reads `arguments`. On a bad value returns

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 using nxf::sim::Bus;
 using nxf::sim::BusOptions;
 using nxf::sim::LineAssembler;
+using nxf::sim::LineFaults;
 using nxf::sim::Wiring;
 using nxf::sim::test::quietInstrument;
 
@@ -33,7 +35,8 @@ Bus rs232(BusOptions options = {})
 
 QByteArray replyTo(Bus& bus, const QByteArray& line)
 {
-    return bus.respond(line).value_or("<silence>");
+    const std::optional<nxf::sim::Reply> reply = bus.respond(line);
+    return reply ? reply->bytes : QByteArray("<silence>");
 }
 
 } // namespace
@@ -94,12 +97,86 @@ TEST(BusTest, SilentInstrumentsNeverAnswer)
 TEST(BusTest, GarbageLinePrecedesEveryNthReply)
 {
     BusOptions options;
-    options.garbageEvery = 2;
+    options.faults.garbageLineEvery = 2;
     Bus bus = rs485(options);
     EXPECT_EQ(replyTo(bus, "!0A,t,z"), QByteArray("!0A,TZ\r\n"));
     EXPECT_EQ(replyTo(bus, "!0B,t,z"), QByteArray("<silence>"));   // silence is no reply
-    EXPECT_EQ(replyTo(bus, "!0A,t,z"), Bus::kGarbageLine + "!0A,TZ\r\n");
+    EXPECT_EQ(replyTo(bus, "!0A,t,z"), LineFaults::kGarbageLine + "!0A,TZ\r\n");
     EXPECT_EQ(replyTo(bus, "!0A,t,z"), QByteArray("!0A,TZ\r\n"));
+}
+
+// Stray bytes never hold a line feed, so they end no line of their own and run into the reply.
+TEST(BusTest, StrayBytesRunIntoEveryNthReply)
+{
+    BusOptions options;
+    options.faults.garbageBytesEvery = 2;
+    options.faults.seed = 11;
+    Bus bus = rs485(options);
+    Bus twin = rs485(options);
+    const QByteArray reply("!0A,TZ\r\n");
+    for (int n = 1; n <= 200; ++n) {
+        const QByteArray got = replyTo(bus, "!0A,t,z");
+        EXPECT_EQ(got, replyTo(twin, "!0A,t,z"));
+        ASSERT_TRUE(got.endsWith(reply)) << n;
+        const QByteArray stray = got.chopped(reply.size());
+        if (n % 2 != 0) {
+            EXPECT_TRUE(stray.isEmpty()) << n;
+            continue;
+        }
+        EXPECT_GE(stray.size(), 1);
+        EXPECT_LE(stray.size(), LineFaults::kMaxStrayBytes);
+        EXPECT_FALSE(stray.contains('\n')) << n;
+    }
+}
+
+TEST(BusTest, EveryNthReplyCarriesAnotherAddress)
+{
+    BusOptions options;
+    options.faults.wrongAddressEvery = 2;
+    Bus bus = rs485(options);
+    const std::pair<const char*, const char*> exchanges[] = {
+        {"!0A,t,z", "!0A,TZ\r\n"}, {"!0A,t,z", "!1F,TZ\r\n"}, {"!1F,t,z", "!1F,TZ\r\n"},
+        {"!1F,u,s", "!0A,UL/min\r\n"}, {"!0B,t,z", "<silence>"}, {"!0A,t,z", "!0A,TZ\r\n"},
+    };
+    for (const auto& [line, reply] : exchanges)
+        EXPECT_EQ(replyTo(bus, line), QByteArray(reply)) << line;
+
+    // Alone on the bus an instrument borrows the next address up, never the broadcast one.
+    options.faults.wrongAddressEvery = 1;
+    options.wiring = Wiring::Rs485;
+    for (const auto& [address, shown] : {std::pair{"0A", "!0B,"}, std::pair{"FF", "!01,"}, std::pair{"7f", "!80,"}}) {
+        Bus alone(options);
+        alone.add(quietInstrument(address));
+        EXPECT_TRUE(replyTo(alone, "!" + QByteArray(address) + ",t,z").startsWith(shown)) << address;
+    }
+}
+
+TEST(BusTest, LateRepliesAreHeldPastTheReplyTimeOut)
+{
+    const auto holdOf = [](Bus& bus, const QByteArray& line) {
+        const std::optional<nxf::sim::Reply> reply = bus.respond(line);
+        return reply ? reply->holdMs : -1;
+    };
+    BusOptions byAddress;
+    byAddress.faults.staleAddresses = {QStringLiteral("1f")};
+    Bus bus = rs485(byAddress);
+    EXPECT_EQ(holdOf(bus, "!1F,t,z"), 2500);
+    EXPECT_EQ(holdOf(bus, "!0A,t,z"), 0);
+
+    BusOptions everyThird;
+    everyThird.faults.staleEvery = 3;
+    everyThird.faults.staleMs = 4000;
+    Bus counted = rs485(everyThird);
+    const int holds[] = {holdOf(counted, "!0A,t,z"), holdOf(counted, "!0B,t,z"), holdOf(counted, "!1F,t,z"),
+                         holdOf(counted, "!0A,t,z"), holdOf(counted, "!0A,t,z")};
+    EXPECT_EQ(std::vector<int>(std::begin(holds), std::end(holds)), (std::vector<int>{0, -1, 0, 4000, 0}));
+
+    BusOptions single;
+    single.faults.staleAddresses = {QStringLiteral("01")};
+    Bus one = rs232(single);
+    EXPECT_EQ(holdOf(one, "t,z"), 2500);
+    // The reply itself is unchanged.
+    EXPECT_EQ(replyTo(one, "t,z"), QByteArray("TZ\r\n"));
 }
 
 TEST(BusTest, TakesOneInstrumentOnRs232AndDistinctAddressesOnRs485)

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -36,8 +37,10 @@ public:
         }
     }
 
-    // The one line the program prints when it serves.
-    QByteArray servingLine()
+    // The next line the program prints: "nxf-sim: serving on ..." when it serves.
+    QByteArray servingLine() { return nextLine(); }
+    bool serving() { return servingLine().startsWith("nxf-sim: serving on /dev/"); }
+    QByteArray nextLine()
     {
         while (!process.canReadLine() && process.waitForReadyRead(kReplyWaitMs)) {
         }
@@ -86,6 +89,16 @@ public:
     {
         send(command);
         return readLine();
+    }
+
+    // The other end of the line closed: a hang-up, or a read that finds no more line.
+    bool hungUp(int waitMs = kReplyWaitMs)
+    {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, waitMs) <= 0)
+            return false;
+        char c;
+        return (p.revents & (POLLHUP | POLLERR)) != 0 || ::read(fd, &c, 1) <= 0;
     }
 
     int fd;
@@ -175,7 +188,7 @@ TEST(NxfSimProgramTest, ReplacesAStaleLinkButNeverAFile)
         Simulator sim;
         ASSERT_TRUE(QFile::link(QStringLiteral("/nonexistent/pty"), sim.linkPath));
         sim.start({QStringLiteral("--no-noise")});
-        ASSERT_TRUE(sim.servingLine().startsWith("nxf-sim: serving on "));
+        ASSERT_TRUE(sim.serving());
         EXPECT_TRUE(QFileInfo(sim.linkPath).symLinkTarget().startsWith(QStringLiteral("/dev/")));
         Port port(sim.linkPath);
         EXPECT_EQ(port.exchange("t,r\r"), QByteArray("0.00\r\n"));
@@ -204,6 +217,10 @@ TEST(NxfSimProgramTest, RefusesBadOptions)
         {QStringLiteral("--rs485"), QStringLiteral("0G")},
         {QStringLiteral("--baud"), QStringLiteral("fast")},
         {QStringLiteral("--split"), QStringLiteral("0")},
+        {QStringLiteral("--wrong-address"), QStringLiteral("2")},
+        {QStringLiteral("--stale-ms"), QStringLiteral("0")},
+        {QStringLiteral("--vanish-after"), QStringLiteral("-1")},
+        {QStringLiteral("--garbage-bytes"), QStringLiteral("x")},
         {QStringLiteral("--bogus")},
     };
     for (const QStringList& arguments : bad) {
@@ -212,5 +229,119 @@ TEST(NxfSimProgramTest, RefusesBadOptions)
         ASSERT_TRUE(process.waitForFinished(kReplyWaitMs));
         EXPECT_EQ(process.exitCode(), 2) << arguments.join(u' ').toStdString();
         EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    }
+}
+
+TEST(NxfSimProgramTest, FaultOptionsSpoilRepliesOnTheLine)
+{
+    requireSimulator();
+    const QString noNoise = QStringLiteral("--no-noise");
+    {
+        Simulator sim({noNoise, QStringLiteral("--rs485"), QStringLiteral("0A"), QStringLiteral("--garbage-bytes"),
+                       QStringLiteral("2"), QStringLiteral("--seed"), QStringLiteral("3")});
+        ASSERT_TRUE(sim.serving());
+        Port port(sim.linkPath);
+        EXPECT_EQ(port.exchange("!0A,t,z\r"), QByteArray("!0A,TZ\r\n"));
+        const QByteArray spoilt = port.exchange("!0A,t,z\r");
+        ASSERT_TRUE(spoilt.endsWith("!0A,TZ\r\n")) << spoilt.toHex().constData();
+        EXPECT_GE(spoilt.size(), 9);
+        EXPECT_LE(spoilt.size(), 8 + 8);
+        EXPECT_EQ(spoilt.count('\n'), 1);
+    }
+    {
+        Simulator sim({noNoise, QStringLiteral("--rs485"), QStringLiteral("0A,0B"), QStringLiteral("--wrong-address"),
+                       QStringLiteral("2")});
+        ASSERT_TRUE(sim.serving());
+        Port port(sim.linkPath);
+        EXPECT_EQ(port.exchange("!0A,t,z\r"), QByteArray("!0A,TZ\r\n"));
+        EXPECT_EQ(port.exchange("!0A,t,z\r"), QByteArray("!0B,TZ\r\n"));
+    }
+    {
+        // The late reply to 0B comes while the command to 0A waits; 0A's own reply follows it.
+        Simulator sim({noNoise, QStringLiteral("--rs485"), QStringLiteral("0A,0B"), QStringLiteral("--stale"),
+                       QStringLiteral("0B"), QStringLiteral("--stale-ms"), QStringLiteral("900")});
+        ASSERT_TRUE(sim.serving());
+        Port port(sim.linkPath);
+        port.send("!0B,u,s\r");
+        EXPECT_EQ(port.readLine(kSilenceWaitMs), QByteArray());
+        port.send("!0A,t,z\r");
+        EXPECT_EQ(port.readLine(), QByteArray("!0B,UL/min\r\n"));
+        EXPECT_EQ(port.readLine(), QByteArray("!0A,TZ\r\n"));
+    }
+}
+
+// Unplugged after two commands, the line hangs up on the terminal and its link goes; it comes back
+// at the same link with a new pty, and the instrument still has its settings.
+TEST(NxfSimProgramTest, LineVanishesAfterCommandsAndReturnsAtItsLink)
+{
+    requireSimulator();
+    Simulator sim({QStringLiteral("--no-noise"), QStringLiteral("--vanish-after"), QStringLiteral("2"),
+                   QStringLiteral("--return-after-ms"), QStringLiteral("300")});
+    const QByteArray first = sim.servingLine();
+    ASSERT_TRUE(first.startsWith("nxf-sim: serving on ")) << first.constData();
+    {
+        Port port(sim.linkPath);
+        EXPECT_EQ(port.exchange("t,e\r"), QByteArray("TE\r\n"));
+        EXPECT_EQ(port.exchange("a,h,55\r"), QByteArray("AH55\r\n"));
+        EXPECT_TRUE(port.hungUp());
+        EXPECT_EQ(sim.nextLine(), QByteArray("nxf-sim: line gone"));
+        EXPECT_FALSE(QFileInfo::exists(sim.linkPath));
+    }
+    EXPECT_TRUE(sim.serving());
+    Port port(sim.linkPath);
+    ASSERT_GE(port.fd, 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(port.exchange("T,S\r"), QByteArray("TS:E,2.0,0\r\n"));
+        EXPECT_EQ(port.exchange("A,S\r"), QByteArray("AS:S,10,55,1\r\n"));
+    }
+}
+
+TEST(NxfSimProgramTest, SigUsr1UnplugsTheLine)
+{
+    requireSimulator();
+    Simulator sim({QStringLiteral("--no-noise"), QStringLiteral("--return-after-ms"), QStringLiteral("0")});
+    ASSERT_TRUE(sim.serving());
+    for (int round = 0; round < 2; ++round) {
+        Port port(sim.linkPath);
+        ASSERT_GE(port.fd, 0);
+        EXPECT_EQ(port.exchange("t,z\r"), QByteArray("TZ\r\n"));
+        ::kill(pid_t(sim.process.processId()), SIGUSR1);
+        EXPECT_TRUE(port.hungUp());
+        EXPECT_EQ(sim.nextLine(), QByteArray("nxf-sim: line gone"));
+        EXPECT_TRUE(sim.serving());
+    }
+    sim.process.terminate();
+    ASSERT_TRUE(sim.process.waitForFinished(kReplyWaitMs));
+    EXPECT_EQ(sim.process.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo(sim.linkPath).isSymLink());
+}
+
+TEST(NxfSimProgramTest, BenchChangesComeFromStandardInput)
+{
+    requireSimulator();
+    Simulator sim({QStringLiteral("--no-noise"), QStringLiteral("--back-door-open"), QStringLiteral("--control-stdin")});
+    ASSERT_TRUE(sim.serving());
+    Port port(sim.linkPath);
+    EXPECT_EQ(port.exchange("Read,7\r"), QByteArray("Comp=1560\r\n"));
+    sim.process.write("flow 100\nspeed 5\n");
+    EXPECT_EQ(sim.nextLine(), QByteArray("nxf-sim: ok: flow 100"));
+    EXPECT_EQ(sim.nextLine(), QByteArray("nxf-sim: error: unknown quantity \"speed\""));
+    EXPECT_EQ(port.exchange("Read,7\r"), QByteArray("Comp=3000\r\n"));
+}
+
+// Eight instruments on a line timed at 9600 baud, one of them silent.
+TEST(NxfSimProgramTest, ServesManyInstrumentsAtABaudRate)
+{
+    requireSimulator();
+    Simulator sim({QStringLiteral("--no-noise"), QStringLiteral("--baud"), QStringLiteral("9600"),
+                   QStringLiteral("--rs485"), QStringLiteral("01,02,03,04,05,06,07,08"), QStringLiteral("--silent"),
+                   QStringLiteral("03")});
+    ASSERT_TRUE(sim.serving());
+    Port port(sim.linkPath);
+    for (int a = 1; a <= 8; ++a) {
+        const QByteArray address = "0" + QByteArray::number(a);
+        port.send("!" + address + ",mr,0\r");
+        EXPECT_EQ(port.readLine(a == 3 ? kSilenceWaitMs : kReplyWaitMs),
+                  a == 3 ? QByteArray() : "!" + address + "," + address + "\r\n");
     }
 }
