@@ -63,11 +63,15 @@ TEST(PortList, StableNamesAreReadFromTheirDirectoryAndResolved)
     // Relative, as udev makes them.
     ASSERT_TRUE(QFile::link("../../ttyUSB0", byId + "/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0"));
     ASSERT_TRUE(QFile::link("../../ttyUSB9", byId + "/usb-Unplugged_Adapter-if00-port0"));
+    // The real ones lead to character devices.
+    ASSERT_TRUE(QFile::link("/dev/null", byId + "/usb-Char_Device-if00"));
 
     const QList<StableName> names = readStableNames(byId);
-    ASSERT_EQ(names.size(), 1);
-    EXPECT_EQ(names[0].link, byId + "/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0");
-    EXPECT_EQ(names[0].target, QFileInfo(device.fileName()).canonicalFilePath());
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(names[0].link, byId + "/usb-Char_Device-if00");
+    EXPECT_EQ(names[0].target, "/dev/null");
+    EXPECT_EQ(names[1].link, byId + "/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0");
+    EXPECT_EQ(names[1].target, QFileInfo(device.fileName()).canonicalFilePath());
 
     EXPECT_TRUE(readStableNames(root.filePath("no-such-dir")).isEmpty());
 }
