@@ -140,8 +140,8 @@ TEST_F(QtSerialPortTest, ALineWithoutModemSignalsStaysQuiet)
 }
 
 // The three refusals a Linux user meets, made real: a path with nothing behind it, a device another
-// program holds, a device this user may not open. Each is shown once, in words that name the device
-// and what to do, and leaves the port, its indicators and the stored settings as they were.
+// program holds, a device this user may not open. Each attempt to open shows one message that names
+// the device and what to do, and leaves the port, its indicators and the stored settings as they were.
 TEST_F(QtSerialPortTest, ARefusedOpenIsExplainedAndChangesNothing)
 {
     QtSerialPort holder(store); // another program with the same device open
