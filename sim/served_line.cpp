@@ -44,8 +44,9 @@ void ServedLine::countServed()
 {
     if (presence_.vanishAfter <= 0 || ++served_ != presence_.vanishAfter)
         return;
-    // Served from inside the pty's own read handler: unplug once that has returned.
-    QMetaObject::invokeMethod(this, &ServedLine::unplug, Qt::QueuedConnection);
+    // A hang-up discards what the other end has not read yet: the last reply gets a moment to be
+    // read before the line goes, so that "after n commands" is what the other end sees.
+    QTimer::singleShot(kUnplugGraceMs, this, &ServedLine::unplug);
 }
 
 void ServedLine::plugBackIn()

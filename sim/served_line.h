@@ -25,6 +25,8 @@ struct LinePresence {
 class ServedLine : public QObject {
     Q_OBJECT
 public:
+    static constexpr int kUnplugGraceMs = 200;
+
     ServedLine(Bus& bus, const LineTiming& timing, const LinePresence& presence, QObject* parent = nullptr);
     ~ServedLine() override;
 

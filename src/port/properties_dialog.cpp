@@ -1,5 +1,6 @@
 #include "port/properties_dialog.h"
 
+#include "port/port_path_box.h"
 #include "port/settings_string.h"
 
 #include <QButtonGroup>
@@ -9,10 +10,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -75,6 +76,12 @@ QButtonGroup* addOptions(QWidget* dialog, QGroupBox* frame, const QString& name,
     return group;
 }
 
+const PortEnumerator& systemPorts()
+{
+    static const SystemPortEnumerator ports;
+    return ports;
+}
+
 void checkOption(QButtonGroup* group, int id)
 {
     if (auto* b = group->button(id))
@@ -95,8 +102,14 @@ void showText(QComboBox* box, const QString& text)
 } // namespace
 
 PropertiesDialog::PropertiesDialog(PortController& controller, QWidget* parent)
+    : PropertiesDialog(controller, systemPorts(), parent)
+{
+}
+
+PropertiesDialog::PropertiesDialog(PortController& controller, const PortEnumerator& ports, QWidget* parent)
     : QDialog(parent)
     , controller_(controller)
+    , ports_(ports)
 {
     setObjectName(QStringLiteral("frmProperties"));
     setWindowTitle(QStringLiteral("CommPort Properties"));
@@ -137,9 +150,8 @@ QWidget* PropertiesDialog::buildPropertiesPage()
         ports << QStringLiteral("Com%1").arg(n);
     cboPort_ = makeCombo(page, QStringLiteral("cboPort"), ports);
     addRow(top, QStringLiteral("Port:"), cboPort_);
-    txtPortPath_ = new QLineEdit(page);
-    txtPortPath_->setObjectName(QStringLiteral("txtPortPath"));
-    addRow(top, QStringLiteral("Device path:"), txtPortPath_);
+    cboPortPath_ = new PortPathBox(page);
+    addRow(top, QStringLiteral("Device path:"), cboPortPath_);
     cboInterface_ = makeCombo(page, QStringLiteral("cboInterface"), {QStringLiteral("RS232"), QStringLiteral("RS485")});
     addRow(top, QStringLiteral("Interface:"), cboInterface_);
 
@@ -217,7 +229,7 @@ void PropertiesDialog::showState(const PropertiesChoice& c)
     cboPort_->setCurrentIndex(c.portNumber - 1);
     portPaths_ = c.portPaths;
     pathPort_ = c.portNumber;
-    txtPortPath_->setText(portPaths_.value(pathPort_));
+    cboPortPath_->setPath(portPaths_.value(pathPort_));
     showText(cboSpeed_, c.speed);
     showText(cboDataBits_, c.dataBits);
     showText(cboStopBits_, c.stopBits);
@@ -245,14 +257,14 @@ void PropertiesDialog::bindImmediateEffects()
 
 void PropertiesDialog::showPortPath(int portIndex)
 {
-    portPaths_[pathPort_] = txtPortPath_->text();
+    portPaths_[pathPort_] = cboPortPath_->path();
     pathPort_ = portIndex + 1;
-    txtPortPath_->setText(portPaths_.value(pathPort_));
+    cboPortPath_->setPath(portPaths_.value(pathPort_));
 }
 
 PropertiesChoice PropertiesDialog::choice()
 {
-    portPaths_[pathPort_] = txtPortPath_->text();
+    portPaths_[pathPort_] = cboPortPath_->path();
     PropertiesChoice c;
     c.portNumber = cboPort_->currentIndex() + 1;
     c.speed = cboSpeed_->currentText();
@@ -274,6 +286,9 @@ void PropertiesDialog::ok()
 
 void PropertiesDialog::showEvent(QShowEvent* event)
 {
+    // Adapters come and go between openings of the dialog.
+    if (!event->spontaneous())
+        cboPortPath_->setPorts(ports_.ports());
     QDialog::showEvent(event);
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());

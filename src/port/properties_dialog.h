@@ -5,22 +5,27 @@
 // Members of a control group carry the group's name and their index: the frames fraSettings_0
 // (tab "Properties") and fraSettings_1 (tab "Timing"), the option buttons optEcho_0/optEcho_1 and
 // optFlow_0..optFlow_3, whose QButtonGroups are named optEcho and optFlow with the index as id.
-// txtPortPath edits the device path opened for the port name chosen in cboPort.
+// cboPortPath edits the device path opened for the port name chosen in cboPort: the serial ports
+// present, read again each time the dialog opens, or any path typed (a pseudo-terminal, say).
 
 #include "port/port_controller.h"
+#include "port/port_enumerator.h"
 
 #include <QDialog>
 
 class QButtonGroup;
 class QComboBox;
-class QLineEdit;
 
 namespace nxf {
+
+class PortPathBox;
 
 class PropertiesDialog : public QDialog {
     Q_OBJECT
 public:
+    // Offers the ports the system reports.
     explicit PropertiesDialog(PortController& controller, QWidget* parent = nullptr);
+    PropertiesDialog(PortController& controller, const PortEnumerator& ports, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -35,11 +40,12 @@ private:
     void ok();
 
     PortController& controller_;
+    const PortEnumerator& ports_;
     QMap<int, QString> portPaths_;
-    int pathPort_ = 1; // the port whose path txtPortPath shows
+    int pathPort_ = 1; // the port whose path cboPortPath shows
 
     QComboBox* cboPort_ = nullptr;
-    QLineEdit* txtPortPath_ = nullptr;
+    PortPathBox* cboPortPath_ = nullptr;
     QComboBox* cboInterface_ = nullptr;
     QComboBox* cboSpeed_ = nullptr;
     QComboBox* cboDataBits_ = nullptr;

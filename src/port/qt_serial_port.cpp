@@ -1,5 +1,6 @@
 #include "port/qt_serial_port.h"
 
+#include "port/open_failure.h"
 #include "port/settings_store.h"
 
 #include <limits>
@@ -211,7 +212,7 @@ bool QtSerialPort::open()
         return port_.open(QIODevice::ReadWrite);
     });
     if (!opened) {
-        fail(QStringLiteral("Cannot open Com%1 (%2): %3").arg(number_).arg(path, port_.errorString()));
+        fail(openFailureText(number_, path, port_.error(), port_.errorString(), probeDevice(deviceSystemPath(path))));
         port_.clearError();
         return false;
     }

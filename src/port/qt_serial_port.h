@@ -5,7 +5,8 @@
 // gives for it (Ports/ComN), looked up at every open. Handshaking 3 (Xon/RTS) uses hardware flow
 // control, since Qt cannot combine the two and RTS/CTS is the one that stops the sender at once.
 // CTS, DSR and CD changes are found by polling the modem lines while open, on devices that report
-// them; a device that does not (a pty) is simply not polled.
+// them; a device that does not (a pty) is simply not polled. A device that will not open is
+// explained in lastError(): not there, not permitted, or held by another program (open_failure.h).
 
 #include "transport/serial_port.h"
 

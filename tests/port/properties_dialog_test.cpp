@@ -1,16 +1,19 @@
 #include "port_fixture.h"
 
+#include "port/port_path_box.h"
 #include "port/properties_dialog.h"
 
 #include <QAccessible>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace nxf;
 using namespace nxf::test;
@@ -38,13 +41,34 @@ QStringList itemsOf(const QComboBox* box)
     return items;
 }
 
+// A fixed set of ports present, counting how often it was asked.
+class FixedPorts : public PortEnumerator {
+public:
+    QList<PortEntry> ports() const override
+    {
+        ++asked;
+        return list;
+    }
+    QList<PortEntry> list;
+    mutable int asked = 0;
+};
+
 class PropertiesTest : public PortFixture {
 protected:
     PropertiesDialog& open()
     {
-        dialog = std::make_unique<PropertiesDialog>(controller);
+        dialog = std::make_unique<PropertiesDialog>(controller, ports);
         dialog->show();
         return *dialog;
+    }
+    // The rows of the device path's drop-down: path and details.
+    QList<QStringList> portRows() const
+    {
+        QList<QStringList> rows;
+        const QComboBox* box = get("cboPortPath");
+        for (int r = 0; r < box->count(); ++r)
+            rows << QStringList{box->itemText(r), box->itemData(r, PortPathBox::DetailsRole).toString()};
+        return rows;
     }
     template <typename T = QComboBox>
     T* get(const char* name) const
@@ -60,8 +84,21 @@ protected:
     void clickOk() { get<QPushButton>("cmdOK")->click(); }
     bool storedHas(const QString& key) { return stored()->contains("Properties/" + key); }
 
+    FixedPorts ports;
     std::unique_ptr<PropertiesDialog> dialog;
 };
+
+const QString FtdiById = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0");
+
+QList<PortEntry> twoAdapters()
+{
+    return {
+        {FtdiById, "FT232R USB UART", "FTDI", "A10K1234", "/dev/ttyUSB0"},
+        {"/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A10K1234", {}},
+        {"/dev/ttyACM0", "Pico", {}, {}, {}},
+        {"/dev/ttyS0", {}, {}, {}, {}},
+    };
+}
 
 } // namespace
 
@@ -118,7 +155,7 @@ TEST_F(PropertiesTest, EveryFieldIsAnnouncedByItsCaption)
 {
     open();
     const std::pair<const char*, QString> names[] = {
-        {"cboPort", "Port:"},         {"txtPortPath", "Device path:"},  {"cboInterface", "Interface:"},
+        {"cboPort", "Port:"},         {"cboPortPath", "Device path:"},  {"cboInterface", "Interface:"},
         {"cboSpeed", "Maximum Speed"}, {"cboDataBits", "Data Bits:"},   {"cboParity", "Parity:"},
         {"cboStopBits", "Stop Bits:"}, {"cboTSs", "Sampling interval:"}, {"cboTSr", "Log Recording interval:"},
         {"cboTMs", "Sampling interval:"}, {"cboTMr", "Log Recording interval:"},
@@ -146,7 +183,7 @@ TEST_F(PropertiesTest, OpensCentredOnTheCurrentState)
     selected.clear();
     open();
     EXPECT_EQ(get("cboPort")->currentText(), "Com5");
-    EXPECT_EQ(get<QLineEdit>("txtPortPath")->text(), "/dev/ttyUSB1");
+    EXPECT_EQ(get("cboPortPath")->currentText(), "/dev/ttyUSB1");
     EXPECT_EQ(get("cboSpeed")->currentText(), "19200");
     EXPECT_EQ(get("cboParity")->currentText(), "Even");
     EXPECT_EQ(get("cboDataBits")->currentText(), "7");
@@ -312,13 +349,13 @@ TEST_F(PropertiesTest, DevicePathsAreEditedPerPortAndStoredOnOk)
 {
     controller.ToggleOpen();
     open();
-    auto* path = get<QLineEdit>("txtPortPath");
-    EXPECT_EQ(path->text(), SettingsStore::defaultPortPath(1));
+    auto* path = get("cboPortPath");
+    EXPECT_EQ(path->currentText(), SettingsStore::defaultPortPath(1));
     get("cboPort")->setCurrentIndex(1);
-    EXPECT_EQ(path->text(), SettingsStore::defaultPortPath(2));
-    path->setText("/dev/ttyUSB0");
+    EXPECT_EQ(path->currentText(), SettingsStore::defaultPortPath(2));
+    path->setEditText("/dev/ttyUSB0");
     get("cboPort")->setCurrentIndex(0);
-    path->setText("/dev/ttyACM0");
+    path->setEditText("/dev/ttyACM0");
     EXPECT_TRUE(store.portPath(1) == SettingsStore::defaultPortPath(1)); // nothing saved before OK
     clickOk();
     EXPECT_EQ(store.portPath(1), "/dev/ttyACM0");
@@ -326,4 +363,70 @@ TEST_F(PropertiesTest, DevicePathsAreEditedPerPortAndStoredOnOk)
     // A new device behind the open port's name is opened at once.
     EXPECT_EQ(port.openCount, 2);
     EXPECT_TRUE(port.isOpen());
+}
+
+TEST_F(PropertiesTest, TheDevicePathIsChosenFromThePortsPresentOrTyped)
+{
+    ports.list = twoAdapters();
+    store.setPortPath(1, "/dev/pts/7"); // a pseudo-terminal the system does not list
+    store.setPortPath(2, "/dev/ttyACM0");
+    open();
+    auto* path = get("cboPortPath");
+    EXPECT_TRUE(path->isEditable());
+    EXPECT_EQ(portRows(), (QList<QStringList>{
+                              {FtdiById, "FT232R USB UART, FTDI, serial A10K1234 -> /dev/ttyUSB0"},
+                              {"/dev/ttyUSB0", "FT232R USB UART, FTDI, serial A10K1234"},
+                              {"/dev/ttyACM0", "Pico"},
+                              {"/dev/ttyS0", ""},
+                          }));
+    // The drop-down is wide enough for the stable name and for its details.
+    const QAbstractItemView* view = path->view();
+    const QStringList firstRow = portRows()[0];
+    for (const QString& text : firstRow)
+        EXPECT_GT(view->minimumWidth(), view->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+
+    // A typed path is shown as it is and is not added to the list.
+    EXPECT_EQ(path->currentText(), "/dev/pts/7");
+    EXPECT_EQ(path->currentIndex(), -1);
+    // A listed one is highlighted in the list.
+    get("cboPort")->setCurrentIndex(1);
+    EXPECT_EQ(path->currentText(), "/dev/ttyACM0");
+    EXPECT_EQ(path->currentIndex(), 2);
+    // Choosing an entry puts its path, not its details, in the field.
+    path->setCurrentIndex(0);
+    EXPECT_EQ(path->currentText(), FtdiById);
+    EXPECT_EQ(path->toolTip(), FtdiById + "\n" + firstRow[1]);
+    get("cboPort")->setCurrentIndex(0);
+    EXPECT_EQ(path->currentText(), "/dev/pts/7");
+    // Typed by hand, the start of a listed path is not completed behind the user's back.
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    path->setFocus();
+    path->clearEditText();
+    QTest::keyClicks(path->lineEdit(), "/dev/ttyUSB");
+    EXPECT_EQ(path->currentText(), "/dev/ttyUSB");
+    path->setEditText("/dev/pts/9");
+    clickOk();
+
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(store.portPath(1), "/dev/pts/9");
+    EXPECT_EQ(store.portPath(2), FtdiById);
+    EXPECT_EQ(path->count(), 4);
+}
+
+TEST_F(PropertiesTest, ThePortListIsReadAgainEachTimeTheDialogOpens)
+{
+    open();
+    EXPECT_EQ(ports.asked, 1);
+    EXPECT_TRUE(portRows().isEmpty());
+    auto* path = get("cboPortPath");
+    path->setEditText("/dev/ttyUSB0");
+
+    dialog->hide();
+    ports.list = twoAdapters(); // the adapter was plugged in
+    dialog->show();
+    EXPECT_EQ(ports.asked, 2);
+    EXPECT_EQ(portRows().size(), 4);
+    EXPECT_EQ(path->currentText(), "/dev/ttyUSB0"); // what was in the field stays
+    EXPECT_EQ(path->currentIndex(), 1);
 }

@@ -3,17 +3,25 @@
 #include "port/qt_serial_port.h"
 
 #include "common/event_wait.h"
+#include "port/port_controller.h"
 #include "port/settings_store.h"
+#include "support/fake_clock.h"
+#include "support/scripted_prompts.h"
+
+#include <QFile>
 
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
 using namespace nxf;
+using namespace nxf::test;
 
 namespace {
 
@@ -131,18 +139,60 @@ TEST_F(QtSerialPortTest, ALineWithoutModemSignalsStaysQuiet)
     EXPECT_TRUE(port.isOpen());
 }
 
-TEST_F(QtSerialPortTest, OpeningAMissingDeviceFailsWithItsPath)
+// The three refusals a Linux user meets, made real: a path with nothing behind it, a device another
+// program holds, a device this user may not open. Each attempt to open shows one message that names
+// the device and what to do, and leaves the port, its indicators and the stored settings as they were.
+TEST_F(QtSerialPortTest, ARefusedOpenIsExplainedAndChangesNothing)
 {
-    store.setPortPath(2, dir.filePath("no-such-tty"));
-    ASSERT_TRUE(port.setPortNumber(2));
-    EXPECT_FALSE(port.open());
-    EXPECT_FALSE(port.isOpen());
-    EXPECT_TRUE(port.lastError().startsWith("Cannot open Com2 (" + dir.filePath("no-such-tty") + "): "))
-        << port.lastError().toStdString();
-    EXPECT_TRUE(port.lastError().contains("No such file")) << port.lastError().toStdString();
-    pauseEvents(10);
-    EXPECT_TRUE(codes.empty());
-    EXPECT_EQ(closedCount, 0);
+    QtSerialPort holder(store); // another program with the same device open
+    QFile noAccess(dir.filePath("ttyNOACCESS"));
+    ASSERT_TRUE(noAccess.open(QIODevice::WriteOnly));
+    noAccess.close();
+    ASSERT_TRUE(noAccess.setPermissions({}));
+    struct Case {
+        const char* name;
+        QString path;
+        std::function<bool()> setUp;
+        QString says;
+    } cases[] = {
+        {"missing", dir.filePath("no-such-tty"), [] { return true; }, "there is no device at " + dir.filePath("no-such-tty")},
+        {"busy", pty.path, [&] { return holder.open(); }, pty.path + " is in use by another program"},
+        {"no permission", noAccess.fileName(), [] { return ::geteuid() != 0; }, "permission denied for " + noAccess.fileName()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.setUp()) {
+            std::cout << "  (" << c.name << " not checked: root may open any device)\n";
+            continue;
+        }
+        store.setPortPath(2, c.path);
+        ASSERT_TRUE(port.setPortNumber(2));
+        ScriptedPrompts prompts;
+        FakeClock clock;
+        PortController controller(port, store, prompts, clock);
+        std::vector<bool> indicators;
+        QObject::connect(&controller, &PortController::openIndicatorsChanged, [&](bool open) { indicators.push_back(open); });
+
+        EXPECT_FALSE(controller.ToggleOpen());
+        EXPECT_FALSE(controller.EnsureOpen());
+        EXPECT_FALSE(port.isOpen());
+        ASSERT_EQ(prompts.asked.size(), 2u);
+        for (const auto& a : prompts.asked) {
+            EXPECT_TRUE(a.text.startsWith("Cannot open Com2: ")) << a.text.toStdString();
+            EXPECT_TRUE(a.text.contains(c.says)) << a.text.toStdString();
+            EXPECT_EQ(a.icon, PromptIcon::Exclamation);
+        }
+        EXPECT_EQ(indicators, std::vector<bool>({false, false}));
+        EXPECT_FALSE(controller.findChild<QTimer*>("Timer1")->isActive());
+        EXPECT_EQ(port.portNumber(), 2);
+        EXPECT_EQ(port.settings(), "9600,N,8,1");
+        EXPECT_EQ(store.portPath(2), c.path);
+        EXPECT_TRUE(store.text(SettingKey::CommPort).isEmpty());
+        pauseEvents(10);
+        EXPECT_TRUE(codes.empty());
+        EXPECT_EQ(closedCount, 0);
+        holder.close();
+    }
 }
 
 TEST_F(QtSerialPortTest, PortNumberIsOneToSixteenAndFixedWhileOpen)

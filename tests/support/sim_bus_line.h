@@ -18,9 +18,12 @@ public:
     explicit SimBusLine(const QStringList& addresses = {})
         : bus(busOptions(addresses)),
           responder(port, [this](const QByteArray& line) -> std::optional<QByteArray> {
-              std::optional<QByteArray> bytes = bus.respond(line);
-              if (bytes && bytes->endsWith("\r\n"))
-                  bytes->chop(2); // the responder adds the line end
+              const std::optional<sim::Reply> reply = bus.respond(line);
+              if (!reply)
+                  return std::nullopt;
+              QByteArray bytes = reply->bytes;
+              if (bytes.endsWith("\r\n"))
+                  bytes.chop(2); // the responder adds the line end
               return bytes;
           })
     {
