@@ -271,10 +271,11 @@ void TerminalWindow::bindPort()
 {
     connect(port_, &PortController::panelText, this,
             [this](const QString& key, const QString& text) { view_.setText(key, text); });
-    connect(port_, &PortController::openIndicatorsChanged, this, [this](bool open) {
+    connect(port_, &PortController::openIndicatorsChanged, this, [this](bool open, bool withInfoKey) {
         view_.setChecked(QStringLiteral("mnuOpen"), open);
         connection_->showConnected(open);
-        view_.setEnabled(QStringLiteral("TransmitTextFile"), open);
+        if (withInfoKey)
+            view_.setEnabled(QStringLiteral("TransmitTextFile"), open);
         view_.setEnabled(QStringLiteral("DialPhoneNumber"), true);
         view_.setEnabled(QStringLiteral("HangUpPhone"), open);
     });
@@ -368,9 +369,8 @@ void TerminalWindow::fillDeviceList(const DeviceTableLoad& load)
 
 void TerminalWindow::selectListItemFor(int position)
 {
-    const int index = cboCurUnit_->findData(position);
-    if (index >= 0)
-        cboCurUnit_->setCurrentIndex(index);
+    // The list shows the device the commands go to, or nothing when that one is not in it.
+    cboCurUnit_->setCurrentIndex(cboCurUnit_->findData(position));
 }
 
 void TerminalWindow::onDeviceChosen(int listIndex)

@@ -34,6 +34,7 @@ void TerminalWindow::startUp()
     // A stored position outside the table (an edited settings file) falls back to the first.
     const int storedCurrent = port_->curUnit();
     registry_.currentDevice = qint16(DeviceRegistry::isValidPosition(storedCurrent) ? storedCurrent : 1);
+    selectListItemFor(registry_.currentDevice);
     port_->loadInterface();
     port_->loadPanelFlags();
     terminal_->setCommandMonitor(port_->comMonitor());

@@ -16,20 +16,6 @@ constexpr ModeSwitch kEnable{"t,e", "TE", AckMatch::Whole, &DeviceState::totaliz
 constexpr ModeSwitch kDisable{"t,d", "TD", AckMatch::Whole, &DeviceState::totalizerEnabled, 0,
                               "lblTotalizerMode", "Totalizer Mode     :   ", "Disabled"};
 
-// A totalizer reading is a number. An error text ("Error#1") is a reply too, but taking its value
-// would zero the stored total.
-bool startsWithNumber(const QString& t)
-{
-    qsizetype i = 0;
-    while (i < t.size() && (t[i] == u' ' || t[i] == u'\t'))
-        ++i;
-    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
-        ++i;
-    if (i < t.size() && t[i] == u'.')
-        ++i;
-    return i < t.size() && t[i].unicode() >= '0' && t[i].unicode() <= '9';
-}
-
 } // namespace
 
 TotalizerCommands::TotalizerCommands(CommandRunner& runner, ViewState& view) : runner_(runner), view_(view) {}

@@ -37,7 +37,7 @@ PortController::PortController(SerialPort& port, SettingsStore& store, Prompts& 
     timer1_.setObjectName(QStringLiteral("Timer1"));
     timer1_.setInterval(1000);
     connect(&timer1_, &QTimer::timeout, this, &PortController::showConnectTime);
-    connect(&port_, &SerialPort::closed, this, &PortController::showPortState);
+    connect(&port_, &SerialPort::closed, this, [this] { showPortState(!closingWithDrain_); });
 }
 
 QString PortController::interfaceText(bool rs232)
@@ -117,10 +117,10 @@ void PortController::saveWindowState(int currentDevice, bool comMonitorShown, bo
 
 // ---- open and close ----
 
-void PortController::showPortState()
+void PortController::showPortState(bool withInfoKey)
 {
     const bool open = port_.isOpen();
-    emit openIndicatorsChanged(open);
+    emit openIndicatorsChanged(open, withInfoKey);
     emit panelText(SettingsPanel, QStringLiteral("Settings: ") + (open ? port_.settings() : QString()));
     if (open && !timer1_.isActive()) {
         connectStart_ = clock_.now();
@@ -185,8 +185,10 @@ bool PortController::CloseWithDrain()
             break;
         deadline = clock_.monotonicMs() + DrainDeadlineMs;
     }
+    closingWithDrain_ = true;
     port_.close();
-    showPortState();
+    closingWithDrain_ = false;
+    showPortState(false);
     return true;
 }
 

@@ -6,9 +6,12 @@
 //
 // Effects on the window are signals; the main window binds them to its controls:
 //   panelText(key, text)          status panels "Settings", "ConnectTime", "Interface", "Comport"
-//   openIndicatorsChanged(open)   mnuOpen checked = open; imgConnected in front when open, else
-//                                 imgNotConnected; toolbar "TransmitTextFile" enabled = open,
-//                                 "DialPhoneNumber" enabled, "HangUpPhone" enabled = open
+//   openIndicatorsChanged(open, withInfoKey)
+//                                 mnuOpen checked = open; imgConnected in front when open, else
+//                                 imgNotConnected; "DialPhoneNumber" enabled, "HangUpPhone"
+//                                 enabled = open; with withInfoKey also toolbar
+//                                 "TransmitTextFile" enabled = open (the close with drain leaves
+//                                 that key as it is)
 //   interfaceLoaded(rs232)        start-up: RS-232 disables mnuAutoM and "StartAM"; RS-485
 //                                 enables mnuVM4 and mnuVM8 and checks mnuVM4
 //   interfaceSelected(rs232)      chosen in the dialog: mnuAutoM, mnuView and "StartAM" enabled
@@ -128,7 +131,7 @@ public:
 
 signals:
     void panelText(const QString& key, const QString& text);
-    void openIndicatorsChanged(bool open);
+    void openIndicatorsChanged(bool open, bool withInfoKey);
     void wiringChanged(bool rs232);
     void interfaceLoaded(bool rs232);
     void interfaceSelected(bool rs232);
@@ -136,7 +139,7 @@ signals:
     void singleRecordingIntervalChanged(int ms);
 
 private:
-    void showPortState();
+    void showPortState(bool withInfoKey = true);
     void showConnectTime();
     bool switchPort(int number);
     void reportPortError();
@@ -149,6 +152,7 @@ private:
     Prompts& prompts_;
     Clock& clock_;
     bool rs232Mode_ = true;
+    bool closingWithDrain_ = false;
 
     QTimer timer1_;
     QDateTime connectStart_;

@@ -129,7 +129,10 @@ bool DeviceSync::SelectCurrentDevice(int p)
 bool DeviceSync::switchTo(int p)
 {
     const QPointer<DeviceSync> alive(this);
-    const bool disabled = registry_.entry(p).commEnabled != 1;
+    // Point to point the address is not used: the one instrument on the line is read back even
+    // when the table has no device at this position.
+    const DeviceEntry& entry = registry_.entry(p);
+    const bool disabled = entry.commEnabled != 1 && !(link_.rs232Mode() && entry.isFree());
     if (link_.singleMonitorOn()) {
         holdMonitor();
         if (disabled) {

@@ -230,7 +230,8 @@ bool takeRelay2Status(const QString& reply, ReadBackTarget& t)
 
 bool takeTotalizer(const QString& reply, ReadBackTarget& t)
 {
-    if (reply.isEmpty())
+    // An error reply ("Error#1") is not a reading: its value 0 would wipe the stored total.
+    if (!startsWithNumber(reply))
         return false;
     t.state.totalizer = value(reply);
     return true;

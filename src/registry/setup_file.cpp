@@ -1,5 +1,6 @@
 #include "registry/setup_file.h"
 
+#include "common/number_text.h"
 #include "common/wire_text.h"
 
 #include <QDir>
@@ -74,13 +75,6 @@ SplitLine splitFields(const QString& line)
     }
 }
 
-std::optional<qint16> readInt16(const QString& t)
-{
-    bool ok = false;
-    const short v = t.toShort(&ok, 10);
-    return ok ? std::optional<qint16>(v) : std::nullopt;
-}
-
 // Plain decimal, optionally with an exponent; never the locale's separators.
 std::optional<double> readDecimal(const QString& t)
 {
@@ -93,6 +87,16 @@ std::optional<double> readDecimal(const QString& t)
     if (bytes.isEmpty() || ec != std::errc() || ptr != end || !std::isfinite(v))
         return std::nullopt;
     return v;
+}
+
+// A whole-number field, read like every numeric field from its decimal text ("1.0" is 1) and
+// rounded half to even; nothing when it is not a number or does not fit 16 bits.
+std::optional<qint16> readInt16(const QString& t)
+{
+    const std::optional<double> v = readDecimal(t);
+    if (!v || *v < -32768.5 || *v >= 32767.5)
+        return std::nullopt;
+    return roundHalfEven16(*v);
 }
 
 // The shortest decimal text that reads back as exactly x, never with an exponent.
@@ -150,7 +154,7 @@ LineEntry parseLine(const QString& line)
     for (const Whole& w : wholes) {
         const std::optional<qint16> v = readInt16(w.text);
         if (!v) {
-            out.problem = QStringLiteral("the %1 \"%2\" is not a whole number from -32768 to 32767")
+            out.problem = QStringLiteral("the %1 \"%2\" is not a number from -32768 to 32767")
                               .arg(QLatin1String(w.what), w.text);
             return out;
         }
@@ -183,13 +187,14 @@ void takeLine(FileContents& out, int lineNo, const QString& line)
 {
     LineEntry parsed = parseLine(line);
     const DeviceEntry& e = parsed.entry;
-    const auto repeats = [&](auto field) {
+    // Addresses are hexadecimal numbers on the line: "0a" and "0A" are one instrument.
+    const auto repeats = [&](auto field, Qt::CaseSensitivity cs) {
         return std::any_of(out.entries.begin(), out.entries.end(),
-                           [&](const DeviceEntry& other) { return other.*field == e.*field; });
+                           [&](const DeviceEntry& other) { return (other.*field).compare(e.*field, cs) == 0; });
     };
-    if (parsed.problem.isEmpty() && repeats(&DeviceEntry::address))
+    if (parsed.problem.isEmpty() && repeats(&DeviceEntry::address, Qt::CaseInsensitive))
         parsed.problem = QStringLiteral("the address \"%1\" is already used by another device").arg(e.address);
-    if (parsed.problem.isEmpty() && repeats(&DeviceEntry::number))
+    if (parsed.problem.isEmpty() && repeats(&DeviceEntry::number, Qt::CaseSensitive))
         parsed.problem = QStringLiteral("the device number \"%1\" is already used by another device").arg(e.number);
     if (parsed.problem.isEmpty())
         out.entries.push_back(e);

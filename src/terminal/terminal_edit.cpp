@@ -14,14 +14,12 @@ namespace nxf {
 
 namespace {
 
-// Clipboard and selection shortcuts keep their meaning in the terminal: they are not sent as
-// control characters. A paste reaches the port through insertFromMimeData.
-bool isEditShortcut(QKeyEvent* event)
+// While the port is open Ctrl+C, Ctrl+V and the like are sent as control characters, as on any
+// serial terminal; copy and paste stay at hand on Ctrl+Shift+C / Ctrl+Shift+V and in the context
+// menu. A paste reaches the port through insertFromMimeData.
+bool isChord(QKeyEvent* event, Qt::Key key)
 {
-    for (auto k : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::SelectAll})
-        if (event->matches(k))
-            return true;
-    return false;
+    return event->key() == key && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
 }
 
 } // namespace
@@ -64,11 +62,26 @@ void TerminalEdit::caretToEnd()
 
 void TerminalEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (!typing_ || isEditShortcut(event)) {
-        QPlainTextEdit::keyPressEvent(event);
+    if (isChord(event, Qt::Key_C)) {
+        copy();
+        event->accept();
         return;
     }
-    if (typing_->keyTyped(event->key(), event->text()) == KeyFate::ToBox) {
+    if (isChord(event, Qt::Key_V)) {
+        paste();
+        event->accept();
+        return;
+    }
+    // A control character has nothing to show, even with echo on, and Ctrl+V or Ctrl+X must not
+    // also paste or cut in the box.
+    if (typing_ && typing_->sendsKeys() && event->modifiers() == Qt::ControlModifier
+        && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) {
+        typing_->keyTyped(event->key(), event->text(), event->modifiers());
+        caretToEnd();
+        event->accept();
+        return;
+    }
+    if (!typing_ || typing_->keyTyped(event->key(), event->text(), event->modifiers()) == KeyFate::ToBox) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }

@@ -12,8 +12,12 @@ TerminalTyping::TerminalTyping(SerialPort& port, std::function<bool()> echoOn)
 {
 }
 
-QString TerminalTyping::keyCharacters(int key, const QString& text)
+QString TerminalTyping::keyCharacters(int key, const QString& text, Qt::KeyboardModifiers modifiers)
 {
+    const Qt::KeyboardModifiers chord = modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier
+                                                     | Qt::MetaModifier);
+    if (chord == Qt::ControlModifier && key >= Qt::Key_A && key <= Qt::Key_Z)
+        return QString(QChar(char16_t(key - Qt::Key_A + 1)));
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
         return QStringLiteral("\r");
     // Delete produces DEL on some platforms; it edits the box and is not a character to send.
@@ -30,12 +34,17 @@ QString TerminalTyping::pastedCharacters(const QString& text)
     return out;
 }
 
-KeyFate TerminalTyping::keyTyped(int key, const QString& text)
+KeyFate TerminalTyping::keyTyped(int key, const QString& text, Qt::KeyboardModifiers modifiers)
 {
-    const QString characters = keyCharacters(key, text);
+    const QString characters = keyCharacters(key, text, modifiers);
     if (characters.isEmpty())
         return KeyFate::ToBox;
     return send(characters);
+}
+
+bool TerminalTyping::sendsKeys() const
+{
+    return port_.isOpen();
 }
 
 KeyFate TerminalTyping::pasted(const QString& text)

@@ -5,6 +5,7 @@
 // echo off the terminal then shows only what the instrument sends back.
 
 #include <QString>
+#include <Qt>
 #include <functional>
 
 namespace nxf {
@@ -22,13 +23,17 @@ public:
 
     // A key press: `key` is its Qt::Key code, `text` the characters it produces. Keys without a
     // character (arrows, function keys, Delete) send nothing and are left to the box.
-    KeyFate keyTyped(int key, const QString& text);
+    KeyFate keyTyped(int key, const QString& text, Qt::KeyboardModifiers modifiers = {});
     // Text pasted or dropped into the terminal: sent in order as if typed, each line end as the
     // CR that Enter would send.
     KeyFate pasted(const QString& text);
+    // Whether keys go to the port now (it is open).
+    bool sendsKeys() const;
 
-    // The characters a key sends; empty for a key that sends nothing.
-    static QString keyCharacters(int key, const QString& text);
+    // The characters a key sends; empty for a key that sends nothing. Ctrl with a letter sends
+    // its control character (Ctrl+C is 03), as on any serial terminal, whatever text the
+    // platform gave the key.
+    static QString keyCharacters(int key, const QString& text, Qt::KeyboardModifiers modifiers = {});
     // Pasted text as typed keys would send it.
     static QString pastedCharacters(const QString& text);
 

@@ -237,11 +237,14 @@ using CloseWithDrainTest = DrainFixture;
 TEST_F(CloseWithDrainTest, ClosesOnceTheBufferHasDrained)
 {
     QTimer::singleShot(0, &port, [this] { port.drain(); });
+    infoKeyFollows.clear();
     EXPECT_TRUE(controller.CloseWithDrain());
     EXPECT_FALSE(port.isOpen());
     EXPECT_TRUE(prompts.asked.empty());
     ASSERT_FALSE(indicators.empty());
     EXPECT_EQ(indicators.back(), false);
+    // The device-information key is left as it was.
+    EXPECT_EQ(std::count(infoKeyFollows.begin(), infoKeyFollows.end(), true), 0);
     EXPECT_EQ(panels["Settings"], "Settings: ");
     EXPECT_FALSE(timer1()->isActive());
 }

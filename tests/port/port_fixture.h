@@ -34,8 +34,10 @@ protected:
     {
         QObject::connect(&controller, &PortController::panelText,
                          [this](const QString& key, const QString& text) { panels[key] = text; });
-        QObject::connect(&controller, &PortController::openIndicatorsChanged,
-                         [this](bool open) { indicators.push_back(open); });
+        QObject::connect(&controller, &PortController::openIndicatorsChanged, [this](bool open, bool withInfoKey) {
+            indicators.push_back(open);
+            infoKeyFollows.push_back(withInfoKey);
+        });
         QObject::connect(&controller, &PortController::interfaceLoaded, [this](bool rs232) { loaded.push_back(rs232); });
         QObject::connect(&controller, &PortController::wiringChanged, [this](bool rs232) { rs232Mode = rs232; });
         QObject::connect(&controller, &PortController::interfaceSelected,
@@ -63,6 +65,7 @@ protected:
 
     QMap<QString, QString> panels;
     std::vector<bool> indicators;
+    std::vector<bool> infoKeyFollows; // whether each change also set the "TransmitTextFile" key
     std::vector<bool> loaded;
     std::vector<bool> selected;
     int timer4 = -1;

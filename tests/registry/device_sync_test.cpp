@@ -205,6 +205,7 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
         {"relay invalid letter", relay(1), "r,1,s", "R1X", nullptr, {}},
         {"relay lower-case letter", relay(1), "r,1,s", "R1h", nullptr, {}},
         {"totalizer reading", rd(&DeviceSync::ReadTotalizer), "t,r", "12.34", [](S& s) { s.totalizer = 12.34; }, {}},
+        {"totalizer error keeps the total", rd(&DeviceSync::ReadTotalizer), "t,r", "Error#1", nullptr, {}},
         {"alarm high", rd(&DeviceSync::ReadFlowAlarmStatus), "a,r", "H", [](S& s) { s.flowAlarmState = 1; }, {}},
         {"alarm low", rd(&DeviceSync::ReadFlowAlarmStatus), "a,r", "L", [](S& s) { s.flowAlarmState = 2; }, {}},
         {"alarm longer reply", rd(&DeviceSync::ReadFlowAlarmStatus), "a,r", "HL", nullptr, {}},
@@ -214,6 +215,7 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
     base.engUnit = 1;
     base.flowCondition = 1;
     base.flowAlarmState = 2;
+    base.totalizer = 7.5; // a total an error reply must not wipe
     QStringList written;
     QObject::connect(&view, &ViewState::textChanged, &view, [&](const QString& name, const QString&) { written << name; });
 

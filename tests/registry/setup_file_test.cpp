@@ -209,6 +209,26 @@ TEST_F(SetupFileTest, ReadsAtMost64Devices)
     EXPECT_TRUE(back.problems.value(0).contains("64 devices"));
 }
 
+TEST_F(SetupFileTest, WholeNumberFieldsAreReadFromDecimalText)
+{
+    writeFile("\"1\",\"01\",\"A\",2.0,1.5,1.0,0.0,1.0\r\n\"2\",\"02\",\"B\",2.5,1,1.5,-0.0,1E0\r\n");
+    DeviceRegistry fresh;
+    const DeviceTableLoad back = load(fresh);
+    EXPECT_TRUE(back.problems.isEmpty()) << back.problems.join('\n').toStdString();
+    ASSERT_EQ(fresh.deviceCount, 2);
+    const DeviceEntry& a = std::as_const(fresh).entry(1);
+    EXPECT_EQ(a.alarmScanSeconds, 2);
+    EXPECT_EQ(a.userUnitFactor, 1.5);
+    EXPECT_EQ(a.userUnitTimeBase, 1);
+    EXPECT_EQ(a.userUnitDensity, 0);
+    EXPECT_EQ(a.commEnabled, 1);
+    // Halves go to the even neighbour, as every whole number the program rounds.
+    const DeviceEntry& b = std::as_const(fresh).entry(2);
+    EXPECT_EQ(b.alarmScanSeconds, 2);
+    EXPECT_EQ(b.userUnitTimeBase, 2);
+    EXPECT_EQ(b.commEnabled, 1);
+}
+
 TEST_F(SetupFileTest, MalformedLinesAreSkippedWithoutTakingAPosition)
 {
     const QByteArray good = lineFor("9", "09");
@@ -226,7 +246,7 @@ TEST_F(SetupFileTest, MalformedLinesAreSkippedWithoutTakingAPosition)
         {"text after a closing quote", "\"1\"x,\"01\",\"A\",1,1,1,0,1\r\n" + good, {"1:9|09|NXF"}, {1}},
         {"non-numeric whole number", "\"1\",\"01\",\"A\",x,1,1,0,1\r\n" + good, {"1:9|09|NXF"}, {1}},
         {"whole number out of range", "\"1\",\"01\",\"A\",1,1,1,0,40000\r\n" + good, {"1:9|09|NXF"}, {1}},
-        {"fraction in a whole number", "\"1\",\"01\",\"A\",1.5,1,1,0,1\r\n" + good, {"1:9|09|NXF"}, {1}},
+        {"decimal whole number out of range", "\"1\",\"01\",\"A\",1,1,1,0,32767.5\r\n" + good, {"1:9|09|NXF"}, {1}},
         {"empty numeric field", "\"1\",\"01\",\"A\",,1,1,0,1\r\n" + good, {"1:9|09|NXF"}, {1}},
         {"non-numeric factor", "\"1\",\"01\",\"A\",1,1.5x,1,0,1\r\n" + good, {"1:9|09|NXF"}, {1}},
         {"factor not finite", "\"1\",\"01\",\"A\",1,inf,1,0,1\r\n" + good, {"1:9|09|NXF"}, {1}},
@@ -236,6 +256,8 @@ TEST_F(SetupFileTest, MalformedLinesAreSkippedWithoutTakingAPosition)
          {"1:9|09|NXF"}, {1, 2, 3, 4}},
         {"repeated address and number", good + lineFor("7", "09") + lineFor("9", "0a") + lineFor("8", "0A"),
          {"1:9|09|NXF", "2:8|0A|NXF"}, {2, 3}},
+        {"address repeated in the other letter case", lineFor("1", "0b") + lineFor("2", "0B") + good,
+         {"1:1|0b|NXF", "2:9|09|NXF"}, {2}},
         {"empty number", "\"\",\"01\",\"A\",1,1,1,0,1\r\n" + good, {"1:9|09|NXF"}, {1}},
         {"tab in a name", "\"1\",\"01\",\"A\tB\",1,1,1,0,1\r\n" + good, {"1:9|09|NXF"}, {1}},
         {"blank lines anywhere", "\r\n" + lineFor("1", "01") + "   \r\n\r\n\t\n" + good + "\r\n\r\n",

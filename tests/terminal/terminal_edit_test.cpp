@@ -185,15 +185,46 @@ TEST_F(TypingTest, KeysWithoutACharacterSendNothing)
     EXPECT_EQ(edit.terminalText(), "BC") << "Delete edits the box";
 }
 
-TEST_F(TypingTest, ControlKeysSendTheirCharacterButClipboardShortcutsDoNot)
+TEST_F(TypingTest, ControlKeysSendTheirCharacterAsOnASerialTerminal)
+{
+    QApplication::clipboard()->setText(QStringLiteral("clip"));
+    for (bool echo : {false, true}) {
+        SCOPED_TRACE(echo ? "echo on" : "echo off");
+        port.open();
+        setEcho(echo);
+        port.written.clear();
+        edit.clear();
+        edit.showReceived(processReceived("ABC"));
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QTest::keyClick(&edit, Qt::Key_Escape);
+        QTest::keyClick(&edit, Qt::Key_Tab);
+        for (Qt::Key key : {Qt::Key_C, Qt::Key_A, Qt::Key_X, Qt::Key_V, Qt::Key_Z})
+            QTest::keyClick(&edit, key, Qt::ControlModifier);
+        EXPECT_EQ(port.written, QByteArray("\b\x1b\t\x03\x01\x18\x16\x1a"));
+        // Nothing was pasted, cut or undone in the box by the control keys.
+        EXPECT_FALSE(edit.terminalText().contains("clip"));
+        EXPECT_TRUE(edit.terminalText().startsWith("AB"));
+        port.close();
+    }
+}
+
+TEST_F(TypingTest, CopyAndPasteStayOnControlShiftKeys)
 {
     port.open();
-    QTest::keyClick(&edit, Qt::Key_Backspace);
-    QTest::keyClick(&edit, Qt::Key_Escape);
-    QTest::keyClick(&edit, Qt::Key_Tab);
-    QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
-    QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(port.written, QByteArray("\b\x1b\t"));
+    edit.showReceived(processReceived("reply"));
+    edit.selectAll();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "reply");
+    EXPECT_TRUE(port.written.isEmpty());
+    QApplication::clipboard()->setText(QStringLiteral("t,r\n"));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(port.written, "t,r\r");
+    // With the port closed the usual shortcuts edit the box.
+    port.close();
+    edit.clear();
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.terminalText(), "t,r\r\n");
 }
 
 TEST_F(TypingTest, TypingLeavesTheLinkAloneAndAddsNoTerminator)
@@ -218,5 +249,5 @@ TEST_F(TypingTest, PasteIsSentAsTypedKeysWhileThePortIsOpen)
     };
     QApplication::clipboard()->setText(QStringLiteral("t,r\nx\r\ny"));
     for (const auto& c : cases)
-        check(c, [&] { QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier); });
+        check(c, [&] { QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier); });
 }
