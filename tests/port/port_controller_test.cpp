@@ -51,27 +51,61 @@ TEST(IntervalLists, HoldTheOfferedMillisecondsAndZeroOutsideThem)
     EXPECT_EQ(PortController::intervalAt(PortController::SamplingIntervals, 12), 2000);
 }
 
-TEST_F(ControllerTest, StartUpWithAnEmptyStoreKeepsThePortAndUsesDefaults)
+// What start-up takes from the store: an empty store gives the defaults, a full one its values.
+struct StartUpCase {
+    const char* what;
+    std::vector<std::pair<QString, QString>> stored;
+    const char* settings;
+    int portNumber, handshaking;
+    bool echo, rs232;
+    int timer4, timer5, multiSampling, multiRecording, curUnit, totUnit;
+    bool comMonitor, devInfo;
+    const char* interfacePanel;
+    const char* comportPanel;
+};
+
+class StartUpTest : public PortFixture, public ::testing::WithParamInterface<StartUpCase> {};
+
+TEST_P(StartUpTest, LoadsEverySetting)
 {
+    const StartUpCase& c = GetParam();
+    writeProperties(store, c.stored);
+    controller.selectInterface(!c.rs232); // the stored value, not the one before, must win
+    loaded.clear();
     controller.loadAll();
-    EXPECT_EQ(port.settings(), "9600,N,8,1");
-    EXPECT_EQ(port.portNumber(), 1);
-    EXPECT_EQ(port.handshaking(), 0);
-    EXPECT_FALSE(controller.echoOn());
-    EXPECT_TRUE(rs232Mode);
-    EXPECT_EQ(timer4, 100);
-    EXPECT_EQ(timer5, 1000);
-    EXPECT_EQ(controller.multiSamplingInterval(), 100);
-    EXPECT_EQ(controller.multiRecordingInterval(), 1000);
-    EXPECT_EQ(controller.totUnit(), 1);
-    EXPECT_EQ(controller.curUnit(), 1);
-    EXPECT_FALSE(controller.comMonitor());
-    EXPECT_FALSE(controller.devInfo());
-    EXPECT_EQ(panels["Interface"], "Interface: RS232");
-    EXPECT_EQ(panels["Comport"], "COM Port: Com1");
-    EXPECT_EQ(loaded, std::vector<bool>{true});
+    EXPECT_EQ(port.settings(), c.settings);
+    EXPECT_EQ(port.portNumber(), c.portNumber);
+    EXPECT_EQ(port.handshaking(), c.handshaking);
+    EXPECT_EQ(controller.echoOn(), c.echo);
+    EXPECT_EQ(rs232Mode, c.rs232);
+    EXPECT_EQ(timer4, c.timer4);
+    EXPECT_EQ(timer5, c.timer5);
+    EXPECT_EQ(controller.multiSamplingInterval(), c.multiSampling);
+    EXPECT_EQ(controller.multiRecordingInterval(), c.multiRecording);
+    EXPECT_EQ(controller.curUnit(), c.curUnit);
+    EXPECT_EQ(controller.totUnit(), c.totUnit);
+    EXPECT_EQ(controller.comMonitor(), c.comMonitor);
+    EXPECT_EQ(controller.devInfo(), c.devInfo);
+    EXPECT_EQ(panels["Interface"], c.interfacePanel);
+    EXPECT_EQ(panels["Comport"], c.comportPanel);
+    EXPECT_EQ(loaded, std::vector<bool>{c.rs232});
     EXPECT_TRUE(prompts.asked.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, StartUpTest,
+    ::testing::Values(
+        StartUpCase{"empty store: the port as it is and the defaults", {}, "9600,N,8,1", 1, 0, false, true, 100,
+                    1000, 100, 1000, 1, 1, false, false, "Interface: RS232", "COM Port: Com1"},
+        // Time_ss 13 is outside the list: the sampling timer does not run.
+        StartUpCase{"every value stored",
+                    {{"Settings", "19200,E,7,1"}, {"CommPort", "3"}, {"Handshaking", "2"}, {"Echo", "True"},
+                     {"Interface", "False"}, {"Time_ss", "13"}, {"Time_sr", "12"}, {"Time_ms", "0"},
+                     {"Time_mr", "7"}, {"Cur_unit", "5"}, {"Com_monitor", "1"}, {"Dev_info", "1"},
+                     {"Tot_unit", "2"}},
+                    "19200,E,7,1", 3, 2, true, false, 0, 60000, 50, 2500, 5, 2, true, true, "Interface: RS485",
+                    "COM Port: Com3"}),
+    [](const ::testing::TestParamInfo<StartUpCase>& info) { return info.index == 0 ? "Empty" : "Full"; });
 
 TEST(StartUpOrder, ConfiguresSettingsThenNumberThenHandshaking)
 {
@@ -84,32 +118,6 @@ TEST(StartUpOrder, ConfiguresSettingsThenNumberThenHandshaking)
     PortController controller(port, store, prompts, clock);
     controller.loadPortSettings();
     EXPECT_EQ(port.calls, QStringList({"settings 19200,E,7,1", "number 3", "handshaking 2"}));
-}
-
-TEST_F(ControllerTest, StartUpAppliesStoredValues)
-{
-    writeProperties(store, {{"Settings", "19200,E,7,1"}, {"CommPort", "3"}, {"Handshaking", "2"}, {"Echo", "True"},
-                            {"Interface", "False"}, {"Time_ss", "13"}, {"Time_sr", "12"}, {"Time_ms", "0"},
-                            {"Time_mr", "7"}, {"Cur_unit", "5"}, {"Com_monitor", "1"}, {"Dev_info", "1"},
-                            {"Tot_unit", "2"}});
-    controller.selectInterface(true);
-    controller.loadAll();
-    EXPECT_EQ(port.settings(), "19200,E,7,1");
-    EXPECT_EQ(port.portNumber(), 3);
-    EXPECT_EQ(port.handshaking(), 2);
-    EXPECT_TRUE(controller.echoOn());
-    EXPECT_FALSE(rs232Mode);
-    EXPECT_EQ(timer4, 0); // index 13: the sampling timer does not run
-    EXPECT_EQ(timer5, 60000);
-    EXPECT_EQ(controller.multiSamplingInterval(), 50);
-    EXPECT_EQ(controller.multiRecordingInterval(), 2500);
-    EXPECT_EQ(controller.curUnit(), 5);
-    EXPECT_EQ(controller.totUnit(), 2);
-    EXPECT_TRUE(controller.comMonitor());
-    EXPECT_TRUE(controller.devInfo());
-    EXPECT_EQ(panels["Interface"], "Interface: RS485");
-    EXPECT_EQ(panels["Comport"], "COM Port: Com3");
-    EXPECT_EQ(loaded, std::vector<bool>{false});
 }
 
 TEST_F(ControllerTest, StartUpShowsSettingsAndHandshakingErrorsAndGoesOn)

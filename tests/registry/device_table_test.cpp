@@ -1,30 +1,56 @@
 #include "registry/device_table.h"
 
+#include "common/view_state.h"
+#include "registry/device_info.h"
+#include "registry/setup_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <array>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace nxf;
 
-TEST(DeviceEntry, NewAndRemovedValues)
+TEST(DeviceDefaults, ANewDeviceIsSavedAsTheDefaultLineAndARemovedOneNotAtAll)
 {
-    const DeviceEntry added = DeviceEntry::newDevice(QStringLiteral("7"), QStringLiteral(" 1f "));
-    EXPECT_EQ(added.number, "7");
-    EXPECT_EQ(added.address, "1f");
-    EXPECT_EQ(added.name, "NXF");
-    EXPECT_EQ(added.alarmScanSeconds, 1);
-    EXPECT_EQ(added.userUnitFactor, 1.0);
-    EXPECT_EQ(added.userUnitTimeBase, 1);
-    EXPECT_EQ(added.userUnitDensity, 0);
-    EXPECT_EQ(added.commEnabled, 0);
+    QTemporaryDir dir;
+    DeviceRegistry reg;
+    reg.entry(1) = DeviceEntry::newDevice(QStringLiteral("7"), QStringLiteral(" 1f "));
+    reg.entry(2) = DeviceEntry::newDevice(QStringLiteral("8"), QStringLiteral("20"));
+    reg.entry(2) = DeviceEntry::removed();
+    ASSERT_TRUE(SaveDeviceTable(reg, 2, dir.path()).ok);
+    QFile file(setupFilePath(dir.path()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "\"7\",\"1f\",\"NXF\",1,1,1,0,0\r\n");
+}
 
-    const DeviceEntry removed = DeviceEntry::removed();
-    EXPECT_TRUE(removed.isFree());
-    EXPECT_TRUE(removed.number.isEmpty());
-    EXPECT_TRUE(removed.name.isEmpty());
-    EXPECT_EQ(removed.alarmScanSeconds, 1);
-    EXPECT_EQ(removed.userUnitFactor, 1.0);
-    EXPECT_EQ(removed.userUnitTimeBase, 1);
-    EXPECT_EQ(removed.userUnitDensity, 0);
-    EXPECT_EQ(removed.commEnabled, 0);
+TEST(DeviceDefaults, ADeviceAddedInTheDialogReportsItsStartingSettings)
+{
+    DeviceRegistry reg;
+    reg.entry(1) = DeviceEntry::newDevice(QStringLiteral("1"), QStringLiteral("0A"));
+    reg.state(1) = DeviceState::addedInDialog();
+    reg.currentDevice = 1;
+    ViewState view;
+    ShowDeviceInfo(reg, view);
+    const std::pair<const char*, const char*> shown[] = {
+        {"lblDescrp", "Description            :   NXF"},
+        {"lblFullScale", "Full Scale Range :   100  SLPM"},
+        {"lblTotalizerMode", "Totalizer Mode     :   Disabled"},
+        {"lblTotStart", "    Start Flow (%)    :   2"},
+        {"lblAlarmMode", "Flow Alarm Mode :   Disabled"},
+        {"lblAlarmHigh", "   High (%F.S.)      :   90"},
+        {"lblAlarmLow", "    Low (% F.S.)      :   10"},
+        {"lblAlarmUpdate", "    Action Delay      :   1 Sec."},
+        {"lblKfactor", "K Factor (N2)         :   Disabled (K=1.00000)"},
+        {"lblCommStatus", "Communication    :    Disabled"},
+    };
+    for (const auto& [name, text] : shown)
+        EXPECT_EQ(view.text(QLatin1String(name)), QLatin1String(text)) << name;
+    // The alarm limits the dialog starts from for the option's alarms.
+    const DeviceState& s = std::as_const(reg).state(1);
+    EXPECT_EQ((std::array{s.tempAlarmLow, s.tempAlarmHigh, s.pressAlarmLow, s.pressAlarmHigh}),
+              (std::array{10.0, 40.0, 10.0, 90.0}));
 }
 
 TEST(DeviceState, LoadedHasFullScaleOnly)
@@ -32,26 +58,6 @@ TEST(DeviceState, LoadedHasFullScaleOnly)
     DeviceState expected;
     expected.fullScale = 100.0;
     EXPECT_EQ(DeviceState::loaded(), expected);
-}
-
-TEST(DeviceState, AddedInDialogHasTheCompleteSet)
-{
-    DeviceState expected;
-    expected.fullScale = 100.0;
-    expected.totalizerStartFlow = 2.0;
-    expected.flowAlarmHigh = 90.0;
-    expected.flowAlarmLow = 10.0;
-    expected.flowAlarmDelay = 1;
-    expected.tempAlarmHigh = 40.0;
-    expected.tempAlarmLow = 10.0;
-    expected.pressAlarmHigh = 90.0;
-    expected.pressAlarmLow = 10.0;
-    expected.kFactorIndex = 1;
-    expected.userKFactor = 1.0;
-    expected.kFactorGasName = QStringLiteral(" ");
-    expected.temperatureUnit = QStringLiteral(" ");
-    expected.pressureUnit = QStringLiteral(" ");
-    EXPECT_EQ(DeviceState::addedInDialog(), expected);
 }
 
 TEST(DeviceAddress, ValidIsTwoHexCharactersButNotGlobal)
