@@ -236,7 +236,7 @@ int main(int argc, char** argv)
     auto toTerminal = [&](const QString& chunk) { controller.ShowReceived(chunk); };
     auto toPlain = [&](const QString& chunk) { plain.appendPlainText(chunk); };
 
-    std::printf("received-text flood over a pty into the terminal (offscreen), 1 MiB = 1048576 bytes\n");
+    std::printf("received-text flood over a pty into the terminal (offscreen), 1 MiB = 1048576 bytes; the terminal draws at most every 33 ms, the baseline per chunk\n");
     std::printf("  %-30s %9s %7s %7s %10s %6s %13s\n", "run", "bytes", "chunks", "wall s", "CPU s/MiB", "CPU %",
                 "max stall ms");
     print("idle: port open, no data", QByteArray(), run(port, link, line.master, QByteArray(), 0, toTerminal));

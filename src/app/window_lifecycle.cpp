@@ -20,7 +20,7 @@ namespace nxf {
 
 void TerminalWindow::startUp()
 {
-    txtTerm_->clear();
+    txtTerm_->clearText();
     link_->endSingleMonitor();
     setWindowTitle(kTitle);
     connection_->showConnected(false);

@@ -32,6 +32,9 @@ TerminalEdit::TerminalEdit(QWidget* parent) : QPlainTextEdit(parent)
     p.setColor(QPalette::Text, Qt::blue);
     setPalette(p);
     setUndoRedoEnabled(false);
+    drawTimer_.setSingleShot(true);
+    drawTimer_.setInterval(kDrawIntervalMs);
+    connect(&drawTimer_, &QTimer::timeout, this, &TerminalEdit::drawPending);
 }
 
 void TerminalEdit::attach(TerminalController& controller)
@@ -44,14 +47,51 @@ void TerminalEdit::attach(TerminalController& controller)
 
 void TerminalEdit::showReceived(const ReceivedText& received)
 {
-    QTextCursor c = textCursor();
-    addReceived(c, received);
+    if (!pending_)
+        pending_.emplace(nxf::terminalText(*document()));
+    pending_->add(received);
+    if (!drawTimer_.isActive())
+        drawTimer_.start();
+}
+
+void TerminalEdit::drawPending()
+{
+    drawTimer_.stop();
+    if (!pending_)
+        return;
+    const ReceivedBatch batch = std::move(*pending_);
+    pending_.reset();
+    QTextDocument& doc = *document();
+    QTextCursor c(&doc);
+    if (const int cut = batch.cutFromEndInBox()) {
+        c.movePosition(QTextCursor::End);
+        c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, cut);
+        c.removeSelectedText();
+    }
+    dropLeading(doc, batch.droppedFromStart());
+    c.movePosition(QTextCursor::End);
+    c.insertText(batch.appended());
     setTextCursor(c);
 }
 
-QString TerminalEdit::terminalText() const { return nxf::terminalText(*document()); }
+void TerminalEdit::clearText()
+{
+    drawTimer_.stop();
+    pending_.reset();
+    clear();
+}
 
-int TerminalEdit::terminalLength() const { return nxf::terminalLength(*document()); }
+QString TerminalEdit::terminalText() const
+{
+    const_cast<TerminalEdit*>(this)->drawPending();
+    return nxf::terminalText(*document());
+}
+
+int TerminalEdit::terminalLength() const
+{
+    const_cast<TerminalEdit*>(this)->drawPending();
+    return nxf::terminalLength(*document());
+}
 
 void TerminalEdit::caretToEnd()
 {
@@ -62,6 +102,7 @@ void TerminalEdit::caretToEnd()
 
 void TerminalEdit::keyPressEvent(QKeyEvent* event)
 {
+    drawPending(); // a key shown by echo goes after what arrived before it
     if (isChord(event, Qt::Key_C)) {
         copy();
         event->accept();
@@ -91,6 +132,7 @@ void TerminalEdit::keyPressEvent(QKeyEvent* event)
 
 void TerminalEdit::inputMethodEvent(QInputMethodEvent* event)
 {
+    drawPending();
     // Composed characters (dead keys, input methods) arrive here rather than as key presses.
     if (!typing_ || event->commitString().isEmpty()
         || typing_->keyTyped(Qt::Key_unknown, event->commitString()) == KeyFate::ToBox) {
@@ -103,6 +145,7 @@ void TerminalEdit::inputMethodEvent(QInputMethodEvent* event)
 
 void TerminalEdit::insertFromMimeData(const QMimeData* source)
 {
+    drawPending();
     if (!typing_ || !source->hasText() || typing_->pasted(source->text()) == KeyFate::ToBox) {
         QPlainTextEdit::insertFromMimeData(source);
         return;

@@ -2,9 +2,12 @@
 // The terminal text box txtTerm: received text is added at the end, typed keys and pasted text go
 // through TerminalTyping. Monospace, blue text, no undo history (a flood would fill it).
 
+#include "terminal/received_batch.h"
 #include "terminal/received_text.h"
 
 #include <QPlainTextEdit>
+#include <QTimer>
+#include <optional>
 
 namespace nxf {
 
@@ -21,8 +24,17 @@ public:
     // Takes the controller's typing rules and shows what it receives, for as long as it lives.
     void attach(TerminalController& controller);
 
-    // Adds a processed received chunk at the end of the text and leaves the caret there.
+    // Adds a processed received chunk at the end of the text and leaves the caret there. Chunks
+    // are drawn together, every other frame of a 60 Hz screen at most, so that a flood costs one
+    // edit and one repaint per 33 ms rather than one per chunk; anything that reads or edits the
+    // text draws what is pending first.
     void showReceived(const ReceivedText& received);
+    // Empties the box, pending received text included.
+    void clearText();
+    // Draws received text still waiting for its frame now.
+    void drawPending();
+
+    static constexpr int kDrawIntervalMs = 33;
 
     // The text and its length as the terminal counts them: each line end is CR LF.
     QString terminalText() const;
@@ -37,6 +49,8 @@ private:
     void caretToEnd();
 
     TerminalTyping* typing_ = nullptr;
+    std::optional<ReceivedBatch> pending_;
+    QTimer drawTimer_;
 };
 
 } // namespace nxf

@@ -67,6 +67,7 @@ TEST(TerminalEdit, ReceivedTextGoesToTheEndWhateverTheUserSelected)
 {
     TerminalEdit edit;
     show(edit, "HELLO");
+    edit.drawPending();
     QTextCursor c(edit.document());
     c.setPosition(0);
     c.setPosition(2, QTextCursor::KeepAnchor);
@@ -157,6 +158,7 @@ TEST_F(TypingTest, EchoOffPutsTheCaretAtTheEndAndLeavesTheTextAlone)
 {
     port.open();
     edit.showReceived(processReceived("ABC"));
+    edit.drawPending();
     edit.moveCursor(QTextCursor::Start);
     type("x");
     EXPECT_EQ(edit.terminalText(), "ABC");
@@ -169,6 +171,7 @@ TEST_F(TypingTest, EchoOnTheKeyShowsWhereTheCaretIs)
     port.open();
     setEcho(true);
     edit.showReceived(processReceived("ABC"));
+    edit.drawPending();
     edit.moveCursor(QTextCursor::Start);
     type("x");
     EXPECT_EQ(edit.terminalText(), "xABC");
@@ -212,6 +215,7 @@ TEST_F(TypingTest, CopyAndPasteStayOnControlShiftKeys)
 {
     port.open();
     edit.showReceived(processReceived("reply"));
+    edit.drawPending();
     edit.selectAll();
     QApplication::clipboard()->clear();
     QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
