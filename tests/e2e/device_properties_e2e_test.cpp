@@ -63,6 +63,11 @@ TEST(DevicePropertiesE2E, EditingTheSecondInstrumentOnAnRs485Line)
         QTest::keyClicks(high, "55");
         QTest::keyClick(high, Qt::Key_Return);
         static_cast<QAbstractButton*>(child("optAEnable_0"))->click();
+        auto* start = static_cast<QLineEdit*>(child("txtTStart"));
+        start->selectAll();
+        QTest::keyClicks(start, "12.34");
+        QTest::keyClick(start, Qt::Key_Return);
+        static_cast<QAbstractButton*>(child("optKfactor_1"))->click();
         auto* relay = static_cast<QComboBox*>(child("cboRelay2Ass"));
         relay->setCurrentIndex(3);
         emit relay->activated(3);
@@ -76,13 +81,14 @@ TEST(DevicePropertiesE2E, EditingTheSecondInstrumentOnAnRs485Line)
     });
     window.findChild<QAction*>("mnuDProperties")->trigger();
     ASSERT_TRUE(driven);
-    EXPECT_EQ(line.written, "!0B,A,H,55.0\r!0B,A,E\r!0B,r,2,l\r");
+    const QByteArray edits = "!0B,A,H,55.0\r!0B,A,E\r!0B,T,F,12.3\r!0B,K,I,0\r!0B,r,2,l\r";
+    EXPECT_EQ(line.written, edits);
 
     // 50 ms after OK the update pass sends the unit and gas table chosen for the second device.
     CommandLink& link = window.link();
     ASSERT_TRUE(waitUntil(&link, &CommandLink::stateChanged,
                           [&] { return line.written.contains("g,t,2\r") && !link.awaitingReply(); }, 10000));
-    EXPECT_EQ(line.written, "!0B,A,H,55.0\r!0B,A,E\r!0B,r,2,l\r!0B,u,mL/min\r!0B,g,t,2\r");
+    EXPECT_EQ(line.written, edits + "!0B,u,mL/min\r!0B,g,t,2\r");
 
     QFile saved(sim.dir.filePath("setup.dat"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -97,7 +103,12 @@ TEST(DevicePropertiesE2E, EditingTheSecondInstrumentOnAnRs485Line)
     sync.ReadRelayStatus(2, 2);
     sync.ReadEngUnit(2);
     sync.ReadGasTable(2);
+    sync.ReadTotalizerSettings(2);
+    sync.ReadKFactor(2);
     EXPECT_EQ(s.flowAlarmHigh, 55);
+    EXPECT_EQ(s.totalizerStartFlow, 12.3);
+    EXPECT_EQ(s.kFactorMode, 1);
+    EXPECT_EQ(s.kFactorIndex, 0);
     EXPECT_EQ(s.flowAlarmEnabled, 1);
     EXPECT_EQ(s.relay2Assignment, 3);
     EXPECT_EQ(s.engUnit, 3);
