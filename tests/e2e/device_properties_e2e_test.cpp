@@ -76,6 +76,10 @@ TEST(DevicePropertiesE2E, EditingTheSecondInstrumentOnAnRs485Line)
             box->setCurrentIndex(index);
             emit box->activated(index);
         }
+        // A third instrument, not yet on the line: it starts disabled, so nothing is sent to it.
+        prompts.answerInput("3");
+        prompts.answerInput("0C");
+        static_cast<QPushButton*>(child("cmdAdd"))->click();
         static_cast<QPushButton*>(child("cmdOK"))->click();
         driven = true;
     });
@@ -92,8 +96,14 @@ TEST(DevicePropertiesE2E, EditingTheSecondInstrumentOnAnRs485Line)
 
     QFile saved(sim.dir.filePath("setup.dat"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), "\"1\",\"0A\",\"NXF\",1,1,1,0,1\r\n\"7\",\"0B\",\"Line B2\",1,1,1,0,1\r\n");
-    EXPECT_EQ(window.findChild<QComboBox*>("cboCurUnit")->currentData().toInt(), 1);
+    EXPECT_EQ(saved.readAll(), "\"1\",\"0A\",\"NXF\",1,1,1,0,1\r\n\"7\",\"0B\",\"Line B2\",1,1,1,0,1\r\n"
+                               "\"3\",\"0C\",\"NXF\",1,1,1,0,0\r\n");
+    auto* devices = window.findChild<QComboBox*>("cboCurUnit");
+    ASSERT_EQ(devices->count(), 3);
+    EXPECT_EQ(devices->itemText(2), "3");
+    EXPECT_EQ(devices->itemData(2).toInt(), 3);
+    EXPECT_EQ(devices->currentData().toInt(), 1);
+    EXPECT_EQ(window.registry().deviceCount, 3);
 
     // What the instrument now holds, read back over the line.
     DeviceState& s = window.registry().state(2);
@@ -116,7 +126,7 @@ TEST(DevicePropertiesE2E, EditingTheSecondInstrumentOnAnRs485Line)
     // The first instrument kept its own settings.
     sync.ReadFlowAlarmSettings(1);
     EXPECT_EQ(window.registry().state(1).flowAlarmHigh, 90);
-    EXPECT_TRUE(prompts.asked.empty()) << prompts.messages().join('|').toStdString();
+    EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('|').toStdString();
 }
 
 } // namespace
