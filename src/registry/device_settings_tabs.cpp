@@ -114,7 +114,8 @@ void DeviceSettingsTabs::show(int p)
     dialog_.setText(kInternalKFactor, QString::number(s.kFactorIndex));
     dialog_.setText(kUserKFactor, text(s.userKFactor));
     dialog_.setText(kUserUnitFactor, text(e.userUnitFactor));
-    dialog_.setCurrentIndex(kTimeBase, std::clamp<int>(e.userUnitTimeBase, 0, 2));
+    // Any time base other than seconds and minutes is sent as hours.
+    dialog_.setCurrentIndex(kTimeBase, e.userUnitTimeBase == 0 || e.userUnitTimeBase == 1 ? e.userUnitTimeBase : 2);
     dialog_.setCurrentIndex(kDensity, e.userUnitDensity != 0 ? 1 : 0);
 
     showOption(kFlowCondition, s.flowCondition == 1 ? 1 : 0, 2);
