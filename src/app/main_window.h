@@ -89,6 +89,7 @@ private:
     void bindPort();
     void bindLink();
     void bindCommands();
+    void bindDeviceProperties();
 
     // Connects the menu item `name` to `handler`; items never wired stay disabled.
     void wireMenu(const QString& name, const std::function<void()>& handler);
@@ -101,6 +102,7 @@ private:
     void selectListItemFor(int position);
     void synchronizeCurrent();
     void showProperties();
+    void showDeviceProperties();
     void setTimerInterval(QTimer* timer, int ms);
     void applyInterface(bool rs232, bool atStartUp);
     void deferredRefresh();

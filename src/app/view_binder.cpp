@@ -4,8 +4,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QWidget>
 
@@ -33,7 +35,11 @@ void applyText(QObject* o, const QString& text)
         b->setText(text);
     else if (auto* a = qobject_cast<QAction*>(o))
         a->setText(text);
-    else if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow())
+    else if (auto* e = qobject_cast<QLineEdit*>(o)) {
+        // The same text again would move the cursor of a box the user is typing in.
+        if (e->text() != text)
+            e->setText(text);
+    } else if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow())
         w->setWindowTitle(text);
 }
 
@@ -65,6 +71,10 @@ ViewBinding::ViewBinding(ViewState& state, QWidget* root) : QObject(root), root_
             a->setChecked(on);
         else if (auto* b = qobject_cast<QAbstractButton*>(o))
             b->setChecked(on);
+    });
+    connect(&state, &ViewState::currentIndexChanged, this, [this](const QString& name, int index) {
+        if (auto* box = qobject_cast<QComboBox*>(control(name)))
+            box->setCurrentIndex(index);
     });
 }
 

@@ -147,25 +147,36 @@ void AlarmCommands::readAlarmState(const QString& command, qint16 DeviceState::*
 void AlarmCommands::readTempAlarm() { readAlarmState(QStringLiteral("ta,r"), &DeviceState::tempAlarmState); }
 void AlarmCommands::readPressAlarm() { readAlarmState(QStringLiteral("pa,r"), &DeviceState::pressAlarmState); }
 
+bool assignRelay(CommandRunner& runner, int relay, int code, int position)
+{
+    if (code < 0 || code >= kRelayActionCount || !DeviceRegistry::isValidPosition(position))
+        return false;
+    const RelayAction& action = kRelayActions[code];
+    const QString n = QString::number(relay);
+    const std::optional<QString> reply =
+        runner.guarded(QStringLiteral("r,") + n + QLatin1Char(',') + QLatin1Char(action.command), position);
+    if (!reply || *reply != QLatin1Char('R') + n + QLatin1Char(action.ack))
+        return false;
+    DeviceState& s = runner.registry().state(position);
+    (relay == 1 ? s.relay1Assignment : s.relay2Assignment) = qint16(code);
+    return true;
+}
+
+QString relayActionText(int code)
+{
+    return code >= 0 && code < kRelayActionCount ? QString::fromLatin1(kRelayActions[code].text) : QString();
+}
+
 void AlarmCommands::setRelay(int relay, int code)
 {
-    if (code < 0 || code >= kRelayActionCount)
-        return;
-    const RelayAction& action = kRelayActions[code];
-    const bool first = relay == 1;
-    const QString n = QString::number(relay);
     DeviceRegistry& registry = runner_.registry();
     const int p = registry.currentDevice;
-    const std::optional<QString> reply =
-        runner_.guarded(QStringLiteral("r,") + n + QLatin1Char(',') + QLatin1Char(action.command), p);
-    if (!reply || *reply != QLatin1Char('R') + n + QLatin1Char(action.ack))
+    if (!assignRelay(runner_, relay, code, p) || p != registry.currentDevice)
         return;
-    DeviceState& s = registry.state(p);
-    (first ? s.relay1Assignment : s.relay2Assignment) = qint16(code);
-    if (p == registry.currentDevice)
-        view_.setText(first ? QStringLiteral("lblRelay1") : QStringLiteral("lblRelay2"),
-                      (first ? QStringLiteral("Relay #1 Status   :   ") : QStringLiteral("Relay #2 Status   :   "))
-                          + QString::fromLatin1(action.text));
+    const bool first = relay == 1;
+    view_.setText(first ? QStringLiteral("lblRelay1") : QStringLiteral("lblRelay2"),
+                  (first ? QStringLiteral("Relay #1 Status   :   ") : QStringLiteral("Relay #2 Status   :   "))
+                      + relayActionText(code));
 }
 
 QList<std::pair<QString, std::function<void()>>> AlarmCommands::menuHandlers()

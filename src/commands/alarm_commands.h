@@ -16,6 +16,14 @@ namespace nxf {
 
 class DeviceSync;
 
+// Assigns relay 1 or 2 (any other number means relay 2) of the device at `position` to action
+// code 0-8 in a guarded exchange. Only the reply "R" + relay + acknowledgement letter confirms;
+// then the relay's assignment field takes the code. True when confirmed.
+bool assignRelay(CommandRunner& runner, int relay, int code, int position);
+// The text shown for a relay action confirmed by assignRelay ("Low Flow Alarm", "Temp.Alarm High",
+// ...); empty for a code outside 0-8.
+QString relayActionText(int code);
+
 class AlarmCommands {
 public:
     static inline const QString kLimitTitle = QStringLiteral("Alarm High Flow Limit");

@@ -42,10 +42,10 @@ std::optional<QString> CommandRunner::exchange(const QString& command, int posit
     return link_.exchange(*text, options);
 }
 
-std::optional<QString> CommandRunner::confirmed(const QString& command, int position)
+std::optional<QString> CommandRunner::confirmed(const QString& command, int position, LinkWait linkWait)
 {
     return exchange(command, position,
-                    {.linkWait = LinkWait::Never, .replyToStatus = false, .openPort = true, .pauseMonitor = false});
+                    {.linkWait = linkWait, .replyToStatus = false, .openPort = true, .pauseMonitor = false});
 }
 
 std::optional<QString> CommandRunner::guarded(const QString& command, int position)

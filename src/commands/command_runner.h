@@ -29,8 +29,9 @@ public:
     // `withStatus`, the "Status" panel). False when nothing was sent.
     bool fireAndForget(const QString& command, bool withStatus = false, int position = 0);
     // Confirmed: send, show, wait for the reply. Nothing when the port could not be opened or the
-    // position is invalid; "" when no reply came.
-    std::optional<QString> confirmed(const QString& command, int position = 0);
+    // position is invalid; "" when no reply came. With LinkWait::WhenAwaiting the command waits
+    // while another command's reply is still awaited, so it never goes out on top of it.
+    std::optional<QString> confirmed(const QString& command, int position = 0, LinkWait linkWait = LinkWait::Never);
     // Guarded: hold single-device sampling, wait for the link, send, show, reply to the status
     // panel, wait for the reply, resume sampling.
     std::optional<QString> guarded(const QString& command, int position = 0);

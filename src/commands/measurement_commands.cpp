@@ -82,22 +82,31 @@ void MeasurementCommands::readPressure()
     readOption(QStringLiteral("pr"), &DeviceState::pressure, &DeviceState::pressureUnit);
 }
 
-void MeasurementCommands::setCondition(const QString& command, qint16 condition, const QString& word)
+bool sendFlowCondition(CommandRunner& runner, ViewState& view, qint16 condition, int position)
 {
-    DeviceRegistry& registry = runner_.registry();
-    const int p = registry.currentDevice;
-    const std::optional<QString> reply = runner_.guarded(command);
+    if (!DeviceRegistry::isValidPosition(position))
+        return false;
+    const bool actual = condition == 1;
+    const std::optional<QString> reply = runner.guarded(actual ? QStringLiteral("FC,A") : QStringLiteral("FC,T"), position);
     if (!reply || !reply->startsWith(QLatin1String("FC")))
-        return;
-    registry.state(p).flowCondition = condition;
-    if (p == registry.currentDevice)
-        view_.setText(QStringLiteral("lblEngUnit"),
-                  QStringLiteral("Engineering Unit  :   ") + registry.unitLabel + QLatin1Char(' ') + word);
+        return false;
+    DeviceRegistry& registry = runner.registry();
+    registry.state(position).flowCondition = actual ? 1 : 0;
+    if (position == registry.currentDevice)
+        view.setText(QStringLiteral("lblEngUnit"), QStringLiteral("Engineering Unit  :   ") + registry.unitLabel
+                                                       + (actual ? QStringLiteral(" ACTUAL") : QStringLiteral(" STD")));
+    return true;
 }
 
-void MeasurementCommands::setStandardCondition() { setCondition(QStringLiteral("FC,T"), 0, QStringLiteral("STD")); }
+void MeasurementCommands::setStandardCondition()
+{
+    sendFlowCondition(runner_, view_, 0, runner_.registry().currentDevice);
+}
 
-void MeasurementCommands::setActualCondition() { setCondition(QStringLiteral("FC,A"), 1, QStringLiteral("ACTUAL")); }
+void MeasurementCommands::setActualCondition()
+{
+    sendFlowCondition(runner_, view_, 1, runner_.registry().currentDevice);
+}
 
 void MeasurementCommands::conditionStatus()
 {

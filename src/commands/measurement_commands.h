@@ -12,6 +12,12 @@
 
 namespace nxf {
 
+// Sets the flow reference condition (0 standard, 1 actual) of the device at `position` in a guarded
+// exchange ("FC,T" or "FC,A"); a reply starting with "FC" confirms. The stored condition changes
+// on the confirmation, and lblEngUnit too while that device is the current one. True when
+// confirmed.
+bool sendFlowCondition(CommandRunner& runner, ViewState& view, qint16 condition, int position);
+
 class MeasurementCommands {
 public:
     MeasurementCommands(CommandRunner& runner, ViewState& view);
@@ -39,7 +45,6 @@ public:
 private:
     // A reading of the temperature/pressure option ("tr" or "pr").
     void readOption(const QString& command, double DeviceState::*reading, QString DeviceState::*unit);
-    void setCondition(const QString& command, qint16 condition, const QString& word);
     // The controls show the current device: a reply for one that is no longer current updates
     // only its state.
     ViewState* shownFor(int p);

@@ -20,12 +20,14 @@ std::optional<QString> guardedTail(CommandRunner& runner, const QString& command
     return reply ? ackTail(*reply, ack) : std::nullopt;
 }
 
-bool runModeSwitch(CommandRunner& runner, ViewState& view, const ModeSwitch& s)
+bool runModeSwitch(CommandRunner& runner, ViewState& view, const ModeSwitch& s, int position)
 {
     DeviceRegistry& registry = runner.registry();
     // The reply belongs to the device the command went to, even if another one was chosen while
     // it was awaited.
-    const int p = registry.currentDevice;
+    const int p = position == 0 ? registry.currentDevice : position;
+    if (!DeviceRegistry::isValidPosition(p))
+        return false;
     const std::optional<QString> reply = runner.guarded(QString::fromLatin1(s.command), p);
     if (!reply || !acknowledged(*reply, QString::fromLatin1(s.ack), s.match))
         return false;

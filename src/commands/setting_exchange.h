@@ -28,8 +28,8 @@ std::optional<QString> ackTail(const QString& reply, const QString& ack);
 // the instrument took ("TF12.5"): the text after the code, or nothing when not acknowledged.
 std::optional<QString> guardedTail(CommandRunner& runner, const QString& command, const QString& ack, int position);
 
-// A setting that switches a mode of the current device: one command, one acknowledgement, one
-// field of its state and one line of the information panel.
+// A setting that switches a mode of a device: one command, one acknowledgement, one field of its
+// state and one line of the information panel.
 struct ModeSwitch {
     const char* command;
     const char* ack;
@@ -41,8 +41,10 @@ struct ModeSwitch {
     const char* word;
 };
 
-// Runs the switch as a guarded exchange; true when the instrument acknowledged it.
-bool runModeSwitch(CommandRunner& runner, ViewState& view, const ModeSwitch& s);
+// Runs the switch as a guarded exchange with the device at `position` (the current device when
+// 0); true when the instrument acknowledged it. The panel line changes only while that device is
+// the current one, since the panel describes the current device.
+bool runModeSwitch(CommandRunner& runner, ViewState& view, const ModeSwitch& s, int position = 0);
 
 // Holds single-device sampling for a command that exchanges more than once or asks the user in
 // between, and resumes it when the command ends, however it ends (if sampling is still on).

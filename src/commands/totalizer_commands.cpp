@@ -69,16 +69,22 @@ void TotalizerCommands::setStopVolume()
          }});
 }
 
+bool resetTotalizer(CommandRunner& runner, int position)
+{
+    if (!DeviceRegistry::isValidPosition(position)
+        || !runner.askYesNo(QStringLiteral("WARNING: This will Reset Totalizer to Zero!\r"
+                                           "    Do you want to Rset Totalizer?    ")))
+        return false;
+    const std::optional<QString> reply = runner.guarded(QStringLiteral("t,z"), position);
+    if (!reply || *reply != QLatin1String("TZ"))
+        return false;
+    runner.registry().state(position).totalizer = 0.0;
+    return true;
+}
+
 void TotalizerCommands::resetTotalizer()
 {
-    if (!runner_.askYesNo(QStringLiteral("WARNING: This will Reset Totalizer to Zero!\r"
-                                         "    Do you want to Rset Totalizer?    ")))
-        return;
-    DeviceRegistry& registry = runner_.registry();
-    const int p = registry.currentDevice;
-    const std::optional<QString> reply = runner_.guarded(QStringLiteral("t,z"), p);
-    if (reply && *reply == QLatin1String("TZ"))
-        registry.state(p).totalizer = 0.0;
+    nxf::resetTotalizer(runner_, runner_.registry().currentDevice);
 }
 
 void TotalizerCommands::readTimer()

@@ -13,6 +13,11 @@
 
 namespace nxf {
 
+// Asks the totalizer reset question and, on Yes, resets the totalizer of the device at `position`
+// in a guarded exchange; only the reply "TZ" confirms, and the stored total becomes 0. True when
+// confirmed.
+bool resetTotalizer(CommandRunner& runner, int position);
+
 class TotalizerCommands {
 public:
     static inline const QString kStartFlowTitle = QStringLiteral("Totalizer Start Flow");

@@ -11,7 +11,6 @@ namespace {
 
 const QString kEngUnitCaption = QStringLiteral("Engineering Unit  :   ");
 const QString kKFactorCaption = QStringLiteral("K Factor (N2)         :   ");
-const QString kUserUnitAck = QStringLiteral("UUD");
 
 constexpr ModeSwitch kKFactorDisable{"k,d", "KD", AckMatch::Whole, &DeviceState::kFactorMode, 0,
                                      "lblKfactor", "K Factor (N2)         :   ", "Disabled (K=1)"};
@@ -42,11 +41,20 @@ UnitCommands::UnitCommands(CommandRunner& runner, ViewState& view, DeviceSync& s
 {
 }
 
+QChar UnitCommands::timeBaseLetter(int timeBase)
+{
+    return timeBase == 0 ? u'S' : timeBase == 1 ? u'M' : u'H';
+}
+
+QChar UnitCommands::densityLetter(int density)
+{
+    return density != 0 ? u'Y' : u'N';
+}
+
 QString UnitCommands::userUnitDefinition(const DeviceEntry& entry)
 {
-    const QChar timeBase = entry.userUnitTimeBase == 0 ? u'S' : entry.userUnitTimeBase == 1 ? u'M' : u'H';
-    const QChar density = entry.userUnitDensity != 0 ? u'Y' : u'N';
-    return text(entry.userUnitFactor) + QLatin1Char(',') + timeBase + QLatin1Char(',') + density;
+    return text(entry.userUnitFactor) + QLatin1Char(',') + timeBaseLetter(entry.userUnitTimeBase) + QLatin1Char(',')
+           + densityLetter(entry.userUnitDensity);
 }
 
 void UnitCommands::selectUnit(int code, int position)

@@ -40,6 +40,12 @@ public:
     void selectUnit(int code, int position);
     // The user unit's definition as sent: factor, time base S/M/H, density Y/N.
     static QString userUnitDefinition(const DeviceEntry& entry);
+    // The letters of the definition: time base 0 "S", 1 "M", any other "H"; density 0 "N", any
+    // other "Y".
+    static QChar timeBaseLetter(int timeBase);
+    static QChar densityLetter(int density);
+    // The start of every reply that confirms a user-unit definition.
+    static inline const QString kUserUnitAck = QStringLiteral("UUD");
     // unitLabel, volumeUnitLabel, lblEngUnit and lblTotStop from the device's stored unit.
     void showUnit(int position);
 

@@ -33,4 +33,10 @@ void ViewState::setChecked(const QString& name, bool checked)
     emit checkedChanged(name, checked);
 }
 
+void ViewState::setCurrentIndex(const QString& name, int index)
+{
+    indexes_.insert(name, index);
+    emit currentIndexChanged(name, index);
+}
+
 } // namespace nxf

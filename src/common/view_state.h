@@ -1,6 +1,6 @@
 #pragma once
-// What the logic wants the window to show, by control name: label texts, enabled and visible
-// states, check marks. The logic writes here and never touches a widget; the main window binds
+// What the logic wants the window to show, by control name: label and text box texts, enabled
+// and visible states, check marks, the selected item of a list. The logic writes here and never touches a widget; the main window binds
 // each name to the control whose objectName it is. Tests read the state directly.
 
 #include <QHash>
@@ -32,17 +32,23 @@ public:
     void setChecked(const QString& name, bool checked);
     bool isChecked(const QString& name, bool otherwise = false) const { return checked_.value(name, otherwise); }
 
+    // The selected item of a list; -1 selects none.
+    void setCurrentIndex(const QString& name, int index);
+    int currentIndex(const QString& name, int otherwise = -1) const { return indexes_.value(name, otherwise); }
+
 signals:
     void textChanged(const QString& name, const QString& text);
     void enabledChanged(const QString& name, bool enabled);
     void visibleChanged(const QString& name, bool visible);
     void checkedChanged(const QString& name, bool checked);
+    void currentIndexChanged(const QString& name, int index);
 
 private:
     QHash<QString, QString> texts_;
     QHash<QString, bool> enabled_;
     QHash<QString, bool> visible_;
     QHash<QString, bool> checked_;
+    QHash<QString, int> indexes_;
     QSet<QString> unavailable_;
 };
 

@@ -2,8 +2,10 @@
 #include "common/view_state.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -71,4 +73,33 @@ TEST(ViewBinder, UnavailableControlStaysDisabledThroughAnyRestore)
     EXPECT_FALSE(before);
     EXPECT_FALSE(state.isEnabled("mnuAutoS"));
     EXPECT_FALSE(item->isEnabled());
+}
+
+TEST(ViewBinder, TextBoxesAndListsFollowTheStateWithoutDisturbingTheUser)
+{
+    QWidget dialog;
+    auto* box = new QLineEdit(&dialog);
+    box->setObjectName("txtName");
+    auto* list = new QComboBox(&dialog);
+    list->setObjectName("cboEUnit");
+    list->addItems({"%F.S. ", "L/min ", "L/h   "});
+    ViewState state;
+    ViewBinding* binding = bindViewState(state, &dialog);
+    int edits = 0;
+    QObject::connect(box, &QLineEdit::textEdited, [&] { ++edits; });
+
+    state.setText("txtName", "Line A");
+    state.setCurrentIndex("cboEUnit", 2);
+    EXPECT_EQ(box->text(), "Line A");
+    EXPECT_EQ(list->currentIndex(), 2);
+    EXPECT_EQ(state.currentIndex("cboEUnit"), 2);
+    EXPECT_EQ(edits, 0); // filling a box is no user edit
+
+    // The text the user is typing comes back unchanged: the cursor stays where it is.
+    box->setCursorPosition(2);
+    state.setText("txtName", "Line A");
+    EXPECT_EQ(box->cursorPosition(), 2);
+    state.setCurrentIndex("cboEUnit", -1);
+    EXPECT_EQ(list->currentIndex(), -1);
+    EXPECT_TRUE(binding->missedNames().isEmpty());
 }

@@ -1,0 +1,37 @@
+// Device > Properties...: the device properties dialog, and what its OK changes in the main
+// window: the device list and the deferred update pass (Timer8) that sends the units and gas
+// tables chosen in the dialog.
+#include "app/main_window.h"
+#include "commands/command_set.h"
+#include "registry/device_properties_dialog.h"
+
+#include <QComboBox>
+#include <QTimer>
+
+namespace nxf {
+
+void TerminalWindow::bindDeviceProperties()
+{
+    wireMenu(QStringLiteral("mnuDProperties"), [this] { showDeviceProperties(); });
+}
+
+void TerminalWindow::showDeviceProperties()
+{
+    // The dialog's settings go to the instruments at once, so it needs the port.
+    if (!port_->EnsureOpen())
+        return;
+    DevicePropertiesDialog dialog(commands_->runner, view_, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const MainListChange& change = dialog.logic().mainListChange();
+    for (int position : change.removed)
+        if (const int index = cboCurUnit_->findData(position); index >= 0)
+            cboCurUnit_->removeItem(index);
+    for (const DeviceListItem& item : change.added)
+        cboCurUnit_->addItem(item.text, item.position);
+    // Only shown again: the current device is not switched, so it is not synchronised again.
+    selectListItemFor(registry_.currentDevice);
+    deferredRefreshTimer_->start();
+}
+
+} // namespace nxf

@@ -1,0 +1,399 @@
+#include "registry/device_properties.h"
+
+#include "common/number_text.h"
+#include "registry/unit_codes.h"
+
+#include <QPointer>
+
+namespace nxf {
+
+namespace {
+
+const QString kDeviceList = QStringLiteral("cboNumU");
+const QString kName = QStringLiteral("txtName");
+const QString kAddress = QStringLiteral("txtAddress");
+const QString kTabFrames[] = {QStringLiteral("fraGeneral"), QStringLiteral("fraTotalizer"), QStringLiteral("fraAlarm"),
+                              QStringLiteral("fraRelays"), QStringLiteral("fraKFactors")};
+const QString kLockedWhileBusy[] = {kDeviceList, QStringLiteral("cmdAdd"), QStringLiteral("cmdRemuve"),
+                                    QStringLiteral("cmdOK"), QStringLiteral("cmdCancel")};
+
+const QString kDuplicateAddress = QStringLiteral("Duplicate address in the system!");
+const QString kTwoCharacters = QStringLiteral("Address Must Have Two HexaDecimal Characters!");
+const QString kNotHex = QStringLiteral("Address Must Be HexaDecimal Number!");
+const QString kGlobal = QStringLiteral("Address 00 is Global! Try again!");
+
+bool isHex(const QString& text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f')))
+            return false;
+    }
+    return true;
+}
+
+int listIndex(int code, int count) { return code >= 0 && code < count ? code : -1; }
+
+} // namespace
+
+DeviceProperties::DeviceProperties(CommandRunner& runner, ViewState& mainView, ViewState& dialogView,
+                                   const QString& directory, QObject* parent)
+    : QObject(parent),
+      runner_(runner),
+      registry_(runner.registry()),
+      dialog_(dialogView),
+      directory_(directory),
+      tabs_(runner, mainView, dialogView)
+{
+    connect(&tabs_, &DeviceSettingsTabs::busyChanged, this, &DeviceProperties::lockWhileBusy);
+}
+
+void DeviceProperties::open()
+{
+    dialogReady = 0;
+    currentTab = 1;
+    dialog_.setVisible(QStringLiteral("fraWarmUP"), false);
+    dialogCount = registry_.deviceCount;
+    registry_.clearDialogFlags();
+
+    list_.clear();
+    for (int p : registry_.configuredPositions()) {
+        if (int(list_.size()) >= registry_.deviceCount)
+            break;
+        list_.push_back({registry_.entry(p).number, p});
+    }
+    emit deviceListChanged();
+
+    // A current device that names no configured entry (the table shrank since it was stored)
+    // leaves the first device to show.
+    dialogDevice = registry_.currentDevice;
+    if (!registry_.isConfigured(dialogDevice) && !list_.empty())
+        dialogDevice = qint16(list_.front().position);
+    ShowDeviceInDialog();
+    showCounts();
+    selectListItemFor(dialogDevice);
+    dialogReady = 1;
+}
+
+void DeviceProperties::ShowDeviceInDialog()
+{
+    const int p = dialogDevice;
+    const DeviceEntry& e = std::as_const(registry_).entry(p);
+    const DeviceState& s = std::as_const(registry_).state(p);
+    const bool valid = DeviceRegistry::isValidPosition(p);
+    const bool configured = registry_.isConfigured(p);
+
+    // A unit or gas table chosen earlier in this dialog shows as chosen: it is what OK will send.
+    const bool unitPending = valid && registry_.engUnitPending[p - 1];
+    const bool tablePending = valid && registry_.gasTablePending[p - 1];
+    dialog_.setCurrentIndex(QStringLiteral("cboEUnit"),
+                            listIndex(unitPending ? s.pendingEngUnit : s.engUnit, kEngUnitCodes));
+    dialog_.setCurrentIndex(QStringLiteral("cboGasTable"),
+                            listIndex(tablePending ? s.pendingGasTable : s.gasTable, 10));
+    dialog_.setText(kName, e.name);
+    dialog_.setText(kAddress, e.address);
+    dialog_.setChecked(QStringLiteral("optCRC_0"), e.commEnabled == 1);
+    dialog_.setChecked(QStringLiteral("optCRC_1"), e.commEnabled != 1);
+    dialog_.setChecked(QStringLiteral("optWUD_0"), s.warmUpDelay == 1);
+    dialog_.setChecked(QStringLiteral("optWUD_1"), s.warmUpDelay != 1);
+    dialog_.setText(QStringLiteral("lblTPFlag"), s.tempPressInstalled == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
+    dialog_.setText(QStringLiteral("lblFSFR"), text(s.fullScale));
+    dialog_.setText(QStringLiteral("lblDevNum"), e.number);
+    tabs_.show(p);
+    for (const QString& frame : kTabFrames)
+        dialog_.setEnabled(frame, configured);
+}
+
+void DeviceProperties::showCounts()
+{
+    dialog_.setText(QStringLiteral("lblTotalU"), QString::number(dialogCount));
+}
+
+void DeviceProperties::selectListItemFor(int position)
+{
+    int index = -1;
+    for (std::size_t i = 0; i < list_.size(); ++i)
+        if (list_[i].position == position)
+            index = int(i);
+    dialog_.setCurrentIndex(kDeviceList, index);
+}
+
+void DeviceProperties::lockWhileBusy(bool busy)
+{
+    for (const QString& name : kLockedWhileBusy)
+        dialog_.setEnabled(name, !busy);
+}
+
+void DeviceProperties::chooseDevice(int listIndex)
+{
+    if (busy() || listIndex < 0 || listIndex >= int(list_.size())) {
+        selectListItemFor(dialogDevice);
+        return;
+    }
+    dialogReady = 0;
+    dialogDevice = qint16(list_[listIndex].position);
+    dialog_.setCurrentIndex(kDeviceList, listIndex);
+    ShowDeviceInDialog();
+    dialogReady = 1;
+}
+
+void DeviceProperties::textEdited(const QString& box, const QString& text)
+{
+    if (!dialogReady)
+        return;
+    if (box == kName)
+        nameEdited(text);
+    else if (box == kAddress)
+        addressEdited(text);
+    else
+        tabs_.textEdited(box, text);
+}
+
+void DeviceProperties::nameEdited(const QString& typed)
+{
+    const int p = dialogDevice;
+    if (!registry_.isConfigured(p)) {
+        dialog_.setText(kName, std::as_const(registry_).entry(p).name);
+        return;
+    }
+    DeviceEntry& e = registry_.entry(p);
+    // setup.dat keeps the name between double quotes, one device a line.
+    const QString problem = storableTextProblem(QStringLiteral("name"), typed);
+    if (!problem.isEmpty()) {
+        const QPointer<DeviceProperties> alive(this);
+        runner_.tell(problem);
+        if (alive)
+            dialog_.setText(kName, e.name);
+        return;
+    }
+    e.name = typed;
+    dialog_.setText(kName, typed);
+}
+
+void DeviceProperties::addressEdited(const QString& typed)
+{
+    const int p = dialogDevice;
+    if (!registry_.isConfigured(p)) {
+        dialog_.setText(kAddress, std::as_const(registry_).entry(p).address);
+        return;
+    }
+    dialogReady = 0;
+    const QPointer<DeviceProperties> alive(this);
+    DeviceEntry& e = registry_.entry(p);
+    const auto refuse = [&](const QStringList& messages) {
+        for (const QString& m : messages)
+            runner_.tell(m);
+        if (alive)
+            dialog_.setText(kAddress, e.address);
+    };
+    // The device's own address counts as taken, and so does another case of one in use: the
+    // instruments read their addresses as hexadecimal numbers.
+    if (registry_.addressInUse(typed.trimmed()))
+        refuse({kDuplicateAddress, kTwoCharacters});
+    else if (typed.size() == 2 && !isHex(typed))
+        refuse({kNotHex});
+    else if (typed == QLatin1String("00"))
+        refuse({kGlobal});
+    else {
+        if (typed.size() == 2)
+            e.address = typed;
+        dialog_.setText(kAddress, typed);
+    }
+    if (alive)
+        dialogReady = 1;
+}
+
+void DeviceProperties::optionChosen(const QString& group, int index)
+{
+    if (!dialogReady)
+        return;
+    const int p = dialogDevice;
+    if (group == QLatin1String("optCRC")) {
+        // Kept in the table only; OK saves it.
+        if (registry_.isConfigured(p))
+            registry_.entry(p).commEnabled = index == 0 ? 1 : 0;
+        const qint16 enabled = std::as_const(registry_).entry(p).commEnabled;
+        dialog_.setChecked(QStringLiteral("optCRC_0"), enabled == 1);
+        dialog_.setChecked(QStringLiteral("optCRC_1"), enabled != 1);
+    } else if (group == QLatin1String("optWUD")) {
+        // Only a device enabled for communication takes it; otherwise the pair goes back.
+        if (registry_.isConfigured(p) && registry_.entry(p).commEnabled == 1)
+            registry_.state(p).warmUpDelay = index == 0 ? 1 : 0;
+        const qint16 delay = std::as_const(registry_).state(p).warmUpDelay;
+        dialog_.setChecked(QStringLiteral("optWUD_0"), delay == 1);
+        dialog_.setChecked(QStringLiteral("optWUD_1"), delay != 1);
+    } else {
+        tabs_.optionChosen(group, index);
+    }
+}
+
+void DeviceProperties::listChosen(const QString& list, int index)
+{
+    if (!dialogReady)
+        return;
+    const int p = dialogDevice;
+    const bool unit = list == QLatin1String("cboEUnit");
+    if (!unit && list != QLatin1String("cboGasTable")) {
+        tabs_.listChosen(list, index);
+        return;
+    }
+    // Nothing is sent here: the update pass after OK sends what differs from the device's own.
+    if (registry_.isConfigured(p) && index >= 0 && index < (unit ? kEngUnitCodes : 10)) {
+        DeviceState& s = registry_.state(p);
+        (unit ? s.pendingEngUnit : s.pendingGasTable) = qint16(index);
+        if (index != (unit ? s.engUnit : s.gasTable))
+            (unit ? registry_.engUnitPending : registry_.gasTablePending)[p - 1] = DeviceRegistry::kFlagSet;
+        dialog_.setCurrentIndex(list, index);
+    } else {
+        dialog_.setCurrentIndex(list, -1);
+    }
+}
+
+bool DeviceProperties::keyTyped(const QString& box, int keyCode)
+{
+    return tabs_.valueBoxKey(box, keyCode);
+}
+
+void DeviceProperties::chooseTab(int number)
+{
+    if (number >= 1 && number <= 5)
+        currentTab = qint16(number);
+}
+
+std::optional<QString> DeviceProperties::askNumber()
+{
+    Prompts& prompts = runner_.prompts();
+    for (;;) {
+        const std::optional<QString> answer = prompts.input(kNumberPrompt, kNewDeviceTitle);
+        if (!answer || answer->trimmed().isEmpty())
+            return std::nullopt;
+        const QString problem = storableTextProblem(QStringLiteral("device number"), *answer);
+        if (problem.isEmpty())
+            return answer;
+        runner_.tell(problem + QStringLiteral(" Try again!"));
+    }
+}
+
+std::optional<QString> DeviceProperties::askAddress()
+{
+    Prompts& prompts = runner_.prompts();
+    for (;;) {
+        const QString a = prompts.input(kAddressPrompt, kNewDeviceTitle).value_or(QString()).trimmed();
+        if (registry_.addressInUse(a))
+            runner_.tell(kDuplicateAddress);
+        else if (a.isEmpty())
+            return std::nullopt;
+        else if (a.size() != 2)
+            runner_.tell(kTwoCharacters);
+        else if (!isHex(a))
+            runner_.tell(kNotHex);
+        else if (a == QLatin1String("00"))
+            runner_.tell(kGlobal);
+        else
+            return a;
+    }
+}
+
+void DeviceProperties::add()
+{
+    if (busy())
+        return;
+    if (dialogCount >= kMaxDevices) {
+        runner_.tell(QStringLiteral("There are 64 units in the System!"));
+        return;
+    }
+    const QPointer<DeviceProperties> alive(this);
+    const std::optional<QString> number = askNumber();
+    if (!alive || !number)
+        return;
+    if (registry_.numberInUse(number->trimmed())) {
+        runner_.tell(QStringLiteral("Duplicate number in the system!"));
+        return;
+    }
+    const std::optional<QString> address = askAddress();
+    const std::optional<int> free = registry_.firstFreePosition();
+    if (!alive || !address || !free)
+        return;
+    const int p = *free;
+    registry_.entry(p) = DeviceEntry::newDevice(*number, *address);
+    registry_.state(p) = DeviceState::addedInDialog();
+    // A device removed from this position earlier leaves no unit or gas table to send to this one.
+    registry_.engUnitPending[p - 1] = DeviceRegistry::kFlagClear;
+    registry_.gasTablePending[p - 1] = DeviceRegistry::kFlagClear;
+    ++dialogCount;
+    dialogDevice = qint16(p);
+    ShowDeviceInDialog();
+    list_.push_back({*number, p});
+    emit deviceListChanged();
+    registry_.addedFlags[p - 1] = 1;
+    selectListItemFor(p);
+    showCounts();
+}
+
+void DeviceProperties::remove()
+{
+    const int index = dialog_.currentIndex(kDeviceList);
+    if (busy() || index < 0 || index >= int(list_.size()))
+        return;
+    const int p = list_[index].position;
+    const QPointer<DeviceProperties> alive(this);
+    if (p == registry_.currentDevice) {
+        runner_.tell(QStringLiteral("You have selected device #%1, which is currently active in the system!\r"
+                                    "In order to remove this device: close Device Properties window and\r"
+                                    " change device current number on the main NXC Terminal screen.")
+                         .arg(p));
+    } else if (runner_.askYesNo(QStringLiteral("Do you want to remove the device from the system?")) && alive) {
+        registry_.entry(p) = DeviceEntry::removed();
+        list_.erase(list_.begin() + index);
+        emit deviceListChanged();
+        registry_.removedFlags[p - 1] = 1;
+        --dialogCount;
+        showCounts();
+        selectListItemFor(registry_.currentDevice);
+        int shown = dialog_.currentIndex(kDeviceList);
+        // The current device may have no item (the table shrank since it was stored): the dialog
+        // then shows the first device rather than the free entry.
+        if (shown < 0 && !list_.empty())
+            shown = 0;
+        if (shown >= 0)
+            chooseDevice(shown);
+        else
+            ShowDeviceInDialog();
+    }
+    if (alive)
+        emit deviceListFocusRequested();
+}
+
+bool DeviceProperties::ok()
+{
+    if (busy())
+        return false;
+    const DeviceTableSave saved = SaveDeviceTable(registry_, dialogCount, directory_);
+    if (!saved.ok) {
+        runner_.prompts().message(saved.error, CommandRunner::kTitle, PromptButtons::Ok, PromptIcon::Exclamation);
+        return false;
+    }
+    change_ = {};
+    for (int p = 1; p <= kMaxDevices; ++p) {
+        if (registry_.removedFlags[p - 1] == 1)
+            change_.removed.push_back(p);
+        if (registry_.addedFlags[p - 1] == 1 && registry_.isConfigured(p))
+            change_.added.push_back({registry_.entry(p).number, p});
+    }
+    showCounts();
+    registry_.deviceCount = dialogCount;
+    return true;
+}
+
+bool DeviceProperties::cancel()
+{
+    if (busy())
+        return false;
+    const QStringList problems = ReloadDeviceTable(registry_, directory_);
+    if (!problems.isEmpty())
+        runner_.prompts().message(problems.join(QLatin1Char('\n')), CommandRunner::kTitle, PromptButtons::Ok,
+                                  PromptIcon::Exclamation);
+    return true;
+}
+
+} // namespace nxf

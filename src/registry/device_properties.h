@@ -1,0 +1,104 @@
+#pragma once
+// The device properties dialog frmDProp as logic: the device table editor (choose a device, add,
+// remove, name, address, communication status, unit and gas table to send later) and, through
+// DeviceSettingsTabs, the tabs that send to the instrument at once. OK saves setup.dat and reports
+// what the main window's device list must change; Cancel restores the table from the file.
+// QtCore only: the dialog shows the ViewState given here and hands the user's actions in.
+//
+// The dialog's list of devices (cboNumU) is deviceList(); its selected item is the ViewState's
+// current index of "cboNumU". Option buttons are <group>_<index>: optCRC (0 Enabled, 1 Disabled),
+// optWUD (the same), and the groups of DeviceSettingsTabs. The tab pages are the frames fraGeneral,
+// fraTotalizer, fraAlarm, fraRelays and fraKFactors, enabled only while a configured device is
+// shown.
+
+#include "commands/command_runner.h"
+#include "common/program_dir.h"
+#include "common/view_state.h"
+#include "registry/device_settings_tabs.h"
+#include "registry/setup_file.h"
+
+#include <QObject>
+#include <QString>
+#include <vector>
+
+namespace nxf {
+
+// What OK changes in the main window's device list cboCurUnit: the items of removed positions go,
+// the added devices (in position order) come; then the list shows the current device again.
+struct MainListChange {
+    std::vector<int> removed;
+    std::vector<DeviceListItem> added;
+    bool operator==(const MainListChange&) const = default;
+};
+
+class DeviceProperties : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString kNewDeviceTitle = QStringLiteral("New Device settings.");
+    static inline const QString kNumberPrompt = QStringLiteral("Enter number of new device (1-64).");
+    static inline const QString kAddressPrompt =
+        QStringLiteral("Enter address for new device (Two Hexadecimal characters): [01-FF]");
+
+    DeviceProperties(CommandRunner& runner, ViewState& mainView, ViewState& dialogView,
+                     const QString& directory = programDir(), QObject* parent = nullptr);
+
+    // Opening: shows the current device, lists every configured device and clears the marks the
+    // dialog keeps (units and gas tables to send, added and removed devices).
+    void open();
+
+    qint16 dialogDevice = 0; // position shown and edited
+    qint16 dialogCount = 0;  // configured devices as edited here
+    qint16 dialogReady = 0;  // 1 while user edits apply
+    qint16 currentTab = 1;   // 1-5
+
+    const std::vector<DeviceListItem>& deviceList() const { return list_; }
+    DeviceSettingsTabs& tabs() { return tabs_; }
+    // An exchange with the instrument is waiting: the list, Add, Remove, OK and Cancel wait too.
+    bool busy() const { return tabs_.busy(); }
+
+    // Fills every control of every tab from the records of dialogDevice. Never counts as an edit.
+    void ShowDeviceInDialog();
+
+    // The user's actions.
+    void chooseDevice(int listIndex);                      // cboNumU
+    void textEdited(const QString& box, const QString& text);
+    void optionChosen(const QString& group, int index);
+    void listChosen(const QString& list, int index);
+    bool keyTyped(const QString& box, int keyCode);         // true when the key goes into the box
+    void chooseTab(int number);
+    void add();
+    void remove();
+    // True when the table was saved and the dialog closes; mainListChange() then says what the
+    // main window's list must change. A file that cannot be written is reported and the dialog
+    // stays open, so nothing typed is lost.
+    bool ok();
+    // Restores the table from the file (the dialog then closes). Refused (false) while an
+    // exchange waits.
+    bool cancel();
+
+    const MainListChange& mainListChange() const { return change_; }
+
+signals:
+    // deviceList() changed; the ViewState's "cboNumU" index follows.
+    void deviceListChanged();
+    void deviceListFocusRequested();
+
+private:
+    void nameEdited(const QString& text);
+    void addressEdited(const QString& text);
+    void selectListItemFor(int position);
+    void showCounts();
+    void lockWhileBusy(bool busy);
+    std::optional<QString> askNumber();
+    std::optional<QString> askAddress();
+
+    CommandRunner& runner_;
+    DeviceRegistry& registry_;
+    ViewState& dialog_;
+    QString directory_;
+    DeviceSettingsTabs tabs_;
+    std::vector<DeviceListItem> list_;
+    MainListChange change_;
+};
+
+} // namespace nxf

@@ -1,0 +1,399 @@
+#include "registry/device_properties_dialog.h"
+
+#include "app/view_binder.h"
+#include "registry/properties_lists.h"
+#include "registry/unit_codes.h"
+#include "registry/value_boxes.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace nxf {
+
+namespace {
+
+QGroupBox* makeFrame(QWidget* parent, const QString& title, const QString& name = {})
+{
+    auto* frame = new QGroupBox(title, parent);
+    if (!name.isEmpty())
+        frame->setObjectName(name);
+    return frame;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    // Enter belongs to the value boxes: no button takes it.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+// A field followed by its unit.
+QHBoxLayout* withUnit(QWidget* field, QWidget* unit)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(field);
+    row->addWidget(unit);
+    row->addStretch();
+    return row;
+}
+
+} // namespace
+
+DevicePropertiesDialog::DevicePropertiesDialog(CommandRunner& runner, ViewState& mainView, QWidget* parent,
+                                               const QString& directory)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmDProp"));
+    setWindowTitle(QStringLiteral("Device Properties..."));
+    setModal(true);
+    logic_ = new DeviceProperties(runner, mainView, view_, directory, this);
+
+    auto* top = new QHBoxLayout;
+    cboNumU_ = new QComboBox(this);
+    cboNumU_->setObjectName(QStringLiteral("cboNumU"));
+    cboNumU_->setMinimumContentsLength(6);
+    auto* numberCaption = new QLabel(QStringLiteral("Device Number:"), this);
+    numberCaption->setBuddy(cboNumU_);
+    QLabel* lblDevNum = makeLabel(this, QStringLiteral("lblDevNum"));
+    QFont bold = lblDevNum->font();
+    bold.setBold(true);
+    lblDevNum->setFont(bold);
+    lblDevNum->setMinimumWidth(lblDevNum->fontMetrics().horizontalAdvance(QStringLiteral("00000")));
+    top->addWidget(numberCaption);
+    top->addWidget(cboNumU_);
+    top->addWidget(lblDevNum);
+    top->addStretch();
+    top->addWidget(new QLabel(QStringLiteral("Total in the System:"), this));
+    top->addWidget(makeLabel(this, QStringLiteral("lblTotalU")));
+
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabSettings"));
+    tabs->addTab(buildGeneralPage(), QStringLiteral("General..."));
+    tabs->addTab(buildTotalizerPage(), QStringLiteral("Totalizer..."));
+    tabs->addTab(buildAlarmPage(), QStringLiteral("Alarm..."));
+    tabs->addTab(buildRelaysPage(), QStringLiteral("Relays..."));
+    tabs->addTab(buildKFactorsPage(), QStringLiteral("K Factors..."));
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(top);
+    left->addWidget(tabs, 1);
+    auto* buttons = new QVBoxLayout;
+    QPushButton* cmdAdd = makeButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add..."));
+    QPushButton* cmdRemuve = makeButton(this, QStringLiteral("cmdRemuve"), QStringLiteral("&Remove"));
+    QPushButton* cmdOK = makeButton(this, QStringLiteral("cmdOK"), QStringLiteral("OK"));
+    QPushButton* cmdCancel = makeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
+    buttons->addSpacing(cboNumU_->sizeHint().height() + 8);
+    buttons->addWidget(cmdAdd);
+    buttons->addWidget(cmdRemuve);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons);
+
+    binding_ = bindViewState(view_, this);
+
+    connect(cboNumU_, &QComboBox::activated, logic_, &DeviceProperties::chooseDevice);
+    connect(logic_, &DeviceProperties::deviceListChanged, this, &DevicePropertiesDialog::fillDeviceList);
+    connect(logic_, &DeviceProperties::deviceListFocusRequested, cboNumU_, [this] { cboNumU_->setFocus(); });
+    connect(tabs, &QTabWidget::currentChanged, logic_, [this](int index) { logic_->chooseTab(index + 1); });
+    connect(cmdAdd, &QPushButton::clicked, logic_, &DeviceProperties::add);
+    connect(cmdRemuve, &QPushButton::clicked, logic_, &DeviceProperties::remove);
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        if (logic_->ok())
+            accept();
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, &DevicePropertiesDialog::reject);
+
+    logic_->open();
+}
+
+QWidget* DevicePropertiesDialog::buildGeneralPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("fraGeneral"));
+    auto* form = new QFormLayout;
+    QLineEdit* name = addBox(page, QStringLiteral("txtName"));
+    name->setMinimumWidth(name->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 20);
+    form->addRow(QStringLiteral("Name:"), name);
+    QLineEdit* address = addBox(page, QStringLiteral("txtAddress"));
+    address->setToolTip(QStringLiteral("Must be two hexadecimal characters"));
+    address->setMaximumWidth(address->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 5);
+    form->addRow(QStringLiteral("Address:"), address);
+    form->addRow(QStringLiteral("Full Scale :"), makeLabel(page, QStringLiteral("lblFSFR")));
+    form->addRow(QStringLiteral("Temperature / Pressure :"), makeLabel(page, QStringLiteral("lblTPFlag")));
+
+    const QStringList enabledDisabled{QStringLiteral("Enabled"), QStringLiteral("Disabled")};
+    QGroupBox* status = makeFrame(page, QStringLiteral("&Device Status"));
+    addOptions(status, new QVBoxLayout(status), QStringLiteral("optCRC"), enabledDisabled);
+    QGroupBox* conditions = makeFrame(page, QStringLiteral("&Flow Conditions"));
+    addOptions(conditions, new QVBoxLayout(conditions), QStringLiteral("optAInt"),
+               {QStringLiteral("STD"), QStringLiteral("ACTUAL")});
+    QGroupBox* units = makeFrame(page, QStringLiteral("&Engineering Units"));
+    (new QVBoxLayout(units))->addWidget(addList(units, QStringLiteral("cboEUnit"), engUnitListItems()));
+    QGroupBox* gas = makeFrame(page, QStringLiteral("&Gas Table"));
+    (new QVBoxLayout(gas))->addWidget(addList(gas, QStringLiteral("cboGasTable"), gasTableListItems()));
+    QGroupBox* warmUp = makeFrame(page, QStringLiteral("&Warm Up Delay"), QStringLiteral("fraWarmUP"));
+    addOptions(warmUp, new QVBoxLayout(warmUp), QStringLiteral("optWUD"), enabledDisabled);
+
+    auto* frames = new QGridLayout;
+    frames->addWidget(status, 0, 0);
+    frames->addWidget(conditions, 0, 1);
+    frames->addWidget(units, 1, 0);
+    frames->addWidget(gas, 1, 1);
+    frames->addWidget(warmUp, 2, 0);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(form);
+    layout->addLayout(frames);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* DevicePropertiesDialog::buildTotalizerPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("fraTotalizer"));
+    QGroupBox* mode = makeFrame(page, QStringLiteral("Totalizer"));
+    auto* options = new QHBoxLayout;
+    addOptions(mode, options, QStringLiteral("optEnable"), {QStringLiteral("Enabled"), QStringLiteral("Disabled")});
+    options->addStretch();
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Start at flow:"),
+                 withUnit(addBox(mode, QStringLiteral("txtTStart")), new QLabel(QStringLiteral("%F.S."), mode)));
+    form->addRow(QStringLiteral("Stop at total:"),
+                 withUnit(addBox(mode, QStringLiteral("txtTStop")), makeLabel(mode, QStringLiteral("lblStopTotalEU"))));
+    auto* modeLayout = new QVBoxLayout(mode);
+    modeLayout->addLayout(options);
+    modeLayout->addLayout(form);
+
+    QGroupBox* reading = makeFrame(page, QStringLiteral("Totalizer Reading"));
+    auto* readingLayout = new QHBoxLayout(reading);
+    QLabel* total = makeLabel(reading, QStringLiteral("lblTotal"));
+    total->setFrameShape(QFrame::StyledPanel);
+    total->setMinimumWidth(total->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 14);
+    readingLayout->addWidget(total);
+    QPushButton* setToZero = makeButton(reading, QStringLiteral("cmdTSetZero"), QStringLiteral("Set to Zero"));
+    connect(setToZero, &QPushButton::clicked, logic_, [this] { logic_->tabs().setTotalizerToZero(); });
+    readingLayout->addWidget(setToZero);
+    readingLayout->addStretch();
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(mode);
+    layout->addWidget(reading);
+    layout->addStretch();
+    return page;
+}
+
+namespace {
+
+// One alarm frame: its Enabled/Disabled pair, then a row per limit box with its unit.
+struct LimitRow {
+    const char* caption;
+    const char* box;
+    const char* unit;
+};
+
+} // namespace
+
+QWidget* DevicePropertiesDialog::buildAlarmPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("fraAlarm"));
+    const auto alarmFrame = [&](const QString& title, const QString& name, const QString& group,
+                                std::initializer_list<LimitRow> rows) {
+        QGroupBox* frame = makeFrame(page, title, name);
+        auto* options = new QHBoxLayout;
+        addOptions(frame, options, group, {QStringLiteral("Enabled"), QStringLiteral("Disabled")});
+        options->addStretch();
+        auto* form = new QFormLayout;
+        for (const LimitRow& row : rows)
+            form->addRow(QLatin1String(row.caption),
+                         withUnit(addBox(frame, QLatin1String(row.box)), new QLabel(QLatin1String(row.unit), frame)));
+        auto* layout = new QVBoxLayout(frame);
+        layout->addLayout(options);
+        layout->addLayout(form);
+        return frame;
+    };
+    QGroupBox* flow = alarmFrame(QStringLiteral("Flow Alarm"), QString(), QStringLiteral("optAEnable"),
+                                 {{"High Deviation", "txtAHigh", "%F.S."},
+                                  {"Low Deviation", "txtALow", "%F.S."},
+                                  {"Action Delay", "txtAURate", "Sec."}});
+    QGroupBox* temperature = alarmFrame(QStringLiteral("Temperature Alarm"), QStringLiteral("fraTAlarm"),
+                                        QStringLiteral("optTAEnable"),
+                                        {{"High", "txtTAHigh", "deg.C"}, {"Low", "txtTALow", "deg.C"}});
+    QGroupBox* pressure = alarmFrame(QStringLiteral("Pressure Alarm"), QStringLiteral("fraPAlarm"),
+                                     QStringLiteral("optPAEnable"),
+                                     {{"High", "txtPAHigh", "PSI"}, {"Low", "txtPALow", "PSI"}});
+    auto* layout = new QGridLayout(page);
+    layout->addWidget(flow, 0, 0, 2, 1, Qt::AlignTop);
+    layout->addWidget(temperature, 0, 1);
+    layout->addWidget(pressure, 1, 1);
+    layout->setRowStretch(2, 1);
+    return page;
+}
+
+QWidget* DevicePropertiesDialog::buildRelaysPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("fraRelays"));
+    auto* layout = new QVBoxLayout(page);
+    for (int relay : {1, 2}) {
+        QGroupBox* frame = makeFrame(page, QStringLiteral("Relay #%1 Assignment").arg(relay));
+        (new QVBoxLayout(frame))
+            ->addWidget(addList(frame, QStringLiteral("cboRelay%1Ass").arg(relay), relayListItems(relay)));
+        layout->addWidget(frame);
+    }
+    layout->addStretch();
+    return page;
+}
+
+QWidget* DevicePropertiesDialog::buildKFactorsPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("fraKFactors"));
+
+    QGroupBox* source = makeFrame(page, QStringLiteral("K Factor Source"));
+    QButtonGroup* group = addOptions(source, nullptr, QStringLiteral("optKfactor"),
+                                     {QStringLiteral("Disable (K=1)"), QStringLiteral("Internal Index [0-32]"),
+                                      QStringLiteral("User Defined")});
+    auto* grid = new QGridLayout(source);
+    grid->addWidget(group->button(0), 0, 0);
+    grid->addWidget(group->button(1), 1, 0);
+    grid->addWidget(addBox(source, QStringLiteral("txtInternalKF")), 1, 1);
+    grid->addWidget(group->button(2), 2, 0);
+    grid->addWidget(addBox(source, QStringLiteral("txtUserKF")), 2, 1);
+    grid->setColumnStretch(2, 1);
+
+    QGroupBox* userUnit = makeFrame(page, QStringLiteral("User Specified E.U."));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Conversion factor from SLPM:"), addBox(userUnit, QStringLiteral("txtUserEUfactor")));
+    form->addRow(QStringLiteral("Time Base:"), addList(userUnit, QStringLiteral("cboTimeBase"), timeBaseListItems()));
+    form->addRow(QStringLiteral("Use Density:"),
+                 addList(userUnit, QStringLiteral("cboDensityYesNo"), densityListItems()));
+    auto* apply = new QHBoxLayout;
+    apply->addStretch();
+    QPushButton* cmdUpdate = makeButton(userUnit, QStringLiteral("cmdUpdate"), QStringLiteral("Apply"));
+    connect(cmdUpdate, &QPushButton::clicked, logic_, [this] { logic_->tabs().applyUserUnit(); });
+    apply->addWidget(cmdUpdate);
+    auto* userLayout = new QVBoxLayout(userUnit);
+    userLayout->addLayout(form);
+    userLayout->addLayout(apply);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(source);
+    layout->addWidget(userUnit);
+    layout->addStretch();
+    return page;
+}
+
+QLineEdit* DevicePropertiesDialog::addBox(QWidget* parent, const QString& name)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    if (findValueBox(name) || name == QLatin1String("txtInternalKF") || name == QLatin1String("txtUserKF")
+        || name == QLatin1String("txtUserEUfactor"))
+        box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
+    if (findValueBox(name))
+        box->installEventFilter(this);
+    connect(box, &QLineEdit::textEdited, logic_, [this, name](const QString& text) { logic_->textEdited(name, text); });
+    return box;
+}
+
+QComboBox* DevicePropertiesDialog::addList(QWidget* parent, const QString& name, const QStringList& items)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(name);
+    list->addItems(items);
+    connect(list, &QComboBox::activated, logic_, [this, name](int index) { logic_->listChosen(name, index); });
+    return list;
+}
+
+QButtonGroup* DevicePropertiesDialog::addOptions(QWidget* parent, QBoxLayout* into, const QString& group,
+                                                 const QStringList& captions)
+{
+    auto* buttons = new QButtonGroup(this);
+    buttons->setObjectName(group);
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* option = new QRadioButton(captions[i], parent);
+        option->setObjectName(QStringLiteral("%1_%2").arg(group).arg(i));
+        buttons->addButton(option, i);
+        if (into)
+            into->addWidget(option);
+    }
+    connect(buttons, &QButtonGroup::idClicked, logic_, [this, group](int id) { logic_->optionChosen(group, id); });
+    return buttons;
+}
+
+void DevicePropertiesDialog::fillDeviceList()
+{
+    const QSignalBlocker quiet(cboNumU_);
+    cboNumU_->clear();
+    for (const DeviceListItem& item : logic_->deviceList())
+        cboNumU_->addItem(item.text, item.position);
+    cboNumU_->setCurrentIndex(view_.currentIndex(QStringLiteral("cboNumU")));
+}
+
+QStringList DevicePropertiesDialog::missedControlNames() const
+{
+    return binding_->missedNames();
+}
+
+void DevicePropertiesDialog::reject()
+{
+    if (logic_->cancel())
+        QDialog::reject();
+}
+
+bool DevicePropertiesDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Shortcuts (paste among them) are not typed characters.
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    int code = -1;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        code = kEnterKey;
+    else if (key->key() == Qt::Key_Backspace)
+        code = kBackspaceKey;
+    else if (!key->text().isEmpty() && key->text()[0].unicode() >= 32 && key->text()[0].unicode() != 127)
+        code = key->text()[0].unicode();
+    // Navigation, Delete, Tab and Escape do what they always do.
+    if (code < 0)
+        return false;
+    return !logic_->keyTyped(watched->objectName(), code);
+}
+
+void DevicePropertiesDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+} // namespace nxf

@@ -1,0 +1,448 @@
+#include "registry/device_settings_tabs.h"
+
+#include "commands/alarm_commands.h"
+#include "commands/measurement_commands.h"
+#include "commands/setting_exchange.h"
+#include "commands/totalizer_commands.h"
+#include "commands/unit_commands.h"
+#include "common/number_text.h"
+#include "registry/properties_lists.h"
+#include "registry/unit_codes.h"
+#include "registry/value_boxes.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <iterator>
+
+namespace nxf {
+
+namespace {
+
+// The dialog's own forms of these commands: upper case, and any reply starting with the command's
+// letters confirms either choice.
+constexpr struct {
+    const char* group;
+    ModeSwitch enable;
+    ModeSwitch disable;
+} kSwitches[] = {
+    {"optEnable",
+     {"T,E", "T", AckMatch::Prefix, &DeviceState::totalizerEnabled, 1, "lblTotalizerMode", "Totalizer Mode    :   ",
+      "Enabled"},
+     {"T,D", "T", AckMatch::Prefix, &DeviceState::totalizerEnabled, 0, "lblTotalizerMode", "Totalizer Mode    :   ",
+      "Disabled"}},
+    {"optAEnable",
+     {"A,E", "A", AckMatch::Prefix, &DeviceState::flowAlarmEnabled, 1, "lblAlarmMode", "Flow Alarm Mode :   ",
+      "Enabled"},
+     {"A,D", "A", AckMatch::Prefix, &DeviceState::flowAlarmEnabled, 0, "lblAlarmMode", "Flow Alarm Mode :   ",
+      "Disabled"}},
+    {"optTAEnable",
+     {"TA,E", "TA", AckMatch::Prefix, &DeviceState::tempAlarmEnabled, 1, "lblTAlarmMode", "Temper. Alarm    :   ",
+      "Enabled"},
+     {"TA,D", "TA", AckMatch::Prefix, &DeviceState::tempAlarmEnabled, 0, "lblTAlarmMode", "Temper. Alarm    :   ",
+      "Disabled"}},
+    {"optPAEnable",
+     {"PA,E", "PA", AckMatch::Prefix, &DeviceState::pressAlarmEnabled, 1, "lblPAlarmMode", "Pressure Alarm   :   ",
+      "Enabled"},
+     {"PA,D", "PA", AckMatch::Prefix, &DeviceState::pressAlarmEnabled, 0, "lblPAlarmMode", "Pressure Alarm   :   ",
+      "Disabled"}},
+};
+
+const QString kFlowCondition = QStringLiteral("optAInt");
+const QString kKFactorSource = QStringLiteral("optKfactor");
+const QString kInternalKFactor = QStringLiteral("txtInternalKF");
+const QString kUserKFactor = QStringLiteral("txtUserKF");
+const QString kUserUnitFactor = QStringLiteral("txtUserEUfactor");
+const QString kTimeBase = QStringLiteral("cboTimeBase");
+const QString kDensity = QStringLiteral("cboDensityYesNo");
+const QString kRelayList[] = {QStringLiteral("cboRelay1Ass"), QStringLiteral("cboRelay2Ass")};
+const QString kNotAFactor = QStringLiteral("The conversion factor must be a number, such as 2.5. Try again!");
+
+// "Enabled" shows a field of 1, "Disabled" anything else.
+int enabledIndex(qint16 field) { return field == 1 ? 0 : 1; }
+int listIndex(int code, int count) { return code >= 0 && code < count ? code : -1; }
+
+} // namespace
+
+// Counts an exchange of these tabs from its start to its end, however it ends.
+class DeviceSettingsTabs::Exchange {
+public:
+    explicit Exchange(DeviceSettingsTabs* tabs) : tabs_(tabs)
+    {
+        if (tabs_->exchanges_++ == 0)
+            emit tabs_->busyChanged(true);
+    }
+    ~Exchange()
+    {
+        if (tabs_ && --tabs_->exchanges_ == 0)
+            emit tabs_->busyChanged(false);
+    }
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
+
+private:
+    QPointer<DeviceSettingsTabs> tabs_;
+};
+
+DeviceSettingsTabs::DeviceSettingsTabs(CommandRunner& runner, ViewState& mainView, ViewState& dialogView,
+                                       QObject* parent)
+    : QObject(parent), runner_(runner), registry_(runner.registry()), main_(mainView), dialog_(dialogView)
+{
+}
+
+void DeviceSettingsTabs::show(int p)
+{
+    device_ = p;
+    const DeviceState& s = std::as_const(registry_).state(p);
+    const DeviceEntry& e = std::as_const(registry_).entry(p);
+
+    showOption(QStringLiteral("optEnable"), enabledIndex(s.totalizerEnabled), 2);
+    showOption(QStringLiteral("optAEnable"), enabledIndex(s.flowAlarmEnabled), 2);
+    showOption(QStringLiteral("optTAEnable"), enabledIndex(s.tempAlarmEnabled), 2);
+    showOption(QStringLiteral("optPAEnable"), enabledIndex(s.pressAlarmEnabled), 2);
+    for (const QString& box : valueBoxNames())
+        dialog_.setText(box, storedText(*findValueBox(box), s));
+    dialog_.setText(QStringLiteral("lblStopTotalEU"), dialogVolumeUnit(s.engUnit));
+    dialog_.setText(QStringLiteral("lblTotal"), text(s.totalizer));
+    const bool option = s.tempPressInstalled == 1;
+    dialog_.setEnabled(QStringLiteral("fraTAlarm"), option);
+    dialog_.setEnabled(QStringLiteral("fraPAlarm"), option);
+
+    dialog_.setCurrentIndex(kRelayList[0], listIndex(s.relay1Assignment, kRelayCodes));
+    dialog_.setCurrentIndex(kRelayList[1], listIndex(s.relay2Assignment, kRelayCodes));
+
+    showOption(kKFactorSource, s.kFactorMode, 3);
+    dialog_.setText(kInternalKFactor, QString::number(s.kFactorIndex));
+    dialog_.setText(kUserKFactor, text(s.userKFactor));
+    dialog_.setText(kUserUnitFactor, text(e.userUnitFactor));
+    // Any time base other than seconds and minutes is sent as hours.
+    dialog_.setCurrentIndex(kTimeBase, e.userUnitTimeBase == 0 || e.userUnitTimeBase == 1 ? e.userUnitTimeBase : 2);
+    dialog_.setCurrentIndex(kDensity, e.userUnitDensity != 0 ? 1 : 0);
+
+    showOption(kFlowCondition, s.flowCondition == 1 ? 1 : 0, 2);
+    dialog_.setEnabled(kFlowCondition + QStringLiteral("_1"), option);
+}
+
+void DeviceSettingsTabs::showOption(const QString& group, int index, int count)
+{
+    // The choice that goes off first, so that an exclusive pair never shows two.
+    for (int i = 0; i < count; ++i)
+        if (i != index)
+            dialog_.setChecked(QStringLiteral("%1_%2").arg(group).arg(i), false);
+    if (index >= 0 && index < count)
+        dialog_.setChecked(QStringLiteral("%1_%2").arg(group).arg(index), true);
+}
+
+bool DeviceSettingsTabs::sendsTo(int p) const
+{
+    // A free entry has no address to frame a command with.
+    return registry_.isConfigured(p);
+}
+
+std::optional<QString> DeviceSettingsTabs::ask(const QString& command, int p)
+{
+    // Without waiting for a free link, but never on top of a reply still awaited.
+    return runner_.confirmed(command, p, LinkWait::WhenAwaiting);
+}
+
+bool DeviceSettingsTabs::optionChosen(const QString& group, int index)
+{
+    // The view shows the user's choice; a choice not taken is shown back below.
+    const int count = group == kKFactorSource ? 3 : 2;
+    if (group == kKFactorSource || group == kFlowCondition
+        || std::any_of(std::begin(kSwitches), std::end(kSwitches),
+                       [&](const auto& s) { return group == QLatin1String(s.group); }))
+        showOption(group, index, count);
+    for (const auto& s : kSwitches) {
+        if (group == QLatin1String(s.group)) {
+            runSwitch(group, s.enable, s.disable, index);
+            return true;
+        }
+    }
+    if (group == kKFactorSource) {
+        sendKFactorSource(index);
+        return true;
+    }
+    if (group != kFlowCondition)
+        return false;
+
+    const int p = device_;
+    if (!sendsTo(p)) {
+        show(p);
+        return true;
+    }
+    DeviceState& s = registry_.state(p);
+    const qint16 old = s.flowCondition;
+    const qint16 chosen = index == 1 ? 1 : 0;
+    if (chosen == old)
+        return true;
+    s.flowCondition = chosen;
+    if (registry_.entry(p).commEnabled != 1) {
+        s.flowCondition = old;
+        showOption(kFlowCondition, old == 1 ? 1 : 0, 2);
+        return true;
+    }
+    const QPointer<DeviceSettingsTabs> alive(this);
+    Exchange exchange(this);
+    const bool confirmed = sendFlowCondition(runner_, main_, chosen, p);
+    if (!alive || confirmed || s.flowCondition != chosen)
+        return true;
+    s.flowCondition = old;
+    if (p == device_)
+        showOption(kFlowCondition, old == 1 ? 1 : 0, 2);
+    return true;
+}
+
+void DeviceSettingsTabs::runSwitch(const QString& group, const ModeSwitch& enable, const ModeSwitch& disable,
+                                   int index)
+{
+    const int p = device_;
+    if (!sendsTo(p)) {
+        show(p);
+        return;
+    }
+    const ModeSwitch& chosen = index == 0 ? enable : disable;
+    qint16& field = registry_.state(p).*chosen.field;
+    const qint16 old = field;
+    if (chosen.value == old)
+        return;
+    field = chosen.value;
+    if (registry_.entry(p).commEnabled != 1) {
+        field = old;
+        showOption(group, enabledIndex(old), 2);
+        return;
+    }
+    const QPointer<DeviceSettingsTabs> alive(this);
+    Exchange exchange(this);
+    const bool confirmed = runModeSwitch(runner_, main_, chosen, p);
+    // A choice made meanwhile is not undone by this one's failure.
+    if (!alive || confirmed || field != chosen.value)
+        return;
+    field = old;
+    if (p == device_)
+        showOption(group, enabledIndex(old), 2);
+}
+
+void DeviceSettingsTabs::sendKFactorSource(int mode)
+{
+    const int p = device_;
+    if (!sendsTo(p) || mode < 0 || mode > 2) {
+        show(p);
+        return;
+    }
+    DeviceState& s = registry_.state(p);
+    const qint16 old = s.kFactorMode;
+    if (mode == old)
+        return;
+    s.kFactorMode = qint16(mode);
+    if (registry_.entry(p).commEnabled != 1) {
+        s.kFactorMode = old;
+        showOption(kKFactorSource, old, 3);
+        return;
+    }
+    static const char* const kAcks[] = {"KD", "KI", "KU"};
+    const QString command = mode == 0   ? QStringLiteral("K,D")
+                            : mode == 1 ? QStringLiteral("K,I,") + QString::number(s.kFactorIndex)
+                                        : QStringLiteral("K,U,") + text(s.userKFactor);
+    const QPointer<DeviceSettingsTabs> alive(this);
+    Exchange exchange(this);
+    const std::optional<QString> reply = ask(command, p);
+    if (!alive || (reply && acknowledged(*reply, QLatin1String(kAcks[mode]), AckMatch::Prefix))
+        || s.kFactorMode != mode)
+        return;
+    s.kFactorMode = old;
+    if (p == device_)
+        showOption(kKFactorSource, old, 3);
+}
+
+bool DeviceSettingsTabs::listChosen(const QString& list, int index)
+{
+    if (list == kRelayList[0] || list == kRelayList[1]) {
+        dialog_.setCurrentIndex(list, index);
+        chooseRelay(list == kRelayList[0] ? 1 : 2, index);
+        return true;
+    }
+    if (list == kTimeBase || list == kDensity) {
+        // Only Apply sends them.
+        dialog_.setCurrentIndex(list, index);
+        return true;
+    }
+    return false;
+}
+
+void DeviceSettingsTabs::chooseRelay(int relay, int code)
+{
+    const int p = device_;
+    if (!sendsTo(p) || code < 0 || code >= kRelayCodes) {
+        show(p);
+        return;
+    }
+    const QString& list = kRelayList[relay - 1];
+    qint16 DeviceState::*field = relay == 1 ? &DeviceState::relay1Assignment : &DeviceState::relay2Assignment;
+    DeviceState& s = registry_.state(p);
+    const qint16 old = s.*field;
+    if (code == old)
+        return;
+    s.*field = qint16(code);
+    const QPointer<DeviceSettingsTabs> alive(this);
+    Exchange exchange(this);
+    const bool confirmed = assignRelay(runner_, relay, code, p);
+    if (!alive)
+        return;
+    if (confirmed) {
+        if (p == registry_.currentDevice)
+            main_.setText(relay == 1 ? QStringLiteral("lblRelay1") : QStringLiteral("lblRelay2"),
+                          QStringLiteral("Relay #%1 Status  :   ").arg(relay) + relayActionText(code));
+        return;
+    }
+    // Unconfirmed, the relay keeps its assignment: the list shows it again.
+    if (s.*field != code)
+        return;
+    s.*field = old;
+    if (p == device_)
+        dialog_.setCurrentIndex(list, listIndex(old, kRelayCodes));
+}
+
+bool DeviceSettingsTabs::textEdited(const QString& box, const QString& text)
+{
+    if (box != kInternalKFactor && box != kUserKFactor && box != kUserUnitFactor && !findValueBox(box))
+        return false;
+    dialog_.setText(box, text);
+    if (box == kInternalKFactor)
+        internalIndexEdited(text);
+    else if (box == kUserKFactor)
+        userKFactorEdited(text);
+    return true;
+}
+
+void DeviceSettingsTabs::internalIndexEdited(const QString& typed)
+{
+    // A box being cleared or holding no number yet changes nothing.
+    const int p = device_;
+    if (!isPlainNumber(typed) || !sendsTo(p))
+        return;
+    DeviceState& s = registry_.state(p);
+    const qint16 index = roundHalfEven16(value(typed));
+    const qint16 old = s.kFactorIndex;
+    if (index == old)
+        return;
+    s.kFactorIndex = index;
+    if (s.kFactorMode != 1 || registry_.entry(p).commEnabled != 1)
+        return;
+    const QPointer<DeviceSettingsTabs> alive(this);
+    Exchange exchange(this);
+    const std::optional<QString> reply = ask(QStringLiteral("K,I,") + QString::number(index), p);
+    if (alive && !(reply && reply->startsWith(QLatin1String("KI"))) && s.kFactorIndex == index)
+        s.kFactorIndex = old;
+}
+
+void DeviceSettingsTabs::userKFactorEdited(const QString& typed)
+{
+    const int p = device_;
+    if (!isPlainNumber(typed) || !sendsTo(p))
+        return;
+    DeviceState& s = registry_.state(p);
+    const double factor = value(typed);
+    const double old = s.userKFactor;
+    if (factor == old)
+        return;
+    s.userKFactor = factor;
+    if (s.kFactorMode != 2 || registry_.entry(p).commEnabled != 1)
+        return;
+    const QPointer<DeviceSettingsTabs> alive(this);
+    Exchange exchange(this);
+    const std::optional<QString> reply = ask(QStringLiteral("K,U,") + text(factor), p);
+    if (alive && !(reply && reply->startsWith(QLatin1String("KU"))) && s.userKFactor == factor)
+        s.userKFactor = old;
+}
+
+bool DeviceSettingsTabs::valueBoxKey(const QString& box, int keyCode)
+{
+    if (!findValueBox(box))
+        return true;
+    if (keyCode == kEnterKey) {
+        sendValueBox(box);
+        return false;
+    }
+    if (valueBoxTakesKey(keyCode))
+        return true;
+    runner_.tell(keyRefusal(keyCode));
+    return false;
+}
+
+void DeviceSettingsTabs::sendValueBox(const QString& name)
+{
+    // One exchange of the dialog at a time: a second Enter while the first waits sends nothing.
+    const int p = device_;
+    const ValueBox* box = findValueBox(name);
+    if (busy() || !box || !sendsTo(p))
+        return;
+    const ValueBoxEntry entry = enterValue(*box, dialog_.text(name), registry_.state(p));
+    if (!entry.refusal.isEmpty()) {
+        const QPointer<DeviceSettingsTabs> alive(this);
+        runner_.tell(entry.refusal);
+        if (alive && p == device_)
+            dialog_.setText(name, storedText(*box, registry_.state(p)));
+        return;
+    }
+    const QPointer<DeviceSettingsTabs> alive(this);
+    Exchange exchange(this);
+    const std::optional<QString> reply = ask(entry.command, p);
+    if (!alive || !reply || !reply->startsWith(QLatin1String(box->ack)))
+        return;
+    box->store(registry_.state(p), entry.value);
+    if (p == registry_.currentDevice)
+        main_.setText(QLatin1String(box->label), QLatin1String(box->caption) + box->shown(registry_.state(p)));
+}
+
+void DeviceSettingsTabs::setTotalizerToZero()
+{
+    const int p = device_;
+    if (!sendsTo(p))
+        return;
+    const QPointer<DeviceSettingsTabs> alive(this);
+    Exchange exchange(this);
+    if (resetTotalizer(runner_, p) && alive && p == device_)
+        dialog_.setText(QStringLiteral("lblTotal"), text(registry_.state(p).totalizer));
+}
+
+void DeviceSettingsTabs::applyUserUnit()
+{
+    const int p = device_;
+    if (!sendsTo(p))
+        return;
+    // The factor goes into the command as typed: anything but a number could add fields to it.
+    const QString factor = dialog_.text(kUserUnitFactor);
+    if (!isPlainNumber(factor)) {
+        runner_.tell(kNotAFactor);
+        return;
+    }
+    const QString command = QStringLiteral("U,UD,") + factor + QLatin1Char(',')
+                            + UnitCommands::timeBaseLetter(dialog_.currentIndex(kTimeBase)) + QLatin1Char(',')
+                            + UnitCommands::densityLetter(dialog_.currentIndex(kDensity));
+    const QPointer<DeviceSettingsTabs> alive(this);
+    Exchange exchange(this);
+    const std::optional<QString> reply = ask(command, p);
+    if (!alive || !reply || !reply->startsWith(UnitCommands::kUserUnitAck))
+        return;
+    // From the fifth character: factor, time base letter, density letter.
+    const QStringList parts = reply->mid(4).split(QLatin1Char(','));
+    DeviceEntry& e = registry_.entry(p);
+    if (!parts.value(0).trimmed().isEmpty())
+        e.userUnitFactor = value(parts[0]);
+    static const QStringList timeBases{QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("H")};
+    if (const qsizetype t = timeBases.indexOf(parts.value(1)); t >= 0)
+        e.userUnitTimeBase = qint16(t);
+    if (parts.value(2) == QLatin1String("Y"))
+        e.userUnitDensity = 1;
+    else if (parts.value(2) == QLatin1String("N"))
+        e.userUnitDensity = 0;
+    // The update pass after OK sends the unit again, with the new definition; a unit already
+    // chosen in the dialog stays the one sent.
+    const int i = p - 1;
+    if (!registry_.engUnitPending[i]) {
+        registry_.state(p).pendingEngUnit = registry_.state(p).engUnit;
+        registry_.engUnitPending[i] = DeviceRegistry::kFlagSet;
+    }
+}
+
+} // namespace nxf

@@ -1,0 +1,134 @@
+#include "registry/value_boxes.h"
+
+#include "common/number_text.h"
+#include "registry/properties_lists.h"
+
+#include <iterator>
+
+namespace nxf {
+
+namespace {
+
+constexpr char kHighRefusal[] = "The value of the High Alarm must be \rmore than Low Alarm settings. Try again!";
+constexpr char kLowRefusal[] = "The value of the Low Alarm must be \rless than High Alarm settings. Try again!";
+
+const ValueBox kBoxes[] = {
+    {"txtAHigh", "A,H,", "AH", false, [](const DeviceState& s) { return s.flowAlarmHigh; },
+     [](DeviceState& s, double v) { s.flowAlarmHigh = v; },
+     [](const DeviceState& s, double v) { return s.flowAlarmLow <= v && v <= 100; }, kHighRefusal, "lblAlarmHigh",
+     "    High (%F.S.)    :   ", [](const DeviceState& s) { return text(s.flowAlarmHigh); }},
+    {"txtALow", "A,L,", "AL", false, [](const DeviceState& s) { return s.flowAlarmLow; },
+     [](DeviceState& s, double v) { s.flowAlarmLow = v; },
+     [](const DeviceState& s, double v) { return 0 <= v && v <= s.flowAlarmHigh; }, kLowRefusal, "lblAlarmLow",
+     "    Low (% F.S.)    :   ", [](const DeviceState& s) { return text(s.flowAlarmLow); }},
+    {"txtAURate", "A,A,", "AA", true, [](const DeviceState& s) { return double(s.flowAlarmDelay); },
+     [](DeviceState& s, double v) { s.flowAlarmDelay = roundHalfEven16(v); },
+     [](const DeviceState&, double v) { return 0 <= v && v <= 3600; },
+     "The value of the Delay must be \rwithin the range [0-3600] sec. Try again!", "lblAlarmUpdate",
+     "    Action Delay   :   ",
+     [](const DeviceState& s) { return QString::number(s.flowAlarmDelay) + QStringLiteral(" Sec."); }},
+    {"txtTAHigh", "TA,H,", "TAH", false, [](const DeviceState& s) { return s.tempAlarmHigh; },
+     [](DeviceState& s, double v) { s.tempAlarmHigh = v; },
+     [](const DeviceState& s, double v) { return s.tempAlarmLow <= v && v <= 100; }, kHighRefusal, "Label7",
+     "    High (deg.C)   :   ", [](const DeviceState& s) { return text(s.tempAlarmHigh); }},
+    {"txtTALow", "TA,L,", "TAL", false, [](const DeviceState& s) { return s.tempAlarmLow; },
+     [](DeviceState& s, double v) { s.tempAlarmLow = v; },
+     [](const DeviceState& s, double v) { return 0 <= v && v <= s.tempAlarmHigh; }, kLowRefusal, "Label9",
+     "    Low  (deg.C)   :   ", [](const DeviceState& s) { return text(s.tempAlarmLow); }},
+    {"txtPAHigh", "PA,H,", "PAH", false, [](const DeviceState& s) { return s.pressAlarmHigh; },
+     [](DeviceState& s, double v) { s.pressAlarmHigh = v; },
+     [](const DeviceState& s, double v) { return s.pressAlarmLow <= v && v <= 100; }, kHighRefusal, "Label8",
+     "    High (PSI)      :   ", [](const DeviceState& s) { return text(s.pressAlarmHigh); }},
+    {"txtPALow", "PA,L,", "PAL", false, [](const DeviceState& s) { return s.pressAlarmLow; },
+     [](DeviceState& s, double v) { s.pressAlarmLow = v; },
+     [](const DeviceState& s, double v) { return 0 <= v && v <= s.pressAlarmHigh; }, kLowRefusal, "Label10",
+     "    Low  (PSI)      :   ", [](const DeviceState& s) { return text(s.pressAlarmLow); }},
+    {"txtTStart", "T,F,", "TF", false, [](const DeviceState& s) { return s.totalizerStartFlow; },
+     [](DeviceState& s, double v) { s.totalizerStartFlow = v; },
+     [](const DeviceState&, double v) { return 0 <= v && v <= 100; },
+     "The value of the Start Totalizer flow \rmust be in the range [0-100.0%FS]. Try again!", "lblTotStart",
+     "    Start Flow (%)  :   ", [](const DeviceState& s) { return text(s.totalizerStartFlow); }},
+    {"txtTStop", "T,L,", "TL", false, [](const DeviceState& s) { return s.totalizerStopVolume; },
+     [](DeviceState& s, double v) { s.totalizerStopVolume = v; }, [](const DeviceState&, double v) { return v >= 0; },
+     "The Stop Volume should \rnot be negative. Try again!", "lblTotStop", "    Stop Volume    :   ",
+     [](const DeviceState& s) { return text(s.totalizerStopVolume) + dialogVolumeUnit(s.engUnit); }},
+};
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+} // namespace
+
+const ValueBox* findValueBox(const QString& name)
+{
+    for (const ValueBox& box : kBoxes)
+        if (name == QLatin1String(box.name))
+            return &box;
+    return nullptr;
+}
+
+QStringList valueBoxNames()
+{
+    QStringList names;
+    for (const ValueBox& box : kBoxes)
+        names << QLatin1String(box.name);
+    return names;
+}
+
+bool valueBoxTakesKey(int keyCode)
+{
+    return (keyCode >= '0' && keyCode <= '9') || keyCode == '.' || keyCode == kBackspaceKey;
+}
+
+QString keyRefusal(int keyCode)
+{
+    return QStringLiteral("You can use only numerical characters [0-9]!\r ASCII(%1)    Try again!").arg(keyCode);
+}
+
+bool isPlainNumber(const QString& text)
+{
+    bool digit = false;
+    bool period = false;
+    for (QChar c : text) {
+        if (isDigit(c))
+            digit = true;
+        else if (c == u'.' && !period)
+            period = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
+ValueBoxEntry enterValue(const ValueBox& box, const QString& text, const DeviceState& state)
+{
+    ValueBoxEntry out;
+    // Pasted text passes no key filter: it is held to the same keys here.
+    for (QChar c : text) {
+        if (!valueBoxTakesKey(c.unicode())) {
+            out.refusal = keyRefusal(c.unicode());
+            return out;
+        }
+    }
+    if (!isPlainNumber(text)) {
+        out.refusal = kNotANumber;
+        return out;
+    }
+    const double typed = value(text);
+    const double v = box.whole ? double(roundHalfEven16(typed)) : typed;
+    if (!box.allows(state, v)) {
+        out.refusal = QString::fromLatin1(box.refusal);
+        return out;
+    }
+    // The instrument takes the value as sent, so that is what is kept.
+    const QString sent = box.whole ? wholeOrEmpty(v) : fmt_0_0(v);
+    out.command = QString::fromLatin1(box.command) + sent;
+    out.value = box.whole ? v : value(sent);
+    return out;
+}
+
+QString storedText(const ValueBox& box, const DeviceState& state)
+{
+    return text(box.stored(state));
+}
+
+} // namespace nxf

@@ -1,0 +1,58 @@
+#pragma once
+// The value boxes of the device properties dialog's Totalizer and Alarm tabs: which keys they
+// take, the range each allows, the command and acknowledgement of each, and the information panel
+// line a confirmed value rewrites. Pure rules; the exchange is DeviceSettingsTabs'.
+
+#include "registry/device_table.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace nxf {
+
+struct ValueBox {
+    const char* name;            // control
+    const char* command;         // unframed, before the value
+    const char* ack;             // the reply starts with it
+    bool whole;                  // a whole number sent as "####" (else "##0.0")
+    double (*stored)(const DeviceState&);
+    void (*store)(DeviceState&, double);
+    // The allowed range for the device's other settings; v outside it is refused.
+    bool (*allows)(const DeviceState&, double v);
+    const char* refusal;         // message for a value outside the range
+    const char* label;           // information panel line
+    const char* caption;         // its text before the value
+    // The panel's value text for the current device's state (with its unit where it has one).
+    QString (*shown)(const DeviceState&);
+};
+
+// The box of that control name, or null.
+const ValueBox* findValueBox(const QString& name);
+QStringList valueBoxNames();
+
+// Keys a value box takes: the digits, the period and Backspace (8). Enter (13) sends.
+inline constexpr int kEnterKey = 13;
+inline constexpr int kBackspaceKey = 8;
+bool valueBoxTakesKey(int keyCode);
+// The message for any other key.
+QString keyRefusal(int keyCode);
+
+// A text of digits with at most one period and at least one digit: what the keys of a value box
+// can make of a number. Empty text, "." or "1.2.3" are not numbers.
+bool isPlainNumber(const QString& text);
+inline const QString kNotANumber = QStringLiteral("The value must be a number, such as 12.5. Try again!");
+
+// What Enter does with the text of a box for a device in this state: a refusal to show (the box
+// then shows the stored value again), or the command to send and the value the instrument takes
+// from it.
+struct ValueBoxEntry {
+    QString refusal;
+    QString command; // unframed
+    double value = 0.0;
+};
+ValueBoxEntry enterValue(const ValueBox& box, const QString& text, const DeviceState& state);
+
+// The text a box shows for the stored value.
+QString storedText(const ValueBox& box, const DeviceState& state);
+
+} // namespace nxf

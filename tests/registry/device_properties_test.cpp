@@ -1,0 +1,326 @@
+// The device table editor of the properties dialog against setup.dat: what Add, Remove, the
+// General tab, OK and Cancel do to the table, the file and the main window's list.
+#include "properties_fixture.h"
+
+#include <QDir>
+
+using namespace nxf;
+using namespace nxf::test;
+
+namespace {
+
+const QString kDuplicateAddress = "Duplicate address in the system!";
+const QString kTwoCharacters = "Address Must Have Two HexaDecimal Characters!";
+const QString kNotHex = "Address Must Be HexaDecimal Number!";
+const QString kGlobal = "Address 00 is Global! Try again!";
+
+class DeviceTableEdit : public PropertiesFixture {
+protected:
+    // Add with these answers to the number and address boxes.
+    void add(const QStringList& answers)
+    {
+        for (const QString& a : answers)
+            prompts.answerInput(a);
+        props.add();
+    }
+    QStringList listed() const
+    {
+        QStringList out;
+        for (const DeviceListItem& item : props.deviceList())
+            out << QStringLiteral("%1@%2").arg(item.text).arg(item.position);
+        return out;
+    }
+    void choose(int position)
+    {
+        for (std::size_t i = 0; i < props.deviceList().size(); ++i)
+            if (props.deviceList()[i].position == position)
+                props.chooseDevice(int(i));
+        ASSERT_EQ(props.dialogDevice, position);
+    }
+    int selected() const
+    {
+        const int i = dialogView.currentIndex("cboNumU");
+        return i < 0 ? 0 : props.deviceList().at(i).position;
+    }
+};
+
+TEST_F(DeviceTableEdit, OpensOnTheCurrentDeviceWithEveryConfiguredOneListed)
+{
+    registry.currentDevice = 2;
+    registry.engUnitPending[0] = DeviceRegistry::kFlagSet;
+    registry.addedFlags[5] = 1;
+    props.open();
+    EXPECT_EQ(listed(), QStringList({"1@1", "7@2"}));
+    EXPECT_EQ(selected(), 2);
+    EXPECT_EQ(props.dialogDevice, 2);
+    EXPECT_EQ(props.dialogCount, 2);
+    EXPECT_EQ(props.dialogReady, 1);
+    EXPECT_EQ(dialogView.text("lblDevNum"), "7");
+    EXPECT_EQ(dialogView.text("lblTotalU"), "2");
+    EXPECT_EQ(dialogView.text("txtName"), "Line B");
+    EXPECT_EQ(dialogView.text("txtAddress"), "0B");
+    EXPECT_TRUE(dialogView.isChecked("optCRC_0"));
+    EXPECT_EQ(dialogView.currentIndex("cboEUnit"), 1);
+    EXPECT_FALSE(dialogView.isVisible("fraWarmUP"));
+    EXPECT_EQ(registry.engUnitPending[0], 0);
+    EXPECT_EQ(registry.addedFlags[5], 0);
+    EXPECT_TRUE(sent().isEmpty()); // showing a device sends nothing
+}
+
+TEST_F(DeviceTableEdit, AddAsksANewNumberAndAValidAddressAndTakesTheFirstFreePosition)
+{
+    props.open();
+    // A number in use ends the Add at once: no address is asked.
+    add({" 7 "});
+    EXPECT_EQ(told(), QStringList{"Duplicate number in the system!"});
+    EXPECT_EQ(prompts.asked.size(), 2u);
+
+    // setup.dat holds numbers between double quotes: such a number is asked again. 0b is 0B on the
+    // line. An empty address ends the Add.
+    add({"3\"", "3", "0b", ""});
+    EXPECT_EQ(told(), QStringList({"The device number must not contain a double quote (\"). Try again!",
+                                   kDuplicateAddress}));
+    EXPECT_EQ(props.dialogCount, 2);
+    EXPECT_EQ(listed().size(), 2);
+
+    add({"3", "0b", "ABC", "g1", "00", " 1c "});
+    EXPECT_EQ(told(), QStringList({kDuplicateAddress, kTwoCharacters, kNotHex, kGlobal}));
+    ASSERT_EQ(listed(), QStringList({"1@1", "7@2", "3@3"}));
+    EXPECT_EQ(registry.entry(3), DeviceEntry::newDevice("3", "1c"));
+    EXPECT_EQ(registry.entry(3).commEnabled, 0); // a new device starts disabled
+    EXPECT_EQ(registry.state(3), DeviceState::addedInDialog());
+    EXPECT_EQ(registry.addedFlags[2], 1);
+    EXPECT_EQ(props.dialogDevice, 3);
+    EXPECT_EQ(selected(), 3);
+    EXPECT_EQ(props.dialogCount, 3);
+    EXPECT_EQ(dialogView.text("lblTotalU"), "3");
+    EXPECT_EQ(dialogView.text("lblDevNum"), "3");
+    EXPECT_EQ(dialogView.text("txtAddress"), "1c");
+    EXPECT_TRUE(dialogView.isChecked("optCRC_1"));
+    EXPECT_EQ(registry.deviceCount, 2); // the table's count changes only with OK
+    for (const AskedPrompt& a : prompts.asked) {
+        if (a.kind == AskedPrompt::Input) {
+            EXPECT_EQ(a.title, "New Device settings.");
+        }
+    }
+}
+
+TEST_F(DeviceTableEdit, TheCurrentDeviceCannotBeRemoved)
+{
+    props.open();
+    props.remove();
+    EXPECT_EQ(told(), QStringList{"You have selected device #1, which is currently active in the system!\r"
+                                  "In order to remove this device: close Device Properties window and\r"
+                                  " change device current number on the main NXC Terminal screen."});
+    EXPECT_EQ(props.dialogCount, 2);
+    EXPECT_FALSE(registry.entry(1).isFree());
+}
+
+TEST_F(DeviceTableEdit, RemovalLeavesAGapThatTheNextAddFillsAndOkWritesInPositionOrder)
+{
+    writeSetup(QByteArray(kTwoDevices) + "\"9\",\"0C\",\"Third\",1,2.5,0,1,1\r\n");
+    props.open();
+    choose(2);
+    prompts.answer(PromptButton::No);
+    props.remove();
+    EXPECT_EQ(props.dialogCount, 3);
+
+    choose(2);
+    props.listChosen("cboEUnit", 5);
+    prompts.answer(PromptButton::Yes);
+    props.remove();
+    ASSERT_EQ(prompts.asked.back().buttons, PromptButtons::YesNo);
+    EXPECT_EQ(prompts.asked.back().text, "Do you want to remove the device from the system?");
+    EXPECT_EQ(listed(), QStringList({"1@1", "9@3"}));
+    EXPECT_TRUE(registry.entry(2).isFree());
+    EXPECT_EQ(registry.removedFlags[1], 1);
+    EXPECT_EQ(props.dialogCount, 2);
+    EXPECT_EQ(dialogView.text("lblTotalU"), "2");
+    // Back on the current device.
+    EXPECT_EQ(props.dialogDevice, 1);
+    EXPECT_EQ(selected(), 1);
+
+    // The freed position is taken again; a unit chosen for the removed device is not sent to it.
+    add({"4", "0B"});
+    EXPECT_EQ(listed(), QStringList({"1@1", "9@3", "4@2"}));
+    EXPECT_EQ(props.dialogDevice, 2);
+    EXPECT_EQ(registry.engUnitPending[1], 0);
+
+    ASSERT_TRUE(props.ok());
+    EXPECT_EQ(fileBytes(), "\"1\",\"0A\",\"NXF\",1,1,1,0,1\r\n"
+                           "\"4\",\"0B\",\"NXF\",1,1,1,0,0\r\n"
+                           "\"9\",\"0C\",\"Third\",1,2.5,0,1,1\r\n");
+    EXPECT_EQ(registry.deviceCount, 3);
+    // The old item at position 2 goes, the new one comes.
+    EXPECT_EQ(props.mainListChange(), (MainListChange{{2}, {{"4", 2}}}));
+}
+
+TEST_F(DeviceTableEdit, ADeviceAddedAndRemovedAgainLeavesTheMainListAsItWas)
+{
+    props.open();
+    add({"3", "0C"});
+    choose(3);
+    prompts.answer(PromptButton::Yes);
+    props.remove();
+    ASSERT_TRUE(props.ok());
+    EXPECT_EQ(props.mainListChange(), (MainListChange{{3}, {}}));
+    EXPECT_EQ(fileBytes(), kTwoDevices);
+    EXPECT_EQ(registry.deviceCount, 2);
+}
+
+TEST_F(DeviceTableEdit, SixtyFourDevicesAreTheMost)
+{
+    QByteArray lines;
+    for (int n = 1; n <= 63; ++n)
+        lines += QStringLiteral("\"%1\",\"%2\",\"NXF\",1,1,1,0,1\r\n").arg(n).arg(n, 2, 16, QLatin1Char('0')).toLatin1();
+    writeSetup(lines);
+    props.open();
+    add({"64", "FF"});
+    EXPECT_EQ(props.dialogCount, 64);
+    EXPECT_EQ(props.dialogDevice, 64);
+    const std::size_t questions = prompts.asked.size();
+    props.add();
+    EXPECT_EQ(told(), QStringList{"There are 64 units in the System!"});
+    EXPECT_EQ(prompts.asked.size(), questions + 1); // the message only: nothing asked
+    ASSERT_TRUE(props.ok());
+    EXPECT_EQ(fileBytes().count("\r\n"), 64);
+}
+
+TEST_F(DeviceTableEdit, CancelRestoresTheTableFromTheFileAndKeepsTheFile)
+{
+    props.open();
+    choose(2);
+    props.textEdited("txtName", "Renamed");
+    props.textEdited("txtAddress", "1D");
+    props.optionChosen("optCRC", 1);
+    prompts.answer(PromptButton::Yes);
+    props.remove();
+    add({"3", "0C"});
+    EXPECT_EQ(props.dialogCount, 2);
+
+    ASSERT_TRUE(props.cancel());
+    EXPECT_EQ(fileBytes(), kTwoDevices);
+    EXPECT_EQ(registry.deviceCount, 2);
+    EXPECT_EQ(registry.entry(2).name, "Line B");
+    EXPECT_EQ(registry.entry(2).address, "0B");
+    EXPECT_EQ(registry.entry(2).commEnabled, 1);
+    EXPECT_TRUE(registry.entry(3).isFree());
+}
+
+TEST_F(DeviceTableEdit, OkSavesTheEditsAndAFileThatCannotBeWrittenKeepsTheDialogOpen)
+{
+    props.open();
+    choose(2);
+    props.textEdited("txtName", "Line, B2");
+    props.optionChosen("optCRC", 1);
+    DeviceProperties unwritable(runner, mainView, dialogView, QDir(dir.path()).filePath("missing/dir"));
+    unwritable.open();
+    EXPECT_FALSE(unwritable.ok());
+    ASSERT_EQ(told().size(), 1);
+    EXPECT_EQ(prompts.asked.back().icon, PromptIcon::Exclamation);
+    EXPECT_EQ(fileBytes(), kTwoDevices);
+
+    ASSERT_TRUE(props.ok());
+    EXPECT_EQ(fileBytes(), "\"1\",\"0A\",\"NXF\",1,1,1,0,1\r\n\"7\",\"0B\",\"Line, B2\",1,1,1,0,0\r\n");
+    EXPECT_EQ(props.mainListChange(), MainListChange{});
+    EXPECT_TRUE(sent().isEmpty()); // OK itself sends nothing
+}
+
+TEST_F(DeviceTableEdit, NamesThatTheFileCannotHoldAreRefusedAtOnce)
+{
+    props.open();
+    props.textEdited("txtName", "Line A");
+    for (const QString& bad : {QString("Line \"A\""), QString("Line\tA"), QString("Line\rA")}) {
+        props.textEdited("txtName", bad);
+        ASSERT_EQ(told().size(), 1) << bad.toStdString();
+        EXPECT_EQ(dialogView.text("txtName"), "Line A");
+        EXPECT_EQ(registry.entry(1).name, "Line A");
+    }
+    EXPECT_EQ(prompts.asked.front().text, "The name must not contain a double quote (\").");
+}
+
+TEST_F(DeviceTableEdit, AddressTypedIntoTheBoxIsStoredOnlyWhenItIsAFreeValidAddress)
+{
+    props.open();
+    struct Case {
+        const char* typed;
+        QStringList messages;
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"0", {}, "0A", "0"},                                   // still typing
+        {"0A", {kDuplicateAddress, kTwoCharacters}, "0A", "0A"}, // its own address
+        {"0b", {kDuplicateAddress, kTwoCharacters}, "0A", "0A"}, // another's, in another case
+        {"0G", {kNotHex}, "0A", "0A"},
+        {"0\"", {kNotHex}, "0A", "0A"},
+        {"00", {kGlobal}, "0A", "0A"},
+        {"1e", {}, "1e", "1e"},
+        {"1e5", {}, "1e", "1e5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        props.textEdited("txtAddress", c.typed);
+        EXPECT_EQ(told(), c.messages);
+        EXPECT_EQ(registry.entry(1).address, c.stored);
+        EXPECT_EQ(dialogView.text("txtAddress"), c.shown);
+    }
+    EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(DeviceTableEdit, UnitAndGasTableAreMarkedOnlyWhenTheyDifferAndShowAsChosen)
+{
+    props.open();
+    props.listChosen("cboEUnit", 1); // the unit it has
+    props.listChosen("cboGasTable", 0);
+    EXPECT_EQ(registry.engUnitPending[0], 0);
+    EXPECT_EQ(registry.gasTablePending[0], 0);
+    props.listChosen("cboEUnit", 3);
+    props.listChosen("cboGasTable", 4);
+    EXPECT_EQ(registry.engUnitPending[0], DeviceRegistry::kFlagSet);
+    EXPECT_EQ(registry.state(1).pendingEngUnit, 3);
+    EXPECT_EQ(registry.gasTablePending[0], DeviceRegistry::kFlagSet);
+    EXPECT_EQ(registry.state(1).pendingGasTable, 4);
+    EXPECT_EQ(registry.state(1).engUnit, 1);
+
+    choose(2);
+    EXPECT_EQ(dialogView.currentIndex("cboEUnit"), 1);
+    choose(1);
+    EXPECT_EQ(dialogView.currentIndex("cboEUnit"), 3);
+    EXPECT_EQ(dialogView.currentIndex("cboGasTable"), 4);
+    EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(DeviceTableEdit, WarmUpDelayTakesOnlyADeviceEnabledForCommunication)
+{
+    props.open();
+    props.optionChosen("optWUD", 0);
+    EXPECT_EQ(registry.state(1).warmUpDelay, 1);
+    props.optionChosen("optCRC", 1);
+    props.optionChosen("optWUD", 1);
+    EXPECT_EQ(registry.state(1).warmUpDelay, 1);
+    EXPECT_TRUE(dialogView.isChecked("optWUD_0"));
+    EXPECT_FALSE(dialogView.isChecked("optWUD_1"));
+    EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(DeviceTableEdit, AnEmptyTableShowsNoDeviceToEditUntilOneIsAdded)
+{
+    writeSetup("");
+    props.open();
+    EXPECT_TRUE(props.deviceList().empty());
+    EXPECT_FALSE(dialogView.isEnabled("fraGeneral"));
+    props.textEdited("txtName", "Ghost");
+    EXPECT_EQ(registry.entry(1).name, "");
+    props.optionChosen("optAEnable", 0);
+    EXPECT_TRUE(sent().isEmpty());
+
+    add({"1", "0A"});
+    EXPECT_TRUE(dialogView.isEnabled("fraGeneral"));
+    props.optionChosen("optCRC", 0);
+    ASSERT_TRUE(props.ok());
+    EXPECT_EQ(fileBytes(), "\"1\",\"0A\",\"NXF\",1,1,1,0,1\r\n");
+    EXPECT_EQ(props.mainListChange(), (MainListChange{{}, {{"1", 1}}}));
+}
+
+} // namespace
