@@ -9,6 +9,8 @@ source scripts/lib/packages.sh
 # Building, and running the tests (offscreen Qt platform, GoogleTest).
 ensure_packages cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev \
                 libgl-dev libgtest-dev qt6-qpa-plugins
+# The fuzz build (scripts/fuzz.sh): clang and libFuzzer's runtime.
+case " $* " in *" -DNXF_FUZZ=ON "*) ensure_packages clang libclang-rt-14-dev ;; esac
 
 build=${1:-build}
 shift || true
