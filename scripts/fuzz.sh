@@ -24,16 +24,22 @@ esac
 scripts/setup.sh build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DNXF_FUZZ=ON -DNXF_WERROR=ON
 
 targets=${FUZZ_TARGETS:-$(sed -n 's/^set(NXF_FUZZ_TARGETS \(.*\))$/\1/p' fuzz/CMakeLists.txt)}
-# Qt's own allocations that live until exit are no findings.
+# Qt's own allocations that live until exit are no findings. A long run trades the allocation
+# stacks of a report for speed; run the crashing input again by hand for the full report.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+[ "$mode" = --check ] || ASAN_OPTIONS+=:malloc_context_size=0:quarantine_size_mb=16
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 for t in $targets; do
   out=build-fuzz/corpus/$t
   mkdir -p "$out" build-fuzz/crashes/"$t" build-fuzz/logs
   options=(-timeout=10 -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/"$t"/)
   [ -f fuzz/"$t".dict ] && options+=(-dict=fuzz/"$t".dict)
-  # Lines longer than the receive buffer need long inputs.
-  [ "$t" = receive_path ] && options+=(-max_len=12000)
+  # Lines longer than the receive buffer need long inputs; 65 short setup.dat lines fit in 1200
+  # bytes, and shorter files run faster.
+  case "$t" in
+    receive_path) options+=(-max_len=12000) ;;
+    setup_file) options+=(-max_len=1200) ;;
+  esac
   echo "== fuzz_$t ${limit[*]}"
   if ! "${priority[@]}" build-fuzz/fuzz/fuzz_"$t" "${options[@]}" "${limit[@]}" "$out" fuzz/corpus/"$t" \
        >build-fuzz/logs/"$t".log 2>&1; then
