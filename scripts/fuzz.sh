@@ -47,5 +47,5 @@ for t in $targets; do
     echo "fuzz_$t failed: the input is in build-fuzz/crashes/$t/, the whole output in build-fuzz/logs/$t.log" >&2
     exit 1
   fi
-  grep -E '^#[0-9]+ +DONE|stat::number_of_executed_units|stat::average_exec_per_sec' build-fuzz/logs/"$t".log || true
+  grep -E '^#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::average_exec_per_sec' build-fuzz/logs/"$t".log || true
 done
