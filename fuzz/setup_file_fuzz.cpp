@@ -5,6 +5,8 @@
 #include "fuzz_support.h"
 #include "registry/setup_file.h"
 
+#include <QSet>
+
 using namespace nxf;
 using namespace nxf::fuzz;
 
@@ -15,14 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     check(table.entries.size() <= std::size_t(kMaxDevices), "more devices than the table holds");
     QByteArray saved;
-    for (std::size_t i = 0; i < table.entries.size(); ++i) {
-        const DeviceEntry& e = table.entries[i];
+    QSet<QString> addresses;
+    QSet<QString> numbers;
+    for (const DeviceEntry& e : table.entries) {
         if (const QString problem = entryProblem(e); !problem.isEmpty())
             fail("a loaded entry cannot be saved", problem);
-        for (std::size_t j = 0; j < i; ++j) {
-            check(table.entries[j].address.compare(e.address, Qt::CaseInsensitive) != 0, "an address was loaded twice");
-            check(table.entries[j].number != e.number, "a device number was loaded twice");
-        }
+        check(!addresses.contains(e.address.toUpper()), "an address was loaded twice");
+        check(!numbers.contains(e.number), "a device number was loaded twice");
+        addresses.insert(e.address.toUpper());
+        numbers.insert(e.number);
         saved += setupFileLine(e);
     }
 
