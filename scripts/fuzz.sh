@@ -34,10 +34,10 @@ for t in $targets; do
   mkdir -p "$out" build-fuzz/crashes/"$t" build-fuzz/logs
   options=(-timeout=10 -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/"$t"/)
   [ -f fuzz/"$t".dict ] && options+=(-dict=fuzz/"$t".dict)
-  # Lines longer than the receive buffer need long inputs; 65 short setup.dat lines fit in 1200
-  # bytes, and shorter files run faster.
+  # A line longer than the receive buffer (4096) needs a few long chunks; 65 short setup.dat lines
+  # fit in 1200 bytes. Shorter inputs run faster.
   case "$t" in
-    receive_path) options+=(-max_len=12000) ;;
+    receive_path) options+=(-max_len=5000) ;;
     setup_file) options+=(-max_len=1200) ;;
   esac
   echo "== fuzz_$t ${limit[*]}"
