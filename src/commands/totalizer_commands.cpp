@@ -16,20 +16,6 @@ constexpr ModeSwitch kEnable{"t,e", "TE", AckMatch::Whole, &DeviceState::totaliz
 constexpr ModeSwitch kDisable{"t,d", "TD", AckMatch::Whole, &DeviceState::totalizerEnabled, 0,
                               "lblTotalizerMode", "Totalizer Mode     :   ", "Disabled"};
 
-// A totalizer reading is a number. An error text ("Error#1") is a reply too, but taking its value
-// would zero the stored total.
-bool startsWithNumber(const QString& t)
-{
-    qsizetype i = 0;
-    while (i < t.size() && (t[i] == u' ' || t[i] == u'\t'))
-        ++i;
-    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
-        ++i;
-    if (i < t.size() && t[i] == u'.')
-        ++i;
-    return i < t.size() && t[i].unicode() >= '0' && t[i].unicode() <= '9';
-}
-
 } // namespace
 
 TotalizerCommands::TotalizerCommands(CommandRunner& runner, ViewState& view) : runner_(runner), view_(view) {}
@@ -39,6 +25,7 @@ void TotalizerCommands::readTotalizer()
     DeviceRegistry& registry = runner_.registry();
     const int p = registry.currentDevice;
     const std::optional<QString> reply = runner_.guarded(QStringLiteral("t,r"), p);
+    // An error text is a reply too, but taking its value would zero the stored total.
     if (reply && startsWithNumber(*reply))
         registry.state(p).totalizer = value(*reply);
 }
@@ -88,11 +75,18 @@ void TotalizerCommands::resetTotalizer()
     if (!runner_.askYesNo(QStringLiteral("WARNING: This will Reset Totalizer to Zero!\r"
                                          "    Do you want to Rset Totalizer?    ")))
         return;
+    resetTotal();
+}
+
+bool TotalizerCommands::resetTotal()
+{
     DeviceRegistry& registry = runner_.registry();
     const int p = registry.currentDevice;
     const std::optional<QString> reply = runner_.guarded(QStringLiteral("t,z"), p);
-    if (reply && *reply == QLatin1String("TZ"))
-        registry.state(p).totalizer = 0.0;
+    if (!reply || *reply != QLatin1String("TZ"))
+        return false;
+    registry.state(p).totalizer = 0.0;
+    return true;
 }
 
 void TotalizerCommands::readTimer()

@@ -26,6 +26,9 @@ public:
     void setStopVolume();    // mnuOptionsTotalStopNow
     void disableTotalizer(); // mnuOptionsTotalDisable
     void resetTotalizer();   // mnuOptionsTotalReset
+    // The reset without its question: "t,z" to the current device; true when acknowledged (the
+    // stored total is then 0).
+    bool resetTotal();
     void readTimer();        // mnuOptionsTimerRead
     void resetTimer();       // mnuOptionsTimerReset
 

@@ -50,6 +50,18 @@ double value(const QString& t)
     return std::isfinite(v) ? v : (v > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max());
 }
 
+bool startsWithNumber(const QString& t)
+{
+    qsizetype i = 0;
+    while (i < t.size() && (t[i] == u' ' || t[i] == u'\t'))
+        ++i;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    if (i < t.size() && t[i] == u'.')
+        ++i;
+    return i < t.size() && t[i].unicode() >= '0' && t[i].unicode() <= '9';
+}
+
 QString text(double x)
 {
     if (x == 0.0 || !std::isfinite(x))
