@@ -36,6 +36,7 @@ class ConnectionIndicator;
 class ViewBinding;
 class DeviceInfo;
 class DeviceSync;
+struct MonitorSet;
 class PanelStatusBar;
 class TerminalController;
 class TerminalEdit;
@@ -89,6 +90,10 @@ private:
     void bindPort();
     void bindLink();
     void bindCommands();
+    // Monitoring and logging (monitor_wiring.cpp).
+    void bindMonitoring();
+    void endMonitoring();
+    void closeAlarmLog();
 
     // Connects the menu item `name` to `handler`; items never wired stay disabled.
     void wireMenu(const QString& name, const std::function<void()>& handler);
@@ -119,6 +124,7 @@ private:
     AutoZeroDialog* autoZeroDialog_ = nullptr;
     std::unique_ptr<CommandSet> commands_;
     TerminalController* terminal_ = nullptr;
+    std::unique_ptr<MonitorSet> monitoring_;
 
     QTimer* singleSamplingTimer_;
     QTimer* recordingTimer_;
@@ -135,6 +141,7 @@ private:
     QLabel* lblRs_ = nullptr;
     QGroupBox* frmInfo_ = nullptr;
     TerminalEdit* txtTerm_ = nullptr;
+    QWidget* monitorArea_ = nullptr;
     ConnectionIndicator* connection_ = nullptr;
     PanelStatusBar* sbrStatus_ = nullptr;
     PanelStatusBar* sbrStatus1_ = nullptr;
