@@ -5,6 +5,7 @@
 // CPU seconds per minute of monitoring with the trend plot shown and hidden.
 //
 // Usage: bench_monitor [seconds per measurement, default 20]
+#include "bench_support.h"
 #include "app/main_window.h"
 #include "app/system_clock.h"
 #include "common/program_dir.h"
@@ -22,32 +23,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
 constexpr int kIntervalMs = 50;
 constexpr int kDevices = 8;
-
-class QuietPrompts : public nxf::Prompts {
-public:
-    nxf::PromptButton message(const QString& text, const QString&, nxf::PromptButtons, nxf::PromptIcon,
-                              std::optional<nxf::PromptButton>) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return nxf::PromptButton::Ok;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-};
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 void sleepEvents(int ms)
 {
@@ -80,9 +60,9 @@ Figures measure(nxf::TerminalWindow& window, nxf::MultiDeviceMonitor& monitor, i
     });
     QElapsedTimer wall;
     wall.start();
-    const double cpu0 = cpuSeconds();
+    const double cpu0 = nxf::bench::cpuSeconds();
     sleepEvents(seconds * 1000);
-    f.cpu = cpuSeconds() - cpu0;
+    f.cpu = nxf::bench::cpuSeconds() - cpu0;
     f.seconds = wall.elapsed() / 1000.0;
     QObject::disconnect(visits);
     QObject::disconnect(out);
@@ -137,7 +117,7 @@ bool run(int baud, int seconds)
     store.setText(nxf::SettingKey::CommPort, "1");
     store.setText(nxf::SettingKey::TimeMs, "0");
     nxf::QtSerialPort port(store);
-    QuietPrompts prompts;
+    nxf::bench::PrintedPrompts prompts;
     nxf::SystemClock clock;
     bool ok = true;
     {
