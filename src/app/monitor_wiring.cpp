@@ -7,20 +7,58 @@
 #include "commands/command_set.h"
 #include "monitor/alarm_log.h"
 #include "monitor/auto_log.h"
+#include "monitor/bus_health_view.h"
 #include "monitor/monitor_modes.h"
 #include "monitor/multi_device_monitor.h"
 #include "monitor/multi_device_panel.h"
 #include "monitor/single_device_monitor.h"
 #include "monitor/single_device_panel.h"
+#include "monitor/trend_chart.h"
 #include "registry/device_info.h"
 #include "registry/device_sync.h"
 #include "terminal/terminal_controller.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace nxf {
+
+namespace {
+
+// Single-device trend: the flow on the left axis, temperature and pressure on the right where the
+// option is installed.
+void showSingleTrend(TrendChart& chart, const DeviceRegistry& registry, int p)
+{
+    QList<TrendSeries> series{{SingleDeviceMonitor::kFlowSeries, QObject::tr("Flow"), false}};
+    const bool option = registry.state(p).tempPressInstalled == 1;
+    if (option)
+        series << TrendSeries{SingleDeviceMonitor::kTemperatureSeries, QObject::tr("Temperature"), true}
+               << TrendSeries{SingleDeviceMonitor::kPressureSeries, QObject::tr("Pressure"), true};
+    chart.setSeries(series, QObject::tr("Flow (%1)").arg(registry.unitLabel),
+                    option ? QObject::tr("deg.C / PSI") : QString());
+}
+
+// Multi-device trend: the flow of each device in view, named by its number and name.
+void showMultiTrend(TrendChart& chart, const DeviceRegistry& registry, const std::vector<int>& shown)
+{
+    QList<TrendSeries> series;
+    for (int p : shown)
+        series << TrendSeries{MultiDeviceMonitor::flowSeries(p),
+                              registry.entry(p).number + QLatin1Char(' ') + registry.entry(p).name, false};
+    chart.setSeries(series, QObject::tr("Flow"));
+}
+
+QList<BusHealthView::Device> lineDevices(const DeviceRegistry& registry)
+{
+    QList<BusHealthView::Device> devices;
+    for (int p : registry.configuredPositions())
+        devices.append({p, registry.entry(p).number, registry.entry(p).address, registry.entry(p).name});
+    return devices;
+}
+
+} // namespace
 
 MonitorSet::MonitorSet() = default;
 MonitorSet::~MonitorSet() = default;
@@ -59,13 +97,31 @@ void TerminalWindow::bindMonitoring()
     area->addWidget(m.singlePanel);
     m.multiPanel = new MultiDevicePanel(monitorArea_);
     area->addWidget(m.multiPanel);
-    area->addStretch(1);
+    auto* lower = new QHBoxLayout;
+    m.chart = new TrendChart(m.history, monitorArea_);
+    m.healthView = new BusHealthView(*m.health, monitorArea_);
+    m.healthView->setVisible(false);
+    lower->addWidget(m.chart, 3);
+    lower->addWidget(m.healthView, 2);
+    area->addLayout(lower, 1);
     monitorArea_->setVisible(false);
-    connect(m.modes.get(), &MonitorModes::modeChanged, this,
-            [this](MonitorModes::Mode mode) { monitorArea_->setVisible(mode != MonitorModes::Mode::Off); });
+    connect(m.modes.get(), &MonitorModes::modeChanged, this, [this](MonitorModes::Mode mode) {
+        MonitorSet& m = *monitoring_;
+        monitorArea_->setVisible(mode != MonitorModes::Mode::Off);
+        m.healthView->setVisible(mode == MonitorModes::Mode::Multi);
+        if (mode == MonitorModes::Mode::Single)
+            showSingleTrend(*m.chart, registry_, registry_.currentDevice);
+        if (mode == MonitorModes::Mode::Multi)
+            m.healthView->setDevices(lineDevices(registry_));
+    });
+    connect(m.multi.get(), &MultiDeviceMonitor::viewChanged, this,
+            [this] { showMultiTrend(*monitoring_->chart, registry_, monitoring_->multi->view().shown()); });
 
     connect(m.single.get(), &SingleDeviceMonitor::totalReached, m.singlePanel, &SingleDevicePanel::showTotalReached);
-    sync_->prepareMonitorPanel = [this](int p) { monitoring_->single->preparePanel(p); };
+    sync_->prepareMonitorPanel = [this](int p) {
+        monitoring_->single->preparePanel(p);
+        showSingleTrend(*monitoring_->chart, registry_, p);
+    };
 
     const auto toggleSingle = [this] { monitoring_->modes->toggleSingle(); };
     const auto toggleMulti = [this] { monitoring_->modes->toggleMulti(multiViewSize_); };

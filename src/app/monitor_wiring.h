@@ -1,6 +1,7 @@
 #pragma once
 // What the main window holds for monitoring and logging: the logs, the two monitors, the mode
-// toggles and their panels. Built and bound by TerminalWindow::bindMonitoring().
+// toggles, their panels, the trend plot and the bus-health table. Built and bound by
+// TerminalWindow::bindMonitoring().
 
 #include "monitor/bus_health.h"
 #include "monitor/reading_history.h"
@@ -11,6 +12,8 @@ namespace nxf {
 
 class AlarmLog;
 class AutoLog;
+class BusHealthView;
+class TrendChart;
 class MonitorModes;
 class MultiDeviceMonitor;
 class MultiDevicePanel;
@@ -30,6 +33,8 @@ struct MonitorSet {
     std::unique_ptr<MonitorModes> modes;
     SingleDevicePanel* singlePanel = nullptr;
     MultiDevicePanel* multiPanel = nullptr;
+    TrendChart* chart = nullptr;
+    BusHealthView* healthView = nullptr;
 };
 
 } // namespace nxf

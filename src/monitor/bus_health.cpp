@@ -26,6 +26,7 @@ void BusHealth::replied(int position, qint64 latencyMs, const QDateTime& at)
     if (!r)
         return;
     r->polled = true;
+    r->lastTimedOut = false;
     r->lastLatencyMs = latencyMs;
     ++r->replies;
     r->lastGoodReply = at;
@@ -39,6 +40,7 @@ void BusHealth::timedOut(int position)
     if (!r)
         return;
     r->polled = true;
+    r->lastTimedOut = true;
     ++r->timeouts;
     ++revision_;
     emit changed(position);

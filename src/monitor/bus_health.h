@@ -11,6 +11,7 @@ namespace nxf {
 
 struct LineHealth {
     bool polled = false;        // polled at least once in this run
+    bool lastTimedOut = false;  // its last poll went unanswered
     qint64 lastLatencyMs = -1;  // of its last reply; -1 before the first
     int timeouts = 0;
     int replies = 0;

@@ -37,12 +37,16 @@ QFrame* slotFrame(QWidget* parent, int i, bool four)
     grid->addWidget(name, 0, 1, 1, 2);
     QLabel* flow = makeLabel(frame, indexed(four ? "lblMDRe" : "lblMD8RE", i));
     makeReading(flow);
-    flow->setMinimumWidth(flow->fontMetrics().horizontalAdvance(QStringLiteral("0000.000")));
+    fixWidth(flow, 9);
     grid->addWidget(flow, 1, 0, 1, 2);
     grid->addWidget(makeLabel(frame, indexed(four ? "lblMDEU" : "lblMD8EU", i)), 1, 2);
     if (four) {
-        grid->addWidget(makeLabel(frame, indexed("lblMDTemp", i)), 2, 0, 1, 3);
-        grid->addWidget(makeLabel(frame, indexed("lblMDPress", i)), 3, 0, 1, 3);
+        const char* const readings[] = {"lblMDTemp", "lblMDPress"};
+        for (int k = 0; k < 2; ++k) {
+            QLabel* reading = makeLabel(frame, indexed(readings[k], i));
+            fixWidth(reading, 12);
+            grid->addWidget(reading, 2 + k, 0, 1, 3);
+        }
     }
     grid->setColumnStretch(1, 1);
     return frame;

@@ -1,5 +1,6 @@
 #include "monitor/panel_parts.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
@@ -28,11 +29,36 @@ void makeReading(QLabel* label)
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
+void fixWidth(QLabel* label, int characters)
+{
+    const QFontMetrics m(label->font());
+    label->setFixedSize(m.horizontalAdvance(QString(characters, QLatin1Char('0'))) + 4, m.height() + 2);
+}
+
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
     return button;
+}
+
+RefreshWhileShown::RefreshWhileShown(QWidget* widget, int intervalMs, std::function<void()> refresh)
+    : QObject(widget), refresh_(std::move(refresh))
+{
+    timer_.setInterval(intervalMs);
+    connect(&timer_, &QTimer::timeout, this, [this] { refresh_(); });
+    widget->installEventFilter(this);
+}
+
+bool RefreshWhileShown::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show) {
+        refresh_();
+        timer_.start();
+    } else if (event->type() == QEvent::Hide) {
+        timer_.stop();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace nxf

@@ -39,14 +39,17 @@ SingleDevicePanel::SingleDevicePanel(QWidget* parent) : QGroupBox(tr("Single Dev
     auto* layout = new QVBoxLayout(this);
 
     auto* readings = new QGridLayout;
+    auto* device = new QHBoxLayout;
+    device->addWidget(makeLabel(this, "lblDNumber"));
+    device->addWidget(makeLabel(this, "lblDName"), 1);
     readings->addWidget(new QLabel(tr("Device:"), this), 0, 0);
-    readings->addWidget(makeLabel(this, "lblDNumber"), 0, 1);
-    readings->addWidget(makeLabel(this, "lblDName"), 0, 2, 1, 2);
+    readings->addLayout(device, 0, 1, 1, 2);
     readings->addWidget(new QLabel(tr("Flow:"), this), 1, 0);
     QLabel* flow = makeLabel(this, "lblRead");
     makeReading(flow);
-    readings->addWidget(flow, 1, 1, 1, 2);
-    readings->addWidget(makeLabel(this, "lblEU"), 1, 3);
+    fixWidth(flow, 10);
+    readings->addWidget(flow, 1, 1, Qt::AlignLeft);
+    readings->addWidget(makeLabel(this, "lblEU"), 1, 2);
     readings->setColumnStretch(2, 1);
     layout->addLayout(readings);
 
@@ -54,10 +57,14 @@ SingleDevicePanel::SingleDevicePanel(QWidget* parent) : QGroupBox(tr("Single Dev
     tempPress->setObjectName(QStringLiteral("fraSDTempPress"));
     auto* tpLayout = new QGridLayout(tempPress);
     tpLayout->setContentsMargins(0, 0, 0, 0);
-    tpLayout->addWidget(new QLabel(tr("Temperature:"), tempPress), 0, 0);
-    tpLayout->addWidget(makeLabel(tempPress, "lblTemp"), 0, 1);
-    tpLayout->addWidget(new QLabel(tr("Pressure:"), tempPress), 1, 0);
-    tpLayout->addWidget(makeLabel(tempPress, "lblPressure"), 1, 1);
+    const std::pair<const char*, QString> readingRows[] = {{"lblTemp", tr("Temperature:")},
+                                                           {"lblPressure", tr("Pressure:")}};
+    for (int row = 0; row < 2; ++row) {
+        tpLayout->addWidget(new QLabel(readingRows[row].second, tempPress), row, 0);
+        QLabel* reading = makeLabel(tempPress, readingRows[row].first);
+        fixWidth(reading, 14);
+        tpLayout->addWidget(reading, row, 1, Qt::AlignLeft);
+    }
     tpLayout->setColumnStretch(1, 1);
 
     auto* totalRow = new QHBoxLayout;
