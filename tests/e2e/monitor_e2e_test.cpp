@@ -4,6 +4,7 @@
 #include "common/event_wait.h"
 #include "monitor/bus_health.h"
 #include "monitor/monitor_modes.h"
+#include "monitor/multi_device_monitor.h"
 #include "window_fixture.h"
 
 #include <QRegularExpression>
@@ -36,7 +37,14 @@ TEST(MonitorE2E, RecordsTheAnsweringInstrumentsWhileASilentOneTimesOut)
     f.child<QAction>("mnuAutoM")->trigger();
     ASSERT_TRUE(f.port.isOpen());
     f.child<QAction>("mnuDRecStart")->trigger();
-    pauseEvents(5000);
+    // A few seconds: each pass over the line waits 2 s for the silent instrument.
+    auto* monitor = f.window->findChild<MultiDeviceMonitor*>();
+    ASSERT_NE(monitor, nullptr);
+    const auto linesWritten = [&] {
+        QFile log(logPath);
+        return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : 0;
+    };
+    EXPECT_TRUE(waitUntil(monitor, &MultiDeviceMonitor::visitEnded, [&] { return linesWritten() >= 2; }, 30000));
     f.child<QAction>("mnuDRecStop")->trigger();
     f.child<QAction>("mnuAutoM")->trigger();
     auto* modes = f.window->findChild<MonitorModes*>();

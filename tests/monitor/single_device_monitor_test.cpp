@@ -74,7 +74,10 @@ TEST_F(SingleMonitor, EachTickSendsItsDevicesReadingsScansAndTotal)
         startSingle();
         for (const auto& [advance, lines] : c.ticks) {
             clock.advanceMs(advance);
+            const qsizetype before = port.written.size();
             EXPECT_EQ(tick(), lines);
+            // Exactly these bytes on the line: each command and its CR.
+            EXPECT_EQ(port.written.mid(before), (lines.join('\r') + '\r').toLatin1());
         }
         link.endSingleMonitor();
         single.stop();
