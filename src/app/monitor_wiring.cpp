@@ -61,7 +61,12 @@ QList<BusHealthView::Device> lineDevices(const DeviceRegistry& registry)
 } // namespace
 
 MonitorSet::MonitorSet() = default;
-MonitorSet::~MonitorSet() = default;
+MonitorSet::~MonitorSet()
+{
+    // The plot and the table read the history and the health records held here.
+    delete chart;
+    delete healthView;
+}
 
 void TerminalWindow::bindMonitoring()
 {
