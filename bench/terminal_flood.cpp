@@ -4,6 +4,7 @@
 // the same run, to a plain QPlainTextEdit with appendPlainText per chunk as a baseline. Each run
 // reports the process CPU time per MiB and the longest stall of the event loop, seen by a 10 ms
 // timer firing late. Figures only; nothing is judged.
+#include "bench_support.h"
 #include "common/event_wait.h"
 #include "common/view_state.h"
 #include "port/port_controller.h"
@@ -34,19 +35,6 @@ namespace {
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr int kIdleMs = 3000;
 
-// Nothing is asked during a flood; anything that is, is printed and answered with its default.
-class PrintedPrompts : public nxf::Prompts {
-public:
-    nxf::PromptButton message(const QString& text, const QString&, nxf::PromptButtons, nxf::PromptIcon,
-                              std::optional<nxf::PromptButton>) override
-    {
-        std::fprintf(stderr, "asked: %s\n", qPrintable(text));
-        return nxf::PromptButton::Cancel;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 class WallClock : public nxf::Clock {
 public:
@@ -61,14 +49,6 @@ private:
         return t;
     }();
 };
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(u.ru_utime) + seconds(u.ru_stime);
-}
 
 QByteArray floodText(qsizetype atLeast)
 {
@@ -169,7 +149,7 @@ Figures run(nxf::SerialPort& port, nxf::CommandLink& link, int master, const QBy
 
     QElapsedTimer wall;
     wall.start();
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = nxf::bench::cpuSeconds();
     sinceTick.start();
     tick.start();
     if (text.isEmpty()) {
@@ -181,7 +161,7 @@ Figures run(nxf::SerialPort& port, nxf::CommandLink& link, int master, const QBy
         writer.join();
     }
     tick.stop();
-    f.cpuSeconds = cpuSeconds() - cpuBefore;
+    f.cpuSeconds = nxf::bench::cpuSeconds() - cpuBefore;
     f.cpuPerMiB = text.isEmpty() ? 0.0 : f.cpuSeconds / (double(text.size()) / kMiB);
     f.wallSeconds = wall.nsecsElapsed() / 1e9;
     port.close();
@@ -212,7 +192,8 @@ int main(int argc, char** argv)
     nxf::SettingsStore store(std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat));
     store.setPortPath(1, line.path);
     nxf::QtSerialPort port(store);
-    PrintedPrompts prompts;
+    // Nothing is asked during a flood; anything that is, is answered with its default.
+    nxf::bench::PrintedPrompts prompts{nxf::PromptButton::Cancel};
     WallClock clock;
     nxf::CommandLink link(port, prompts, clock);
     nxf::PortController portController(port, store, prompts, clock);

@@ -3,6 +3,7 @@
 #include "app/about_box.h"
 #include "app/connection_indicator.h"
 #include "app/menu_layout.h"
+#include "app/monitor_wiring.h"
 #include "app/panel_status_bar.h"
 #include "app/view_binder.h"
 #include "commands/auto_zero_dialog.h"
@@ -111,6 +112,7 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
     bindLink();
     bindCommands();
     bindDeviceProperties();
+    bindMonitoring();
     markUnwiredUnavailable();
     commands_->showStartState();
     terminal_->showStartState();
@@ -127,6 +129,7 @@ TerminalWindow::~TerminalWindow()
     delete terminal_;
     delete cancelDialog_;
     delete autoZeroDialog_;
+    monitoring_.reset();
     commands_.reset();
     delete sync_;
 }
@@ -233,6 +236,9 @@ void TerminalWindow::buildCentral()
     frmInfo_ = buildDeviceInfoPanel(central);
     frmInfo_->setVisible(false);
     body->addWidget(frmInfo_, 0, Qt::AlignTop | Qt::AlignLeft);
+    monitorArea_ = new QWidget(central);
+    monitorArea_->setObjectName(QStringLiteral("fraMonitorArea"));
+    body->addWidget(monitorArea_, 1);
     txtTerm_ = new TerminalEdit(central);
     body->addWidget(txtTerm_, 1);
     layout->addLayout(body, 1);

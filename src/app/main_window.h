@@ -36,6 +36,7 @@ class ConnectionIndicator;
 class ViewBinding;
 class DeviceInfo;
 class DeviceSync;
+struct MonitorSet;
 class PanelStatusBar;
 class TerminalController;
 class TerminalEdit;
@@ -90,6 +91,10 @@ private:
     void bindLink();
     void bindCommands();
     void bindDeviceProperties();
+    // Monitoring and logging (monitor_wiring.cpp).
+    void bindMonitoring();
+    void endMonitoring();
+    void closeAlarmLog();
 
     // Connects the menu item `name` to `handler`; items never wired stay disabled.
     void wireMenu(const QString& name, const std::function<void()>& handler);
@@ -121,6 +126,7 @@ private:
     AutoZeroDialog* autoZeroDialog_ = nullptr;
     std::unique_ptr<CommandSet> commands_;
     TerminalController* terminal_ = nullptr;
+    std::unique_ptr<MonitorSet> monitoring_;
 
     QTimer* singleSamplingTimer_;
     QTimer* recordingTimer_;
@@ -137,6 +143,7 @@ private:
     QLabel* lblRs_ = nullptr;
     QGroupBox* frmInfo_ = nullptr;
     TerminalEdit* txtTerm_ = nullptr;
+    QWidget* monitorArea_ = nullptr;
     ConnectionIndicator* connection_ = nullptr;
     PanelStatusBar* sbrStatus_ = nullptr;
     PanelStatusBar* sbrStatus1_ = nullptr;

@@ -80,8 +80,15 @@ ViewBinding::ViewBinding(ViewState& state, QWidget* root) : QObject(root), root_
 
 QObject* ViewBinding::control(const QString& name)
 {
+    // Monitoring sets the same few labels many times a second; a search of the whole window for
+    // each would cost more than the label itself. A control found once is kept while it lives and
+    // keeps its name.
+    if (const QPointer<QObject> known = found_.value(name); known && known->objectName() == name)
+        return known;
     QObject* o = findControl(root_, name);
-    if (!o)
+    if (o)
+        found_.insert(name, o);
+    else
         noteMiss(name);
     return o;
 }

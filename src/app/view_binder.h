@@ -5,7 +5,9 @@
 // A name with no control behind it is a mistake in the logic or the window, never a choice: it is
 // counted (and warned about in debug builds) so that a test can catch it.
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 class QWidget;
@@ -30,6 +32,7 @@ private:
     QObject* control(const QString& name);
 
     QWidget* root_;
+    QHash<QString, QPointer<QObject>> found_;
     QStringList missed_;
     int misses_ = 0;
 };

@@ -103,7 +103,7 @@ void TerminalWindow::deferredRefresh()
 
 void TerminalWindow::exitProgram()
 {
-    // The alarm log, once monitoring has one, is closed here first.
+    closeAlarmLog();
     if (services_.port.isOpen()) {
         pauseEvents(500);
         if (services_.port.isOpen() && !port_->ToggleOpen())
@@ -116,6 +116,8 @@ void TerminalWindow::exitProgram()
 void TerminalWindow::closeEvent(QCloseEvent* event)
 {
     sync_->abandon();
+    // Nothing is polled while the window goes.
+    endMonitoring();
     // Abort in the drain question closes the window without closing the port or the log.
     if (services_.port.isOpen() && !port_->CloseWithDrain()) {
         event->accept();

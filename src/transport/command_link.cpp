@@ -87,6 +87,7 @@ void CommandLink::SendCommand(const QString& framedCommand)
     replyTimer_->stop();
     port_.write(toWire(framedCommand) + '\r');
     awaitingReply_ = true;
+    replyArrived_ = false;
     transmitGuard_.start(transmitGuardMs_);
     emit stateChanged();
 }
@@ -141,6 +142,7 @@ void CommandLink::handleNotification(int code)
             transmitGuard_.stop();
             const QString payload = rs232Mode_ ? lblRs_ : lblRs_.mid(kRs485PrefixLength);
             replyText_ = payload;
+            replyArrived_ = true;
             awaitingReply_ = false;
             linkFree_ = true;
             if (replyToStatus_) {
@@ -210,6 +212,14 @@ void CommandLink::onTransmitGuard()
 
 void CommandLink::giveUpReply()
 {
+    if (multiMonitorOn_) {
+        // The multi-device monitor counts its time-outs per instrument. Its transmit-drained
+        // notification left replyText alone, so it is emptied here: a silent instrument must not
+        // be shown the previous instrument's reading.
+        replyText_.clear();
+        endExchange();
+        return;
+    }
     // The flags are settled before the message is shown, so that the caller's wait ends and no
     // second time-out can fire while the message is up.
     ++commErrorCount_;

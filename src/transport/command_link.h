@@ -51,6 +51,9 @@ public:
     bool linkFree() const { return linkFree_; }           // false until a first exchange ends
     bool awaitingReply() const { return awaitingReply_; } // a command is out, its line not in yet
     QString replyText() const { return replyText_; }      // payload of the last reply ("" after a time-out)
+    // Whether the last command sent was answered by a reply line (false after a time-out, or
+    // while its reply is still awaited).
+    bool lastReplyArrived() const { return replyArrived_; }
     int commErrorCount() const { return commErrorCount_; }
     QString lastEventText() const { return lastEventText_; }
     QString lastErrorText() const { return lastErrorText_; }
@@ -68,8 +71,10 @@ public:
     void endAutoZero();
     bool autoZeroPending() const { return autoZeroPending_; }
 
-    // Monitoring modes. While one runs, received chunks no longer reach the terminal; in
-    // multi-device mode the monitor supervises its own replies.
+    // Monitoring modes. While one runs, received chunks no longer reach the terminal. In
+    // multi-device mode the monitor supervises its own replies: a silent instrument's wait still
+    // ends after the reply time-out, with an empty reply, but it raises no "No connection!"
+    // message, which would hold up the polling of every other instrument on the line.
     void beginSingleMonitor();
     void endSingleMonitor();
     bool singleMonitorOn() const { return singleMonitorOn_; }
@@ -161,6 +166,7 @@ private:
     bool awaitingReply_ = false;
     QString replyText_;
     bool replyToStatus_ = false;
+    bool replyArrived_ = false;
     bool autoZeroPending_ = false;
     QString receiveBuffer_;
     bool lineComplete_ = false; // the chunk just processed ended a line

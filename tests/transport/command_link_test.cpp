@@ -232,9 +232,28 @@ TEST_F(LinkTest, MultiMonitorDrainOnlyClearsTheReceivedLabel)
     EXPECT_EQ(link.received(), "");
     EXPECT_TRUE(link.linkFree());
     EXPECT_EQ(link.replyText(), "keep");
-    // A device that never answers still ends the wait.
+    // A device that never answers still ends the wait, with no reply rather than the last one.
     settle();
     EXPECT_FALSE(link.awaitingReply());
+    EXPECT_FALSE(link.lastReplyArrived());
+    EXPECT_EQ(link.replyText(), "");
+}
+
+TEST_F(LinkTest, MultiMonitorTimeOutsRaiseNoMessage)
+{
+    // The monitor counts them per instrument; a box would hold up every other instrument's poll.
+    link.setRs232Mode(false);
+    link.beginMultiMonitor();
+    for (int i = 0; i < 4; ++i) {
+        send("!0B,f");
+        settle();
+    }
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(link.commErrorCount(), 0);
+    send("!0A,f");
+    port.receive("!0A,5.000\r\n");
+    EXPECT_TRUE(link.lastReplyArrived());
+    EXPECT_EQ(link.replyText(), "5.000");
 }
 
 TEST_F(LinkTest, EveryEventAndErrorCodeShowsItsText)
