@@ -5,8 +5,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QGroupBox>
+#include <QAbstractSlider>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QWidget>
 
 namespace nxf {
@@ -33,6 +37,10 @@ void applyText(QObject* o, const QString& text)
         b->setText(text);
     else if (auto* a = qobject_cast<QAction*>(o))
         a->setText(text);
+    else if (auto* e = qobject_cast<QLineEdit*>(o))
+        e->setText(text);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(o))
+        p->setPlainText(text);
     else if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow())
         w->setWindowTitle(text);
 }
@@ -65,6 +73,13 @@ ViewBinding::ViewBinding(ViewState& state, QWidget* root) : QObject(root), root_
             a->setChecked(on);
         else if (auto* b = qobject_cast<QAbstractButton*>(o))
             b->setChecked(on);
+    });
+    connect(&state, &ViewState::valueChanged, this, [this](const QString& name, int value) {
+        QObject* o = control(name);
+        if (auto* bar = qobject_cast<QProgressBar*>(o))
+            bar->setValue(value);
+        else if (auto* slider = qobject_cast<QAbstractSlider*>(o))
+            slider->setValue(value);
     });
 }
 

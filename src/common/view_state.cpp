@@ -33,4 +33,24 @@ void ViewState::setChecked(const QString& name, bool checked)
     emit checkedChanged(name, checked);
 }
 
+void ViewState::setValue(const QString& name, int value)
+{
+    values_.insert(name, value);
+    emit valueChanged(name, value);
+}
+
+void ViewState::republish()
+{
+    for (auto it = texts_.cbegin(); it != texts_.cend(); ++it)
+        emit textChanged(it.key(), it.value());
+    for (auto it = enabled_.cbegin(); it != enabled_.cend(); ++it)
+        emit enabledChanged(it.key(), it.value());
+    for (auto it = visible_.cbegin(); it != visible_.cend(); ++it)
+        emit visibleChanged(it.key(), it.value());
+    for (auto it = checked_.cbegin(); it != checked_.cend(); ++it)
+        emit checkedChanged(it.key(), it.value());
+    for (auto it = values_.cbegin(); it != values_.cend(); ++it)
+        emit valueChanged(it.key(), it.value());
+}
+
 } // namespace nxf

@@ -32,17 +32,26 @@ public:
     void setChecked(const QString& name, bool checked);
     bool isChecked(const QString& name, bool otherwise = false) const { return checked_.value(name, otherwise); }
 
+    // The position of a progress bar or scroll bar.
+    void setValue(const QString& name, int value);
+    int value(const QString& name, int otherwise = 0) const { return values_.value(name, otherwise); }
+
+    // Announces every state held so far again, for a view bound after the logic set it.
+    void republish();
+
 signals:
     void textChanged(const QString& name, const QString& text);
     void enabledChanged(const QString& name, bool enabled);
     void visibleChanged(const QString& name, bool visible);
     void checkedChanged(const QString& name, bool checked);
+    void valueChanged(const QString& name, int value);
 
 private:
     QHash<QString, QString> texts_;
     QHash<QString, bool> enabled_;
     QHash<QString, bool> visible_;
     QHash<QString, bool> checked_;
+    QHash<QString, int> values_;
     QSet<QString> unavailable_;
 };
 
