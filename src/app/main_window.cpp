@@ -110,6 +110,7 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
     bindPort();
     bindLink();
     bindCommands();
+    bindTools();
     markUnwiredUnavailable();
     commands_->showStartState();
     terminal_->showStartState();

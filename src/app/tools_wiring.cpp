@@ -1,0 +1,52 @@
+// The Tools menu wired to its dialogs: each entry asks its question (ToolEntryPoints) and, on Yes,
+// opens its dialog modally over the window with a tool session on the window's command link.
+#include "app/main_window.h"
+#include "commands/command_set.h"
+#include "tools/audit_log.h"
+#include "tools/eeprom/eeprom_dialogs.h"
+#include "tools/tool_exchange.h"
+
+namespace nxf {
+
+namespace {
+
+// What one opened tool needs: the audit log beside the program and a session on the link.
+struct ToolContext {
+    ToolContext(CommandLink& link, DeviceRegistry& registry, const AppServices& services, const QString& backDoor,
+                const QString& procedure)
+        : session(link, registry, services.prompts, services.clock, audit, procedure)
+    {
+        session.backDoorOpenCommand = backDoor;
+    }
+    AuditLog audit;
+    ToolSession session;
+};
+
+// Opens the dialog `Dialog` of the logic `Logic` and returns when it has closed.
+template <typename Logic, typename Dialog>
+std::function<void()> opener(TerminalWindow* window, CommandLink& link, DeviceRegistry& registry,
+                             const AppServices& services, const QString& procedure)
+{
+    return [=, &link, &registry] {
+        ToolContext tool(link, registry, services, window->commands().query.backDoorOpenCommand, procedure);
+        Logic logic(tool.session);
+        Dialog dialog(logic, tool.session, window);
+        dialog.run();
+    };
+}
+
+} // namespace
+
+void TerminalWindow::bindTools()
+{
+    const QHash<QString, std::function<void()>> openers{
+        {QStringLiteral("mnuToolsEEPROMExport"),
+         opener<EepromExport, EepromExportDialog>(this, *link_, registry_, services_, QStringLiteral("EEPROM export"))},
+        {QStringLiteral("mnuToolsEEPROMImport"),
+         opener<EepromImport, EepromImportDialog>(this, *link_, registry_, services_, QStringLiteral("EEPROM import"))},
+    };
+    for (const auto& [name, handler] : commands_->tools.menuHandlers(openers))
+        wireMenu(name, handler);
+}
+
+} // namespace nxf
