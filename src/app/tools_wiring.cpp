@@ -4,6 +4,7 @@
 #include "commands/command_set.h"
 #include "tools/audit_log.h"
 #include "tools/eeprom/eeprom_dialogs.h"
+#include "tools/gas_table/gas_table_dialog.h"
 #include "tools/tool_exchange.h"
 
 namespace nxf {
@@ -44,6 +45,8 @@ void TerminalWindow::bindTools()
          opener<EepromExport, EepromExportDialog>(this, *link_, registry_, services_, QStringLiteral("EEPROM export"))},
         {QStringLiteral("mnuToolsEEPROMImport"),
          opener<EepromImport, EepromImportDialog>(this, *link_, registry_, services_, QStringLiteral("EEPROM import"))},
+        {QStringLiteral("mnuToolsEditGasInfo"),
+         opener<GasTableEditor, GasTableDialog>(this, *link_, registry_, services_, QStringLiteral("Gas table editor"))},
     };
     for (const auto& [name, handler] : commands_->tools.menuHandlers(openers))
         wireMenu(name, handler);

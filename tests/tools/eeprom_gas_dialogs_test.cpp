@@ -4,6 +4,7 @@
 
 #include "app/view_binder.h"
 #include "tools/eeprom/eeprom_dialogs.h"
+#include "tools/gas_table/gas_table_dialog.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -84,6 +85,30 @@ TEST_F(EepromDialogs, ImportOpensComparesAndClosingDuringUploadStopsBetweenWrite
     EXPECT_EQ(writes().size(), 3);
     EXPECT_TRUE(prompts.messages().last().startsWith("EEPROM Table Writing is stopped!"));
     pauseEvents(0); // the dialog closes once the procedure has returned
+    EXPECT_TRUE(dialog.isHidden());
+    EXPECT_TRUE(dialog.binding()->missedNames().isEmpty()) << dialog.binding()->missedNames().join(',').toStdString();
+}
+
+class GasTableDialogTest : public ::testing::Test, protected ToolLine {};
+
+TEST_F(GasTableDialogTest, FieldsShowWhatWasReadAndEditsGoToTheWrite)
+{
+    GasTableEditor editor(session);
+    GasTableDialog dialog(editor, session);
+    dialog.show();
+    dialog.runProcedure([&] { editor.load(); });
+    EXPECT_EQ(dialog.windowTitle(), "Edit Gas Table #1   [1-10]");
+    auto* due = dialog.findChild<QLineEdit*>("Text2_10");
+    ASSERT_NE(due, nullptr);
+    EXPECT_EQ(due->text(), "01/15/2026");
+    EXPECT_TRUE(dialog.findChild<QProgressBar*>("ProgBar1")->isHidden());
+    due->setFocus();
+    due->selectAll();
+    QTest::keyClicks(due, "02/01/2027");
+    trace.clear();
+    dialog.findChild<QPushButton*>("cmdSave")->click();
+    EXPECT_EQ(writes().last(), "MW,109,02/01/2027");
+    pauseEvents(0);
     EXPECT_TRUE(dialog.isHidden());
     EXPECT_TRUE(dialog.binding()->missedNames().isEmpty()) << dialog.binding()->missedNames().join(',').toStdString();
 }
