@@ -5,6 +5,8 @@
 #include "tools/audit_log.h"
 #include "tools/eeprom/eeprom_dialogs.h"
 #include "tools/gas_table/gas_table_dialog.h"
+#include "tools/span/span_windows.h"
+#include "terminal/cancel_flag.h"
 #include "tools/tool_exchange.h"
 
 namespace nxf {
@@ -50,6 +52,16 @@ void TerminalWindow::bindTools()
     };
     for (const auto& [name, handler] : commands_->tools.menuHandlers(openers))
         wireMenu(name, handler);
+
+    // Span setting asks its own two questions and runs inside the menu command.
+    wireMenu(QStringLiteral("mnuToolsSetSpan"), [this] {
+        ToolContext tool(*link_, registry_, services_, commands_->query.backDoorOpenCommand,
+                         QStringLiteral("Span setting"));
+        SpanSetting span(tool.session, view_, *cancelFlag_);
+        SpanReadingWindow reading(span, this);
+        SpanProgressWindow progress(span, tool.session, this);
+        span.run();
+    });
 }
 
 } // namespace nxf

@@ -29,9 +29,11 @@ QObject* findControl(QWidget* root, const QString& name)
 
 void applyText(QObject* o, const QString& text)
 {
-    if (auto* l = qobject_cast<QLabel*>(o))
-        l->setText(text);
-    else if (auto* g = qobject_cast<QGroupBox*>(o))
+    if (auto* l = qobject_cast<QLabel*>(o)) {
+        // Texts break their lines with a carriage return; a label breaks them on a line feed.
+        QString shown = text;
+        l->setText(shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n'));
+    } else if (auto* g = qobject_cast<QGroupBox*>(o))
         g->setTitle(text);
     else if (auto* b = qobject_cast<QAbstractButton*>(o))
         b->setText(text);

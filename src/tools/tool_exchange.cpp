@@ -26,8 +26,7 @@ bool ToolSession::EnsurePortOpen()
 
 ExchangeOptions ToolSession::options(bool replyToStatus) const
 {
-    return {.linkWait = LinkWait::WhenAwaiting, .replyToStatus = replyToStatus, .openPort = false,
-            .pauseMonitor = false};
+    return {.linkWait = LinkWait::Never, .replyToStatus = replyToStatus, .openPort = false, .pauseMonitor = false};
 }
 
 QString ToolSession::frame(const QString& command) const
@@ -43,6 +42,13 @@ QString ToolSession::ToolExchange(const QString& command, bool replyToStatus)
 std::optional<QString> ToolSession::readLine(const QString& command, bool replyToStatus)
 {
     const QPointer<ToolSession> alive(this);
+    // The reply of a command still out (one sent without waiting, or another handler's) comes
+    // first; it must not end this command's wait. The link may still count as free then: its
+    // flag changes only once the command has left the port.
+    if (link_.awaitingReply())
+        link_.waitForReply();
+    if (!alive)
+        return std::nullopt;
     std::optional<QString> reply = link_.exchangeLine(frame(command), options(replyToStatus));
     if (!alive)
         return std::nullopt;
@@ -138,11 +144,13 @@ int ToolSession::scaled(int ms) const
     return int(std::lround(ms * timeScale_));
 }
 
-bool ToolSession::pause(int ms, QTimer* timer)
+bool ToolSession::pause(int ms, QTimer* timer, const std::function<bool()>& endEarly)
 {
     emit paused(ms);
     if (stop_)
         return false;
+    if (endEarly && endEarly())
+        return true;
     QTimer own;
     QTimer* t = timer ? timer : &own;
     t->setSingleShot(true);
@@ -150,7 +158,9 @@ bool ToolSession::pause(int ms, QTimer* timer)
     t->start(scaled(ms));
     const QPointer<ToolSession> alive(this);
     const QPointer<QTimer> timerAlive(t);
-    waitUntil(this, &ToolSession::changed, [&] { return !alive || stop_ || !timerAlive || !t->isActive(); });
+    waitUntil(this, &ToolSession::changed, [&] {
+        return !alive || stop_ || !timerAlive || !t->isActive() || (endEarly && endEarly());
+    });
     if (!alive)
         return false;
     if (timerAlive) {

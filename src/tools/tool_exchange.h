@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QTimer;
@@ -89,9 +90,11 @@ public:
     std::optional<QString> readForTable(const QString& command, const QString& operation);
 
     // Sleeps in the event loop for `ms` milliseconds (scaled by the time scale), or less when a
-    // stop is requested. `timer`, when given, is the dialog's named one-shot timer that paces it.
-    // False when a stop was requested.
-    bool pause(int ms, QTimer* timer = nullptr);
+    // stop is requested or `endEarly` holds (re-tested on wake()). `timer`, when given, is the
+    // dialog's named one-shot timer that paces it. False when a stop was requested.
+    bool pause(int ms, QTimer* timer = nullptr, const std::function<bool()>& endEarly = {});
+    // Makes a running pause test its condition again.
+    void wake() { emit changed(); }
     // Tests shorten every pause by this factor (1 in the program).
     void setTimeScale(double scale) { timeScale_ = scale; }
     int scaled(int ms) const;

@@ -64,6 +64,14 @@ public:
         return o;
     }
 
+    // An instrument with gas flowing at 100 % of its span (it reads "Comp=3000").
+    static sim::InstrumentOptions atFullFlow()
+    {
+        sim::InstrumentOptions o;
+        o.process.flowPercent = 100;
+        return o;
+    }
+
     sim::Instrument& instrument() { return *bus.instruments().front(); }
     QString memory(int location) { return instrument().memory().text(location); }
 
