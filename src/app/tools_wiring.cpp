@@ -6,6 +6,7 @@
 #include "tools/eeprom/eeprom_dialogs.h"
 #include "tools/gas_table/gas_table_dialog.h"
 #include "tools/span/span_windows.h"
+#include "tools/zero_adjust/zero_dialog.h"
 #include "terminal/cancel_flag.h"
 #include "tools/tool_exchange.h"
 
@@ -49,6 +50,8 @@ void TerminalWindow::bindTools()
          opener<EepromImport, EepromImportDialog>(this, *link_, registry_, services_, QStringLiteral("EEPROM import"))},
         {QStringLiteral("mnuToolsEditGasInfo"),
          opener<GasTableEditor, GasTableDialog>(this, *link_, registry_, services_, QStringLiteral("Gas table editor"))},
+        {QStringLiteral("mnuToolsZeroAdj"),
+         opener<ZeroAdjust, ZeroDialog>(this, *link_, registry_, services_, QStringLiteral("Manual zero"))},
     };
     for (const auto& [name, handler] : commands_->tools.menuHandlers(openers))
         wireMenu(name, handler);

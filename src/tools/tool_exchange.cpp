@@ -91,9 +91,11 @@ QString ToolSession::loggedWrite(const QString& command, const QString& location
     ensureSerialNumber();
     if (!alive)
         return {};
-    const QString reply = ToolExchange(command, replyToStatus);
+    const std::optional<QString> line = readLine(command, replyToStatus);
     if (!alive)
-        return reply;
+        return {};
+    lastWriteAnswered_ = line.has_value();
+    const QString reply = line.value_or(QString());
     const AuditRecord record{clock_.now(), registry_.currentEntry().address, serialNumber_.value_or(QString()),
                              procedure_, location, before, written, reply};
     if (!audit_.append(record) && !auditFailureShown_) {

@@ -68,6 +68,8 @@ public:
     // read it), the value written and the reply. Returns the reply.
     QString loggedWrite(const QString& command, const QString& location, const QString& written,
                         const std::optional<QString>& before = std::nullopt, bool replyToStatus = false);
+    // Whether the last logged write got a reply line at all (an empty one included).
+    bool lastWriteAnswered() const { return lastWriteAnswered_; }
     // The serial number for the records, when the procedure has read it (memory location 1);
     // otherwise it is read once before the first record.
     void setSerialNumber(const QString& serial) { serialNumber_ = serial; }
@@ -131,6 +133,7 @@ private:
     QStringList written_;
     bool stop_ = false;
     bool auditFailureShown_ = false;
+    bool lastWriteAnswered_ = false;
     double timeScale_ = 1.0;
 };
 
