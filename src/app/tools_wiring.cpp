@@ -5,6 +5,7 @@
 #include "tools/audit_log.h"
 #include "tools/eeprom/eeprom_dialogs.h"
 #include "tools/gas_table/gas_table_dialog.h"
+#include "tools/linearization/linearization_dialog.h"
 #include "tools/span/span_windows.h"
 #include "tools/zero_adjust/zero_dialog.h"
 #include "terminal/cancel_flag.h"
@@ -50,6 +51,8 @@ void TerminalWindow::bindTools()
          opener<EepromImport, EepromImportDialog>(this, *link_, registry_, services_, QStringLiteral("EEPROM import"))},
         {QStringLiteral("mnuToolsEditGasInfo"),
          opener<GasTableEditor, GasTableDialog>(this, *link_, registry_, services_, QStringLiteral("Gas table editor"))},
+        {QStringLiteral("mnuToolsCalibrateCL"),
+         opener<Linearization, LinearizationDialog>(this, *link_, registry_, services_, QStringLiteral("Linearization"))},
         {QStringLiteral("mnuToolsZeroAdj"),
          opener<ZeroAdjust, ZeroDialog>(this, *link_, registry_, services_, QStringLiteral("Manual zero"))},
     };

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 namespace nxf {
@@ -58,6 +59,14 @@ void ToolDialog::finish()
 {
     finishing_ = true;
     requestClose();
+}
+
+QPushButton* ToolDialog::makeButton(const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
 }
 
 void ToolDialog::execWith(const std::function<void()>& start)

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QLineEdit;
+class QPushButton;
 
 namespace nxf {
 
@@ -43,6 +44,9 @@ public:
     // after `refused` was told; Enter calls `entered`.
     void filterNumericKeys(QLineEdit* box, bool decimalPoint, std::function<void(QChar)> refused,
                            std::function<void()> entered);
+
+    // A push button named `name` that Enter in a text box does not press.
+    QPushButton* makeButton(const char* name, const QString& caption);
 
     // Closes without running beforeClose (a procedure that ends the dialog itself).
     void finish();

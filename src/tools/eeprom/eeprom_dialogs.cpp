@@ -12,14 +12,6 @@ namespace nxf {
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 // A read-only, fixed-pitch text box sized for `columns` characters, in a titled frame.
 QGroupBox* textFrame(QWidget* parent, const char* frameName, const QString& title, const char* boxName, int columns,
                      int lines)
@@ -48,8 +40,8 @@ EepromExportDialog::EepromExportDialog(EepromExport& logic, ToolSession& session
     layout->addWidget(textFrame(this, "fraTable", QStringLiteral("Table Values"), "Text1", 46, 24), 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    QPushButton* save = button(this, "cmdSave", QStringLiteral("Save"));
-    QPushButton* cancel = button(this, "cmdCancel", QStringLiteral("Cancel"));
+    QPushButton* save = makeButton("cmdSave", QStringLiteral("Save"));
+    QPushButton* cancel = makeButton("cmdCancel", QStringLiteral("Cancel"));
     buttons->addWidget(save);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
@@ -80,11 +72,11 @@ EepromImportDialog::EepromImportDialog(EepromImport& logic, ToolSession& session
     bar->setTextVisible(false);
     layout->addWidget(bar);
     auto* buttons = new QHBoxLayout;
-    QPushButton* open = button(this, "cmdOpen", QStringLiteral("Open File"));
-    QPushButton* compare = button(this, "cmdCompare", QStringLiteral("Compare"));
+    QPushButton* open = makeButton("cmdOpen", QStringLiteral("Open File"));
+    QPushButton* compare = makeButton("cmdCompare", QStringLiteral("Compare"));
     compare->setToolTip(QStringLiteral("Read the instrument and list the locations an upload would change"));
-    QPushButton* upload = button(this, "cmdUpload", QStringLiteral("Up Load"));
-    QPushButton* cancel = button(this, "cmdCancel", QStringLiteral("Cancel"));
+    QPushButton* upload = makeButton("cmdUpload", QStringLiteral("Up Load"));
+    QPushButton* cancel = makeButton("cmdCancel", QStringLiteral("Cancel"));
     buttons->addWidget(open);
     buttons->addWidget(compare);
     buttons->addStretch();

@@ -56,12 +56,8 @@ GasTableDialog::GasTableDialog(GasTableEditor& editor, ToolSession& session, QWi
     layout->addWidget(bar);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* save = new QPushButton(QStringLiteral("Save"), this);
-    save->setObjectName(QStringLiteral("cmdSave"));
-    save->setAutoDefault(false);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("cmdCancel"));
-    cancel->setAutoDefault(false);
+    QPushButton* save = makeButton("cmdSave", QStringLiteral("Save"));
+    QPushButton* cancel = makeButton("cmdCancel", QStringLiteral("Cancel"));
     buttons->addWidget(save);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);

@@ -47,12 +47,8 @@ ZeroDialog::ZeroDialog(ZeroAdjust& zero, ToolSession& session, QWidget* parent)
     fields->addWidget(sensor, 1, 1);
     fields->setRowStretch(2, 1);
 
-    auto* save = new QPushButton(QStringLiteral("&Save"), this);
-    save->setObjectName(QStringLiteral("cmdSave"));
-    save->setAutoDefault(false);
-    auto* exit = new QPushButton(QStringLiteral("&Exit"), this);
-    exit->setObjectName(QStringLiteral("cmdExit"));
-    exit->setAutoDefault(false);
+    QPushButton* save = makeButton("cmdSave", QStringLiteral("&Save"));
+    QPushButton* exit = makeButton("cmdExit", QStringLiteral("&Exit"));
     auto* buttons = new QVBoxLayout;
     buttons->addStretch();
     buttons->addWidget(save);
