@@ -2,6 +2,7 @@
 // opens its dialog modally over the window with a tool session on the window's command link.
 #include "app/main_window.h"
 #include "commands/command_set.h"
+#include "tools/analog_calibration/calibration_dialog.h"
 #include "tools/audit_log.h"
 #include "tools/eeprom/eeprom_dialogs.h"
 #include "tools/gas_table/gas_table_dialog.h"
@@ -51,6 +52,9 @@ void TerminalWindow::bindTools()
          opener<EepromImport, EepromImportDialog>(this, *link_, registry_, services_, QStringLiteral("EEPROM import"))},
         {QStringLiteral("mnuToolsEditGasInfo"),
          opener<GasTableEditor, GasTableDialog>(this, *link_, registry_, services_, QStringLiteral("Gas table editor"))},
+        {QStringLiteral("mnuToolsCalibrateAdcDac"),
+         opener<AnalogCalibration, CalibrationDialog>(this, *link_, registry_, services_,
+                                                      QStringLiteral("ADC/DAC calibration"))},
         {QStringLiteral("mnuToolsCalibrateCL"),
          opener<Linearization, LinearizationDialog>(this, *link_, registry_, services_, QStringLiteral("Linearization"))},
         {QStringLiteral("mnuToolsZeroAdj"),
