@@ -58,6 +58,7 @@ CalibrationDialog::CalibrationDialog(AnalogCalibration& calibration, ToolSession
     auto* tabs = new QTabBar(this);
     tabs->setObjectName(QStringLiteral("TabStripADC"));
     tabs->setExpanding(false);
+    tabs->setUsesScrollButtons(false); // all five tabs in view
     layout->addWidget(tabs);
 
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -70,15 +71,12 @@ CalibrationDialog::CalibrationDialog(AnalogCalibration& calibration, ToolSession
         auto* frame = new QGroupBox(QLatin1String(def.frameTitle), this);
         frame->setObjectName(QStringLiteral("fraInterf_%1").arg(i));
         auto* grid = new QGridLayout(frame);
-        auto* counts = new QLabel(QStringLiteral("Counts"), frame);
-        auto* value = new QLabel(QStringLiteral("Value"), frame);
-        auto* headings = new QHBoxLayout;
-        headings->addSpacing(QFontMetrics(fixed).horizontalAdvance(QLatin1Char('0')) * 16);
-        headings->addWidget(counts);
-        headings->addSpacing(QFontMetrics(fixed).horizontalAdvance(QLatin1Char('0')) * 10);
-        headings->addWidget(value);
-        headings->addStretch();
-        grid->addLayout(headings, 0, 0);
+        // The column headings over the results, which read "<head><counts>" + 13 blanks + "<value>".
+        auto* headings = new QLabel(QString(15, QLatin1Char(' ')) + QStringLiteral("Counts") + QString(11, QLatin1Char(' '))
+                                        + QStringLiteral("Value"),
+                                    frame);
+        headings->setFont(fixed);
+        grid->addWidget(headings, 0, 0);
         for (int row = 0; row < 2; ++row) {
             auto* result = new QLabel(frame);
             result->setObjectName(QLatin1String(row == 0 ? controls.span : controls.offset));
@@ -90,6 +88,7 @@ CalibrationDialog::CalibrationDialog(AnalogCalibration& calibration, ToolSession
         QPushButton* start = makeButton(controls.start, QStringLiteral("Start"));
         start->setParent(frame);
         grid->addWidget(start, 1, 1, 2, 1, Qt::AlignVCenter);
+        grid->setColumnStretch(0, 1);
         layout->addWidget(frame);
     }
 

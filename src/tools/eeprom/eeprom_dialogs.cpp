@@ -64,7 +64,7 @@ EepromImportDialog::EepromImportDialog(EepromImport& logic, ToolSession& session
     auto* layout = new QVBoxLayout(this);
     auto* frames = new QHBoxLayout;
     frames->addWidget(textFrame(this, "fraTable", QStringLiteral("Table Values"), "Text1", 46, 24), 1);
-    frames->addWidget(textFrame(this, "fraChanges", QStringLiteral("Changes"), "txtChanges", 40, 24), 1);
+    frames->addWidget(textFrame(this, "fraChanges", QStringLiteral("Changes"), "txtChanges", 46, 24), 1);
     layout->addLayout(frames, 1);
     auto* bar = new QProgressBar(this);
     bar->setObjectName(QStringLiteral("ProgBar1"));
