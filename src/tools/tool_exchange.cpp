@@ -78,9 +78,9 @@ bool ToolSession::ensureSerialNumber()
 {
     if (serialNumber_)
         return true;
+    // Asked once: an instrument that does not answer it is not asked again before every write.
     const std::optional<QString> serial = readLine(QStringLiteral("mr,1"));
-    if (serial)
-        serialNumber_ = serial->trimmed();
+    serialNumber_ = serial.value_or(QString()).trimmed();
     return serial.has_value();
 }
 

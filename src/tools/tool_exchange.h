@@ -71,7 +71,7 @@ public:
     // Whether the last logged write got a reply line at all (an empty one included).
     bool lastWriteAnswered() const { return lastWriteAnswered_; }
     // The serial number for the records, when the procedure has read it (memory location 1);
-    // otherwise it is read once before the first record.
+    // otherwise it is read once before the first record (left empty when no reply came).
     void setSerialNumber(const QString& serial) { serialNumber_ = serial; }
 
     // Confirmed writes, in order, for the message of a procedure cut short.
