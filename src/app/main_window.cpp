@@ -113,6 +113,7 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
     bindCommands();
     bindDeviceProperties();
     bindMonitoring();
+    bindTools();
     markUnwiredUnavailable();
     commands_->showStartState();
     terminal_->showStartState();

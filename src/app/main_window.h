@@ -95,6 +95,8 @@ private:
     void bindMonitoring();
     void endMonitoring();
     void closeAlarmLog();
+    // The Tools menu: each item's question, then its dialog (tools_wiring.cpp).
+    void bindTools();
 
     // Connects the menu item `name` to `handler`; items never wired stay disabled.
     void wireMenu(const QString& name, const std::function<void()>& handler);

@@ -283,18 +283,40 @@ QString CommandLink::awaitReply()
     return reply;
 }
 
+std::optional<QString> CommandLink::awaitLine()
+{
+    std::optional<QString> line;
+    bool taken = false;
+    waitUntil(this, &CommandLink::stateChanged, [&] {
+        if (awaitingReply_)
+            return false;
+        if (!taken) {
+            if (replyArrived_)
+                line = replyText_;
+            taken = true;
+        }
+        return true;
+    });
+    return line;
+}
+
 QString CommandLink::exchange(const QString& framedCommand, const ExchangeOptions& options)
 {
+    return exchangeLine(framedCommand, options).value_or(QString());
+}
+
+std::optional<QString> CommandLink::exchangeLine(const QString& framedCommand, const ExchangeOptions& options)
+{
     if (!port_.isOpen() && (!options.openPort || !openPort()))
-        return {};
+        return std::nullopt;
     const QPointer<CommandLink> alive(this);
     const bool held = options.pauseMonitor && holdSampling();
 
     if (options.linkWait == LinkWait::Always || (options.linkWait == LinkWait::WhenAwaiting && awaitingReply_))
         waitForLink();
     if (!alive)
-        return {};
-    QString reply;
+        return std::nullopt;
+    std::optional<QString> reply;
     if (!port_.isOpen()) {
         replyText_.clear();
     } else {
@@ -302,9 +324,11 @@ QString CommandLink::exchange(const QString& framedCommand, const ExchangeOption
         showTransmitted(framedCommand);
         if (options.replyToStatus)
             replyToStatus_ = true;
-        reply = awaitReply();
+        // A command refused for a control character was never sent: no reply belongs to it.
+        if (!hasControlChars(framedCommand))
+            reply = awaitLine();
         if (!alive)
-            return {};
+            return std::nullopt;
     }
     if (held)
         resumeSampling();

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace nxf {
 
@@ -124,11 +125,17 @@ public:
     // Waits like waitForReply and returns the reply of the command that was awaited, even when an
     // exchange nested inside the wait has replaced replyText since.
     QString awaitReply();
+    // Like awaitReply, but tells an empty reply line from none at all: nothing when no line came
+    // (a time-out, a command given up, the port closed).
+    std::optional<QString> awaitLine();
 
     // The whole exchange as every caller performs it: open the port if needed, hold single-device
     // sampling, wait for the link, send, show the command in lblTr, wait for the reply, resume
     // sampling. Returns replyText ("" when no reply came). With the port not open, returns "".
     QString exchange(const QString& framedCommand, const ExchangeOptions& options = {});
+    // The same exchange, telling an empty reply line from none: nothing when no line came or the
+    // port is not open. Readers that store what they read need the difference.
+    std::optional<QString> exchangeLine(const QString& framedCommand, const ExchangeOptions& options = {});
 
     // Texts of the command monitor labels.
     QString transmitted() const { return lblTr_; }
@@ -165,8 +172,8 @@ private:
     bool linkFree_ = false;
     bool awaitingReply_ = false;
     QString replyText_;
+    bool replyArrived_ = false; // the last awaited reply came as a line
     bool replyToStatus_ = false;
-    bool replyArrived_ = false;
     bool autoZeroPending_ = false;
     QString receiveBuffer_;
     bool lineComplete_ = false; // the chunk just processed ended a line

@@ -410,4 +410,18 @@ TEST_F(LinkTest, ExchangesNestedInAWaitGoOutOneAtATime)
     EXPECT_EQ(port.written, "aaa\rbbb\r");
 }
 
+TEST_F(LinkTest, ExchangeLineTellsAnEmptyReplyFromNone)
+{
+    primeReply("stale");
+    QObject::connect(&port, &SerialPort::notification, [&](int code) {
+        if (code == PortEvent::TransmitDrained && port.written.endsWith("mr,107\r"))
+            QTimer::singleShot(0, &port, [&] { port.receive("\r\n"); });
+    });
+    EXPECT_EQ(link.exchangeLine("mr,107"), std::optional<QString>(QString()));
+    EXPECT_EQ(link.exchangeLine("mr,108"), std::nullopt); // timed out
+    EXPECT_EQ(link.exchangeLine("mr,1\r"), std::nullopt); // refused, never sent
+    port.close();
+    EXPECT_EQ(link.exchangeLine("mr,1", {.openPort = false}), std::nullopt);
+}
+
 } // namespace
