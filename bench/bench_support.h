@@ -36,4 +36,15 @@ inline double cpuSeconds()
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// One figure for the benchmark report (scripts/bench.sh gathers these lines into one table): what
+// was measured, its value and unit, and the baseline measured in the same run. `lowerIsBetter`
+// tells how to read the ratio.
+inline void printFigure(const char* what, double value, const char* unit, const char* baseline,
+                        double baselineValue, bool lowerIsBetter = true)
+{
+    std::printf("FIGURE\t%s\t%.4g\t%s\t%s\t%.4g\t%s\n", what, value, unit, baseline, baselineValue,
+                lowerIsBetter ? "lower is better" : "higher is better");
+    std::fflush(stdout);
+}
+
 } // namespace nxf::bench

@@ -70,7 +70,7 @@ Figures measure(nxf::TerminalWindow& window, nxf::MultiDeviceMonitor& monitor, i
     return f;
 }
 
-void report(const char* what, const Figures& f, int baud)
+void report(const char* what, const Figures& f, int baud, bool withPlot)
 {
     const double achieved = f.visits / f.seconds;
     // What the line and the interval allow for the same visits: their bytes at 10 bits a byte
@@ -81,6 +81,12 @@ void report(const char* what, const Figures& f, int baud)
                 "CPU %6.3f s a minute (%4.2f %% of one core)\n",
                 what, achieved, allowed, 100.0 * achieved / allowed, f.visits ? double(f.bytes) / f.visits : 0.0,
                 60.0 * f.cpu / f.seconds, 100.0 * f.cpu / f.seconds);
+    const QString line = baud > 0 ? QStringLiteral("%1 baud").arg(baud) : QStringLiteral("unpaced");
+    const QString plot = withPlot ? QStringLiteral("with plot") : QStringLiteral("no plot");
+    nxf::bench::printFigure(qPrintable(QStringLiteral("multi-device visits/s, %1, %2").arg(line, plot)), achieved,
+                            "visits/s", "what line and interval allow", allowed, false);
+    nxf::bench::printFigure(qPrintable(QStringLiteral("CPU while monitoring, %1, %2").arg(line, plot)),
+                            100.0 * f.cpu / f.seconds, "% of a core", "target", 3.0);
 }
 
 bool run(int baud, int seconds)
@@ -145,10 +151,10 @@ bool run(int baud, int seconds)
         QWidget* plot = window.findChild<QWidget*>(QStringLiteral("chtTrend"));
         if (plot)
             plot->show();
-        report("with plot", measure(window, *monitor, seconds), baud);
+        report("with plot", measure(window, *monitor, seconds), baud, true);
         if (plot)
             plot->hide();
-        report(plot ? "without plot" : "(no plot)", measure(window, *monitor, seconds), baud);
+        report(plot ? "without plot" : "(no plot)", measure(window, *monitor, seconds), baud, false);
         toggle->trigger();
         sleepEvents(500);
         ok = !window.link().multiMonitorOn();

@@ -5,6 +5,7 @@
 // reports the process CPU time per MiB and the longest stall of the event loop, seen by a 10 ms
 // timer firing late. Figures only; nothing is judged.
 #include "bench_support.h"
+#include "bench_support.h"
 #include "common/event_wait.h"
 #include "common/view_state.h"
 #include "port/port_controller.h"
@@ -217,15 +218,26 @@ int main(int argc, char** argv)
     auto toTerminal = [&](const QString& chunk) { controller.ShowReceived(chunk); };
     auto toPlain = [&](const QString& chunk) { plain.appendPlainText(chunk); };
 
-    std::printf("received-text flood over a pty into the terminal (offscreen), 1 MiB = 1048576 bytes; the terminal draws at most every 33 ms, the baseline per chunk\n");
+    std::printf("received-text flood over a pty into the terminal (offscreen), 1 MiB = 1048576 bytes; the terminal draws at most every 50 ms, the baseline per chunk\n");
     std::printf("  %-30s %9s %7s %7s %10s %6s %13s\n", "run", "bytes", "chunks", "wall s", "CPU s/MiB", "CPU %",
                 "max stall ms");
     print("idle: port open, no data", QByteArray(), run(port, link, line.master, QByteArray(), 0, toTerminal));
-    print("txtTerm, as fast as possible", fast, run(port, link, line.master, fast, 0, toTerminal));
-    print("QPlainTextEdit append, fast", fast, run(port, link, line.master, fast, 0, toPlain));
-    print("txtTerm, paced 11520 B/s", paced, run(port, link, line.master, paced, baud115200, toTerminal));
+    const Figures termFast = run(port, link, line.master, fast, 0, toTerminal);
+    print("txtTerm, as fast as possible", fast, termFast);
+    const Figures plainFast = run(port, link, line.master, fast, 0, toPlain);
+    print("QPlainTextEdit append, fast", fast, plainFast);
+    const Figures termPaced = run(port, link, line.master, paced, baud115200, toTerminal);
+    print("txtTerm, paced 11520 B/s", paced, termPaced);
     plain.clear();
-    print("QPlainTextEdit append, paced", paced, run(port, link, line.master, paced, baud115200, toPlain));
+    const Figures plainPaced = run(port, link, line.master, paced, baud115200, toPlain);
+    print("QPlainTextEdit append, paced", paced, plainPaced);
+    nxf::bench::printFigure("terminal flood, fast: CPU per MiB", termFast.cpuPerMiB, "s", "per-chunk QPlainTextEdit",
+                            plainFast.cpuPerMiB);
+    nxf::bench::printFigure("terminal at 115200 baud: CPU", 100.0 * termPaced.cpuSeconds / termPaced.wallSeconds,
+                            "% of a core", "per-chunk QPlainTextEdit",
+                            100.0 * plainPaced.cpuSeconds / plainPaced.wallSeconds);
+    nxf::bench::printFigure("terminal at 115200 baud: longest stall", termPaced.longestStallMs, "ms",
+                            "per-chunk QPlainTextEdit", plainPaced.longestStallMs);
     std::printf("  terminal text at the end: %d characters (limit %d); baseline after the fast run held all of it\n",
                 terminal.terminalLength(), 16000);
     std::printf("  paced runs push 64 KiB at 115200 baud (11520 bytes/s), about %.1f s each\n"

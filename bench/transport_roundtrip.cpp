@@ -130,6 +130,7 @@ int main(int argc, char** argv)
     std::printf("  command link median:       %8.1f us\n", a);
     std::printf("  blocking write/read median: %8.1f us\n", b);
     std::printf("  ratio link/blocking:        %8.2f\n", b > 0 ? a / b : 0.0);
+    nxf::bench::printFigure("exchange round trip (median)", a, "us", "blocking write/read loop", b);
     sim.terminate();
     sim.waitForFinished(3000);
 
@@ -160,6 +161,7 @@ int main(int argc, char** argv)
     std::printf("  wall time:                  %8.2f s\n", seconds);
     std::printf("  CPU seconds per 100:        %8.4f s\n", cpu);
     std::printf("  CPU share of the wait:      %8.2f %%\n", seconds > 0 ? 100.0 * cpu / seconds : 0.0);
+    nxf::bench::printFigure("CPU while 100 replies take 50 ms each", cpu, "s", "wall time of the wait", seconds);
     slowSim.terminate();
     slowSim.waitForFinished(3000);
     return 0;
