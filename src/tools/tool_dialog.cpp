@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimer>
 
@@ -67,6 +68,19 @@ QPushButton* ToolDialog::makeButton(const char* name, const QString& caption)
     button->setObjectName(QLatin1String(name));
     button->setAutoDefault(false);
     return button;
+}
+
+QHBoxLayout* ToolDialog::saveCancelRow(const std::function<void()>& save)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    QPushButton* saveButton = makeButton("cmdSave", QStringLiteral("Save"));
+    QPushButton* cancel = makeButton("cmdCancel", QStringLiteral("Cancel"));
+    row->addWidget(saveButton);
+    row->addWidget(cancel);
+    connect(saveButton, &QPushButton::clicked, this, [this, save] { runProcedure(save); });
+    connect(cancel, &QPushButton::clicked, this, &ToolDialog::requestClose);
+    return row;
 }
 
 void ToolDialog::execWith(const std::function<void()>& start)

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <functional>
 
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -47,6 +48,9 @@ public:
 
     // A push button named `name` that Enter in a text box does not press.
     QPushButton* makeButton(const char* name, const QString& caption);
+    // The row of "Save" (cmdSave, running `save` as a procedure) and "Cancel" (cmdCancel, closing
+    // the dialog) at the right, for a dialog whose logic saves what it read.
+    QHBoxLayout* saveCancelRow(const std::function<void()>& save);
 
     // Closes without running beforeClose (a procedure that ends the dialog itself).
     void finish();

@@ -38,17 +38,9 @@ EepromExportDialog::EepromExportDialog(EepromExport& logic, ToolSession& session
     setObjectName(QStringLiteral("frmExportE"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(textFrame(this, "fraTable", QStringLiteral("Table Values"), "Text1", 46, 24), 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    QPushButton* save = makeButton("cmdSave", QStringLiteral("Save"));
-    QPushButton* cancel = makeButton("cmdCancel", QStringLiteral("Cancel"));
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    layout->addLayout(saveCancelRow([this] { logic_.save(); }));
 
     bindView(logic_.view);
-    connect(save, &QPushButton::clicked, this, [this] { runProcedure([this] { logic_.save(); }); });
-    connect(cancel, &QPushButton::clicked, this, &ToolDialog::requestClose);
     connect(&logic_, &EepromExport::closeRequested, this, &ToolDialog::finish);
 }
 

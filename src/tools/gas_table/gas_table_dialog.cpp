@@ -54,17 +54,9 @@ GasTableDialog::GasTableDialog(GasTableEditor& editor, ToolSession& session, QWi
     bar->setRange(0, GasTableEditor::kFields - 1);
     bar->setTextVisible(false);
     layout->addWidget(bar);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    QPushButton* save = makeButton("cmdSave", QStringLiteral("Save"));
-    QPushButton* cancel = makeButton("cmdCancel", QStringLiteral("Cancel"));
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    layout->addLayout(saveCancelRow([this] { editor_.save(); }));
 
     bindView(editor_.view);
-    connect(save, &QPushButton::clicked, this, [this] { runProcedure([this] { editor_.save(); }); });
-    connect(cancel, &QPushButton::clicked, this, &ToolDialog::requestClose);
     connect(&editor_, &GasTableEditor::closeRequested, this, &ToolDialog::finish);
 }
 
