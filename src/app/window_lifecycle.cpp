@@ -119,7 +119,7 @@ void TerminalWindow::closeEvent(QCloseEvent* event)
     // Nothing is polled while the window goes.
     endMonitoring();
     // Abort in the drain question closes the window without closing the port or the log.
-    if (services_.port.isOpen() && !port_->CloseWithDrain()) {
+    if ((services_.port.isOpen() || port_->reconnecting()) && !port_->CloseWithDrain()) {
         event->accept();
         return;
     }
