@@ -63,7 +63,8 @@ void TerminalWindow::startUp()
     sync_->SelectCurrentDevice(registry_.currentDevice);
     view_.setText(QStringLiteral("FSF"), QStringLiteral("FSF: ") + text(registry_.currentState().fullScale));
     commands_->units.unitUploadFailed = 0;
-    if (services_.port.isOpen())
+    // Idle with the port closed, also when the line went during start-up and is being reconnected.
+    if (services_.port.isOpen() || port_->reconnecting())
         port_->ToggleOpen();
 }
 

@@ -1,6 +1,7 @@
 #include "port/port_reconnect.h"
 
 #include "common/clock.h"
+#include "port/open_failure.h"
 #include "transport/serial_port.h"
 
 #include <QDir>
@@ -72,7 +73,9 @@ void PortReconnect::begin(const QString& reason)
     active_ = true;
     lostAt_ = clock_.now();
     reason_ = reason;
-    watcher_->watch(port_.devicePath());
+    // A bare device name ("ttyUSB0") lives under /dev.
+    if (!port_.devicePath().isEmpty())
+        watcher_->watch(deviceSystemPath(port_.devicePath()));
     retry_.start();
     emit lost(lostAt_, reason_);
 }
