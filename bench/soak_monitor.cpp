@@ -14,6 +14,7 @@
 #include "bench_support.h"
 #include "app/main_window.h"
 #include "app/system_clock.h"
+#include "common/event_wait.h"
 #include "common/program_dir.h"
 #include "monitor/auto_log.h"
 #include "monitor/bus_health.h"
@@ -26,7 +27,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -42,13 +42,6 @@ constexpr int kDevices = 8;
 constexpr int kSilentPosition = 5;
 constexpr int kUnplugs = 2;
 constexpr int kReturnAfterMs = 4000;
-
-void sleepEvents(qint64 ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(int(ms), &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // Resident memory of this process in kB, from /proc/self/status.
 long residentKb()
@@ -213,15 +206,7 @@ int run(int minutes, int reportEvery)
 {
     QTemporaryDir dir;
     nxf::setProgramDirForTesting(dir.path());
-    QFile setup(dir.filePath("setup.dat"));
-    setup.open(QIODevice::WriteOnly);
-    QStringList addresses;
-    for (int p = 1; p <= kDevices; ++p) {
-        const QString address = QStringLiteral("%1").arg(p, 2, 16, QLatin1Char('0')).toUpper();
-        addresses << address;
-        setup.write(QStringLiteral("\"%1\",\"%2\",\"Line %1\",1,1,1,0,1\r\n").arg(p).arg(address).toLatin1());
-    }
-    setup.close();
+    const QStringList addresses = nxf::bench::writeInstrumentTable(dir.path(), kDevices);
 
     const QString link = dir.filePath("Com1");
     QProcess sim;
@@ -229,14 +214,8 @@ int run(int minutes, int reportEvery)
                               "--garbage-bytes", "41", "--stale-every", "97", "--return-after-ms",
                               QString::number(kReturnAfterMs), "--seed", "11", "--link", link};
     sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sim.start(QStringLiteral(NXF_SIM_PATH), simArgs);
-    bool ready = false;
-    while (!ready && sim.waitForReadyRead(10000))
-        ready = sim.readAll().contains("serving on");
-    if (!ready) {
-        std::fprintf(stderr, "nxf-sim did not start\n");
+    if (!nxf::bench::startSim(sim, QStringLiteral(NXF_SIM_PATH), simArgs))
         return 2;
-    }
     // Its later lines ("line gone", "serving on") are read and dropped as they come.
     QObject::connect(&sim, &QProcess::readyReadStandardOutput, [&sim] { sim.readAllStandardOutput(); });
     std::printf("nxf-sim %s\n", qPrintable(simArgs.join(' ')));
@@ -276,7 +255,7 @@ int run(int minutes, int reportEvery)
         QElapsedTimer wall;
         wall.start();
         const double cpu0 = nxf::bench::cpuSeconds();
-        sleepEvents(10000); // settle before the first memory reading
+        nxf::pauseEvents(10000); // settle before the first memory reading
         const long rssStartKb = residentKb();
         soak.report("start", wall.elapsed() / 60000.0, rssStartKb, nxf::bench::cpuSeconds() - cpu0);
 
@@ -290,7 +269,7 @@ int run(int minutes, int reportEvery)
             qint64 next = std::min(endMs, nextReport);
             if (!unplugAt.isEmpty())
                 next = std::min(next, unplugAt.first());
-            sleepEvents(std::max<qint64>(1, next - wall.elapsed()));
+            nxf::pauseEvents(int(std::max<qint64>(1, next - wall.elapsed())));
             if (!unplugAt.isEmpty() && wall.elapsed() >= unplugAt.first()) {
                 unplugAt.removeFirst();
                 std::printf("    unplugging the line at %.1f min\n", wall.elapsed() / 60000.0);
@@ -304,7 +283,7 @@ int run(int minutes, int reportEvery)
 
         window.findChild<QAction*>(QStringLiteral("mnuDRecStop"))->trigger();
         window.findChild<QAction*>(QStringLiteral("mnuAutoM"))->trigger();
-        sleepEvents(3000); // the visit in progress ends, the port closes
+        nxf::pauseEvents(3000); // the visit in progress ends, the port closes
         soak.report("end", wall.elapsed() / 60000.0, rssStartKb, nxf::bench::cpuSeconds() - cpu0);
         const Tally& t = soak.tally();
         const LogCount log = countLog(logPath);
