@@ -8,6 +8,7 @@
 #include "bench_support.h"
 #include "app/main_window.h"
 #include "app/system_clock.h"
+#include "common/event_wait.h"
 #include "common/program_dir.h"
 #include "monitor/multi_device_monitor.h"
 #include "port/qt_serial_port.h"
@@ -16,7 +17,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -28,13 +28,6 @@ namespace {
 
 constexpr int kIntervalMs = 50;
 constexpr int kDevices = 8;
-
-void sleepEvents(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 struct Figures {
     double seconds = 0;
@@ -61,7 +54,7 @@ Figures measure(nxf::TerminalWindow& window, nxf::MultiDeviceMonitor& monitor, i
     QElapsedTimer wall;
     wall.start();
     const double cpu0 = nxf::bench::cpuSeconds();
-    sleepEvents(seconds * 1000);
+    nxf::pauseEvents(seconds * 1000);
     f.cpu = nxf::bench::cpuSeconds() - cpu0;
     f.seconds = wall.elapsed() / 1000.0;
     QObject::disconnect(visits);
@@ -93,29 +86,14 @@ bool run(int baud, int seconds)
 {
     QTemporaryDir dir;
     nxf::setProgramDirForTesting(dir.path());
-    QFile setup(dir.filePath("setup.dat"));
-    setup.open(QIODevice::WriteOnly);
-    QStringList addresses;
-    for (int p = 1; p <= kDevices; ++p) {
-        const QString address = QStringLiteral("%1").arg(p, 2, 16, QLatin1Char('0')).toUpper();
-        addresses << address;
-        setup.write(QStringLiteral("\"%1\",\"%2\",\"Line %1\",1,1,1,0,1\r\n").arg(p).arg(address).toLatin1());
-    }
-    setup.close();
-
+    const QStringList addresses = nxf::bench::writeInstrumentTable(dir.path(), kDevices);
     const QString link = dir.filePath("Com1");
     QProcess sim;
     QStringList args{"--rs485", addresses.join(','), "--link", link};
     if (baud > 0)
         args << "--baud" << QString::number(baud);
-    sim.start(QStringLiteral(NXF_SIM_PATH), args);
-    bool ready = false;
-    while (!ready && sim.waitForReadyRead(10000))
-        ready = sim.readAll().contains("serving on");
-    if (!ready) {
-        std::fprintf(stderr, "nxf-sim did not start\n");
+    if (!nxf::bench::startSim(sim, QStringLiteral(NXF_SIM_PATH), args))
         return false;
-    }
 
     nxf::SettingsStore store(std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat));
     store.setPortPath(1, link);
@@ -144,7 +122,7 @@ bool run(int baud, int seconds)
             std::fprintf(stderr, "multi-device monitoring did not start\n");
             return false;
         }
-        sleepEvents(1000); // settle
+        nxf::pauseEvents(1000); // settle
         std::printf("%s, %d instruments, %d ms between visits, view of 8:\n",
                     baud > 0 ? qPrintable(QStringLiteral("paced at %1 baud").arg(baud)) : "unpaced line", kDevices,
                     kIntervalMs);
@@ -156,7 +134,7 @@ bool run(int baud, int seconds)
             plot->hide();
         report(plot ? "without plot" : "(no plot)", measure(window, *monitor, seconds), baud, false);
         toggle->trigger();
-        sleepEvents(500);
+        nxf::pauseEvents(500);
         ok = !window.link().multiMonitorOn();
     }
     sim.terminate();

@@ -114,6 +114,7 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
     bindDeviceProperties();
     bindMonitoring();
     bindTools();
+    bindReconnect();
     markUnwiredUnavailable();
     commands_->showStartState();
     terminal_->showStartState();
@@ -280,7 +281,8 @@ void TerminalWindow::bindPort()
     connect(port_, &PortController::panelText, this,
             [this](const QString& key, const QString& text) { view_.setText(key, text); });
     connect(port_, &PortController::openIndicatorsChanged, this, [this](bool open, bool withInfoKey) {
-        view_.setChecked(QStringLiteral("mnuOpen"), open);
+        // A port being reconnected is still open for the user: Port Open unchecks it.
+        view_.setChecked(QStringLiteral("mnuOpen"), open || port_->reconnecting());
         connection_->showConnected(open);
         if (withInfoKey)
             view_.setEnabled(QStringLiteral("TransmitTextFile"), open);
@@ -323,15 +325,18 @@ void TerminalWindow::bindLink()
 {
     connect(link_, &CommandLink::transmittedChanged, lblTr_, &QLabel::setText);
     connect(link_, &CommandLink::receivedChanged, lblRs_, &QLabel::setText);
-    connect(link_, &CommandLink::statusChanged, this,
-            [this](const QString& text) { view_.setText(QStringLiteral("Status"), text); });
+    // While the port is being reconnected the panel says so; the link has nothing newer to tell.
+    connect(link_, &CommandLink::statusChanged, this, [this](const QString& text) {
+        if (!port_->reconnecting())
+            view_.setText(QStringLiteral("Status"), text);
+    });
 }
 
 void TerminalWindow::bindCommands()
 {
     // The check mark of Port Open follows the port, never the click itself.
     wireMenu(QStringLiteral("mnuOpen"), [this] {
-        view_.setChecked(QStringLiteral("mnuOpen"), services_.port.isOpen());
+        view_.setChecked(QStringLiteral("mnuOpen"), services_.port.isOpen() || port_->reconnecting());
         port_->ToggleOpen();
     });
     wireMenu(QStringLiteral("mnuProperties"), [this] { showProperties(); });

@@ -97,6 +97,8 @@ private:
     void closeAlarmLog();
     // The Tools menu: each item's question, then its dialog (tools_wiring.cpp).
     void bindTools();
+    // A lost line: the status while reconnecting and the gap marked in the logs (reconnect_wiring.cpp).
+    void bindReconnect();
 
     // Connects the menu item `name` to `handler`; items never wired stay disabled.
     void wireMenu(const QString& name, const std::function<void()>& handler);

@@ -63,7 +63,8 @@ void TerminalWindow::startUp()
     sync_->SelectCurrentDevice(registry_.currentDevice);
     view_.setText(QStringLiteral("FSF"), QStringLiteral("FSF: ") + text(registry_.currentState().fullScale));
     commands_->units.unitUploadFailed = 0;
-    if (services_.port.isOpen())
+    // Idle with the port closed, also when the line went during start-up and is being reconnected.
+    if (services_.port.isOpen() || port_->reconnecting())
         port_->ToggleOpen();
 }
 
@@ -119,7 +120,7 @@ void TerminalWindow::closeEvent(QCloseEvent* event)
     // Nothing is polled while the window goes.
     endMonitoring();
     // Abort in the drain question closes the window without closing the port or the log.
-    if (services_.port.isOpen() && !port_->CloseWithDrain()) {
+    if ((services_.port.isOpen() || port_->reconnecting()) && !port_->CloseWithDrain()) {
         event->accept();
         return;
     }

@@ -52,6 +52,7 @@ void LogFile::close()
     file_.close();
     file_.setFileName(QString());
     pending_.clear();
+    atLineStart_ = true;
 }
 
 bool LogFile::writePending(QString* error)
@@ -73,6 +74,8 @@ LogFile::Append LogFile::append(const QByteArray& bytes)
     if (!isOpen())
         return Append::Cancelled;
     pending_ += bytes;
+    if (!bytes.isEmpty())
+        atLineStart_ = bytes.endsWith('\n');
     if (asking_)
         return Append::Held;
     const QPointer<LogFile> alive(this);
@@ -89,6 +92,11 @@ LogFile::Append LogFile::append(const QByteArray& bytes)
         }
     }
     return isOpen() ? Append::Written : Append::Cancelled;
+}
+
+LogFile::Append LogFile::appendLine(const QByteArray& line)
+{
+    return append((atLineStart_ ? QByteArray() : QByteArrayLiteral("\r\n")) + line + "\r\n");
 }
 
 } // namespace nxf

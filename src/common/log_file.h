@@ -38,6 +38,9 @@ public:
     QString fileName() const { return file_.fileName(); }
 
     Append append(const QByteArray& bytes);
+    // Appends `line` and CR LF as a line of its own: after a CR LF first when what was appended
+    // last did not end its line.
+    Append appendLine(const QByteArray& line);
 
 private:
     // Writes what is pending; false with the error text on failure.
@@ -47,6 +50,7 @@ private:
     QFile file_;
     QByteArray pending_;
     bool asking_ = false;
+    bool atLineStart_ = true; // what was appended last ended with a line feed
 };
 
 } // namespace nxf

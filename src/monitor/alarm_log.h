@@ -33,6 +33,8 @@ public:
 
     // Appends the line and CR LF (see alarmLogLine()).
     void writeLine(const QString& line);
+    // A marked line of the program's own (a gap in the line).
+    void writeGapLine(const QString& line) { writeLine(line); }
 
 private:
     ViewState& view_;

@@ -57,6 +57,7 @@ bool AutoLog::openFile(const QString& path)
 {
     if (!file_->open(path))
         return false;
+    linesWritten_ = 0;
     view_.setText(kWindow, QStringLiteral("NXF Terminal - ") + QFileInfo(path).fileName());
     showMenus();
     return true;
@@ -121,7 +122,14 @@ void AutoLog::writeLine(const QString& line)
     recordNow_ = false;
     if (!isOpen())
         return;
+    ++linesWritten_;
     if (file_->append(toWire(line) + "\r\n") == LogFile::Append::Cancelled)
+        closeLog();
+}
+
+void AutoLog::writeGapLine(const QString& line)
+{
+    if (isOpen() && file_->appendLine(toWire(line)) == LogFile::Append::Cancelled)
         closeLog();
 }
 

@@ -55,6 +55,10 @@ public:
     bool lineDue() const { return recording_ && recordNow_; }
     // Appends the line and CR LF; the next line is due at the next Timer5 tick.
     void writeLine(const QString& line);
+    // A marked line of the program's own (a gap in the line); no reading line is taken by it.
+    void writeGapLine(const QString& line);
+    // Reading lines written since the log was opened (not counting gap lines).
+    qint64 linesWritten() const { return linesWritten_; }
 
 private:
     void startTimer();
@@ -66,6 +70,7 @@ private:
     LogFile* file_;
     bool recording_ = false;
     bool recordNow_ = false;
+    qint64 linesWritten_ = 0;
 };
 
 } // namespace nxf

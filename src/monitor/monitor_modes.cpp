@@ -51,6 +51,26 @@ MonitorModes::MonitorModes(CommandLink& link, PortController& port, DeviceRegist
             if (stopping_)
                 finishStop();
         });
+    connect(&port_.reconnect(), &PortReconnect::lost, this, &MonitorModes::holdForLostLine);
+    connect(&port_.reconnect(), &PortReconnect::reconnected, this, &MonitorModes::resumeOnLineBack);
+}
+
+void MonitorModes::holdForLostLine()
+{
+    if (mode_ == Mode::Single)
+        parts_.single.pause();
+    else if (mode_ == Mode::Multi && parts_.multi)
+        parts_.multi->pause();
+}
+
+void MonitorModes::resumeOnLineBack()
+{
+    if (stopping_)
+        return;
+    if (mode_ == Mode::Single)
+        parts_.single.resume();
+    else if (mode_ == Mode::Multi && parts_.multi)
+        parts_.multi->resume();
 }
 
 void MonitorModes::toggleSingle()
@@ -150,7 +170,8 @@ void MonitorModes::finishStop()
         link_.endMultiMonitor();
     mode_ = Mode::Off;
     const QPointer<MonitorModes> alive(this);
-    if (link_.port().isOpen())
+    // A port still being reconnected is closed too: the toggle ends the reconnecting.
+    if (link_.port().isOpen() || port_.reconnecting())
         port_.ToggleOpen();
     if (!alive)
         return;

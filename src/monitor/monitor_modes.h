@@ -3,7 +3,9 @@
 // multi-device monitoring (mnuAutoM, "StartAM", RS-485 only). Starting a mode opens the port and
 // disables the menus that would start other exchanges, so the monitor owns the link; stopping
 // gives them back and closes the port once the exchange in progress has ended (a stop clicked
-// while a tick waits for its reply completes when that tick ends).
+// while a tick waits for its reply completes when that tick ends). While the port is being
+// reconnected after its device went away, the running monitor waits in its mode and goes on
+// once the port is back.
 
 #include <QObject>
 #include <QStringList>
@@ -64,6 +66,8 @@ private:
     void finishStop();
     bool tickRunning() const;
     void lock(const QStringList& names, bool running);
+    void holdForLostLine();
+    void resumeOnLineBack();
     bool enabledWhenIdle(const QString& name) const;
     void showChecks();
 

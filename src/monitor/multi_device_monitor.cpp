@@ -69,9 +69,24 @@ void MultiDeviceMonitor::start(int viewSize, int intervalMs)
         timer_->start();
 }
 
+void MultiDeviceMonitor::pause()
+{
+    paused_ = true;
+    if (timer_)
+        timer_->stop();
+}
+
+void MultiDeviceMonitor::resume()
+{
+    paused_ = false;
+    if (running_ && !visiting_ && timer_ && timer_->interval() > 0)
+        timer_->start();
+}
+
 void MultiDeviceMonitor::stop()
 {
     running_ = false;
+    paused_ = false;
     if (timer_)
         timer_->stop();
     shiftLeft_ = shiftRight_ = false;
@@ -118,6 +133,11 @@ void MultiDeviceMonitor::visit()
     }
     if (visiting_)
         return;
+    if (paused_) {
+        if (timer_)
+            timer_->stop();
+        return;
+    }
     visiting_ = true;
     if (timer_)
         timer_->stop();
@@ -145,7 +165,7 @@ void MultiDeviceMonitor::visit()
     honourShifts();
     visiting_ = false;
     emit visitEnded(visited);
-    if (alive && running_ && timer_ && timer_->interval() > 0)
+    if (alive && running_ && !paused_ && timer_ && timer_->interval() > 0)
         timer_->start();
 }
 
@@ -205,6 +225,12 @@ bool MultiDeviceMonitor::pollDevice(int p, int slot)
 }
 
 void MultiDeviceMonitor::passCompleted()
+{
+    writeRecord();
+    emit passEnded();
+}
+
+void MultiDeviceMonitor::writeRecord()
 {
     AutoLog& log = parts_.autoLog;
     if (!log.lineDue())

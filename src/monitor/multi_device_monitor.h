@@ -53,6 +53,10 @@ public:
     // exchange; visitEnded() says when.
     void stop();
     bool visiting() const { return visiting_; }
+    // The line is away: no visits until resume(), which goes on where the poll stood.
+    void pause();
+    void resume();
+    bool paused() const { return paused_; }
 
     // A TimerM tick.
     void visit();
@@ -69,6 +73,8 @@ public:
 signals:
     // After every visit; `position` is the device visited, 0 when none was.
     void visitEnded(int position);
+    // A pass over the devices of the view is complete (the automatic-log line, if due, written).
+    void passEnded();
     // The devices shown changed (start or shift).
     void viewChanged();
 
@@ -76,6 +82,7 @@ private:
     bool pollDevice(int p, int slot);
     std::optional<PollReply> ask(int p, const QString& command);
     void passCompleted();
+    void writeRecord();
     void honourShifts();
     void fillSlots();
     QString slotName(const char* four, const char* eight, int slot) const;
@@ -89,6 +96,7 @@ private:
     MultiView view_;
     bool running_ = false;
     bool visiting_ = false;
+    bool paused_ = false;
     bool shiftLeft_ = false;
     bool shiftRight_ = false;
     // Whether each device gave a reading at its last visit; a device without one is left out of

@@ -51,8 +51,24 @@ void SingleDeviceMonitor::start()
         timer_->start();
 }
 
+void SingleDeviceMonitor::pause()
+{
+    paused_ = true;
+    tickHeld_ = false;
+    if (timer_)
+        timer_->stop();
+}
+
+void SingleDeviceMonitor::resume()
+{
+    paused_ = false;
+    if (link_.singleMonitorOn() && timer_ && timer_->interval() > 0)
+        timer_->start();
+}
+
 void SingleDeviceMonitor::stop()
 {
+    paused_ = false;
     tickHeld_ = false;
     if (timer_)
         timer_->stop();
@@ -86,6 +102,11 @@ void SingleDeviceMonitor::tick()
     if (!link_.singleMonitorOn()) {
         // Also stops a Timer4 that another command started again.
         stop();
+        return;
+    }
+    if (paused_) {
+        if (timer_)
+            timer_->stop();
         return;
     }
     if (ticking_) {
@@ -124,7 +145,7 @@ void SingleDeviceMonitor::runTick(int p)
     if (!DeviceRegistry::isValidPosition(p))
         return;
     // The sampling interval counts from this tick's first command.
-    if (timer_ && timer_->interval() > 0)
+    if (timer_ && timer_->interval() > 0 && !paused_)
         timer_->start();
     const std::optional<QString> flow = ask(p, QStringLiteral("f"));
     if (!flow)

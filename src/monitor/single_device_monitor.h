@@ -51,6 +51,10 @@ public:
     // exchange; tickEnded() says when.
     void stop();
     bool ticking() const { return ticking_; }
+    // The line is away: no ticks until resume(), the panel stays as it is.
+    void pause();
+    void resume();
+    bool paused() const { return paused_; }
 
     // A Timer4 tick.
     void tick();
@@ -96,6 +100,7 @@ private:
 
     bool ticking_ = false;
     bool tickHeld_ = false;
+    bool paused_ = false;
     qint64 nextTotalMs_ = 0;
     qint16 shownTotalizer_ = -1; // the totalizer mode the panel shows; -1 before the first
     bool beepArmed_ = true;      // the stop volume beeps once until re-armed

@@ -66,4 +66,10 @@ void CommunicationsLog::append(const QString& text)
         closeLog();
 }
 
+void CommunicationsLog::writeGapLine(const QString& line)
+{
+    if (isOpen() && file_->appendLine(toWire(line)) == LogFile::Append::Cancelled)
+        closeLog();
+}
+
 } // namespace nxf

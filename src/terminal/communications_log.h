@@ -42,6 +42,8 @@ public:
     // error text, to retry (the part not yet written is written again) or to cancel (the log is
     // closed). Chunks that arrive while the question is up are kept and written after it, in order.
     void append(const QString& text);
+    // A marked line of the program's own (a gap in the line), on a line of its own.
+    void writeGapLine(const QString& line);
 
     bool isOpen() const { return file_->isOpen(); }
     QString fileName() const { return file_->fileName(); }

@@ -128,6 +128,43 @@ TEST_F(Modes, MultiDeviceMonitoringHidesTheInformationPanelAndGivesItBack)
     expectLocked(MonitorModes::multiLocks(), false);
 }
 
+// The line goes while a monitor runs: the monitor keeps its mode and sends nothing until the port
+// is back, then goes on; stopping it while the line is away ends the reconnecting too.
+TEST_F(Modes, ALostLineHoldsTheRunningMonitorUntilThePortIsBack)
+{
+    portController.reconnect().setRetryInterval(kNever);
+    for (const bool multiDevice : {false, true}) {
+        const auto toggle = [&] { multiDevice ? modes.toggleMulti(4) : modes.toggleSingle(); };
+        const auto poll = [&] { return multiDevice ? visit() : tick(); };
+        QTimer& timer = multiDevice ? timerM : timer4;
+        const MonitorModes::Mode running = multiDevice ? MonitorModes::Mode::Multi : MonitorModes::Mode::Single;
+        toggle();
+        ASSERT_EQ(modes.mode(), running);
+        ASSERT_TRUE(timer.isActive());
+
+        port.failOpen = true;
+        port.vanish("Com1 (/dev/ttyUSB0): the device went away");
+        EXPECT_TRUE(portController.reconnecting());
+        EXPECT_FALSE(timer.isActive());
+        EXPECT_TRUE(poll().isEmpty()); // a tick that comes anyway sends nothing
+        EXPECT_FALSE(timer.isActive());
+        EXPECT_EQ(modes.mode(), running);
+
+        port.failOpen = false;
+        ASSERT_TRUE(portController.reconnect().tryNow());
+        EXPECT_TRUE(timer.isActive());
+        EXPECT_EQ(poll().value(0), "!0A,f");
+
+        port.failOpen = true;
+        port.vanish("gone");
+        toggle();
+        EXPECT_EQ(modes.mode(), MonitorModes::Mode::Off);
+        EXPECT_FALSE(portController.reconnecting());
+        EXPECT_FALSE(timer.isActive());
+        port.failOpen = false;
+    }
+}
+
 TEST_F(Modes, RS232LeavesMultiDeviceMonitoringDisabled)
 {
     link.setRs232Mode(true);
