@@ -4,6 +4,8 @@
 // the same run, to a plain QPlainTextEdit with appendPlainText per chunk as a baseline. Each run
 // reports the process CPU time per MiB and the longest stall of the event loop, seen by a 10 ms
 // timer firing late. Figures only; nothing is judged.
+#include "bench_support.h"
+#include "bench_support.h"
 #include "common/event_wait.h"
 #include "common/view_state.h"
 #include "port/port_controller.h"
@@ -34,19 +36,6 @@ namespace {
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr int kIdleMs = 3000;
 
-// Nothing is asked during a flood; anything that is, is printed and answered with its default.
-class PrintedPrompts : public nxf::Prompts {
-public:
-    nxf::PromptButton message(const QString& text, const QString&, nxf::PromptButtons, nxf::PromptIcon,
-                              std::optional<nxf::PromptButton>) override
-    {
-        std::fprintf(stderr, "asked: %s\n", qPrintable(text));
-        return nxf::PromptButton::Cancel;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 class WallClock : public nxf::Clock {
 public:
@@ -61,14 +50,6 @@ private:
         return t;
     }();
 };
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(u.ru_utime) + seconds(u.ru_stime);
-}
 
 QByteArray floodText(qsizetype atLeast)
 {
@@ -169,7 +150,7 @@ Figures run(nxf::SerialPort& port, nxf::CommandLink& link, int master, const QBy
 
     QElapsedTimer wall;
     wall.start();
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = nxf::bench::cpuSeconds();
     sinceTick.start();
     tick.start();
     if (text.isEmpty()) {
@@ -181,7 +162,7 @@ Figures run(nxf::SerialPort& port, nxf::CommandLink& link, int master, const QBy
         writer.join();
     }
     tick.stop();
-    f.cpuSeconds = cpuSeconds() - cpuBefore;
+    f.cpuSeconds = nxf::bench::cpuSeconds() - cpuBefore;
     f.cpuPerMiB = text.isEmpty() ? 0.0 : f.cpuSeconds / (double(text.size()) / kMiB);
     f.wallSeconds = wall.nsecsElapsed() / 1e9;
     port.close();
@@ -212,7 +193,8 @@ int main(int argc, char** argv)
     nxf::SettingsStore store(std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat));
     store.setPortPath(1, line.path);
     nxf::QtSerialPort port(store);
-    PrintedPrompts prompts;
+    // Nothing is asked during a flood; anything that is, is answered with its default.
+    nxf::bench::PrintedPrompts prompts{nxf::PromptButton::Cancel};
     WallClock clock;
     nxf::CommandLink link(port, prompts, clock);
     nxf::PortController portController(port, store, prompts, clock);
@@ -236,15 +218,26 @@ int main(int argc, char** argv)
     auto toTerminal = [&](const QString& chunk) { controller.ShowReceived(chunk); };
     auto toPlain = [&](const QString& chunk) { plain.appendPlainText(chunk); };
 
-    std::printf("received-text flood over a pty into the terminal (offscreen), 1 MiB = 1048576 bytes; the terminal draws at most every 33 ms, the baseline per chunk\n");
+    std::printf("received-text flood over a pty into the terminal (offscreen), 1 MiB = 1048576 bytes; the terminal draws at most every 50 ms, the baseline per chunk\n");
     std::printf("  %-30s %9s %7s %7s %10s %6s %13s\n", "run", "bytes", "chunks", "wall s", "CPU s/MiB", "CPU %",
                 "max stall ms");
     print("idle: port open, no data", QByteArray(), run(port, link, line.master, QByteArray(), 0, toTerminal));
-    print("txtTerm, as fast as possible", fast, run(port, link, line.master, fast, 0, toTerminal));
-    print("QPlainTextEdit append, fast", fast, run(port, link, line.master, fast, 0, toPlain));
-    print("txtTerm, paced 11520 B/s", paced, run(port, link, line.master, paced, baud115200, toTerminal));
+    const Figures termFast = run(port, link, line.master, fast, 0, toTerminal);
+    print("txtTerm, as fast as possible", fast, termFast);
+    const Figures plainFast = run(port, link, line.master, fast, 0, toPlain);
+    print("QPlainTextEdit append, fast", fast, plainFast);
+    const Figures termPaced = run(port, link, line.master, paced, baud115200, toTerminal);
+    print("txtTerm, paced 11520 B/s", paced, termPaced);
     plain.clear();
-    print("QPlainTextEdit append, paced", paced, run(port, link, line.master, paced, baud115200, toPlain));
+    const Figures plainPaced = run(port, link, line.master, paced, baud115200, toPlain);
+    print("QPlainTextEdit append, paced", paced, plainPaced);
+    nxf::bench::printFigure("terminal flood, fast: CPU per MiB", termFast.cpuPerMiB, "s", "per-chunk QPlainTextEdit",
+                            plainFast.cpuPerMiB);
+    nxf::bench::printFigure("terminal at 115200 baud: CPU", 100.0 * termPaced.cpuSeconds / termPaced.wallSeconds,
+                            "% of a core", "per-chunk QPlainTextEdit",
+                            100.0 * plainPaced.cpuSeconds / plainPaced.wallSeconds);
+    nxf::bench::printFigure("terminal at 115200 baud: longest stall", termPaced.longestStallMs, "ms",
+                            "per-chunk QPlainTextEdit", plainPaced.longestStallMs);
     std::printf("  terminal text at the end: %d characters (limit %d); baseline after the fast run held all of it\n",
                 terminal.terminalLength(), 16000);
     std::printf("  paced runs push 64 KiB at 115200 baud (11520 bytes/s), about %.1f s each\n"

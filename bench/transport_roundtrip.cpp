@@ -2,6 +2,7 @@
 // nxf-sim, beside a minimal blocking write-then-read loop over the same pty in the same run.
 // Prints both medians and their ratio. Then the CPU the program uses while its commands wait for
 // slow replies: CPU seconds per 100 exchanges against an instrument that answers after 50 ms.
+#include "bench_support.h"
 #include "port/qt_serial_port.h"
 #include "port/settings_store.h"
 #include "transport/command_link.h"
@@ -13,25 +14,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-class QuietPrompts : public nxf::Prompts {
-public:
-    nxf::PromptButton message(const QString& text, const QString&, nxf::PromptButtons, nxf::PromptIcon,
-                              std::optional<nxf::PromptButton>) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return nxf::PromptButton::Ok;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-};
 
 class SteadyClock : public nxf::Clock {
 public:
@@ -43,13 +30,6 @@ public:
 private:
     QElapsedTimer t_;
 };
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // Starts nxf-sim on a link in `dir` and waits for it to serve.
 bool startSim(QProcess& sim, const QString& link, QStringList args)
@@ -98,7 +78,7 @@ int main(int argc, char** argv)
     nxf::SettingsStore store(std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat));
     store.setPortPath(1, link);
     nxf::QtSerialPort port(store);
-    QuietPrompts prompts;
+    nxf::bench::PrintedPrompts prompts;
     SteadyClock clock;
     nxf::CommandLink commandLink(port, prompts, clock);
     commandLink.setRs232Mode(true);
@@ -150,6 +130,7 @@ int main(int argc, char** argv)
     std::printf("  command link median:       %8.1f us\n", a);
     std::printf("  blocking write/read median: %8.1f us\n", b);
     std::printf("  ratio link/blocking:        %8.2f\n", b > 0 ? a / b : 0.0);
+    nxf::bench::printFigure("exchange round trip (median)", a, "us", "blocking write/read loop", b);
     sim.terminate();
     sim.waitForFinished(3000);
 
@@ -167,19 +148,20 @@ int main(int argc, char** argv)
     }
     QElapsedTimer wall;
     wall.start();
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = nxf::bench::cpuSeconds();
     for (int i = 0; i < 100; ++i)
         if (commandLink.exchange(QStringLiteral("t,r")).isEmpty()) {
             std::fprintf(stderr, "no reply from the slow instrument\n");
             return 1;
         }
-    const double cpu = cpuSeconds() - cpuBefore;
+    const double cpu = nxf::bench::cpuSeconds() - cpuBefore;
     const double seconds = wall.elapsed() / 1000.0;
     port.close();
     std::printf("waiting for 100 replies that each take 50 ms\n");
     std::printf("  wall time:                  %8.2f s\n", seconds);
     std::printf("  CPU seconds per 100:        %8.4f s\n", cpu);
     std::printf("  CPU share of the wait:      %8.2f %%\n", seconds > 0 ? 100.0 * cpu / seconds : 0.0);
+    nxf::bench::printFigure("CPU while 100 replies take 50 ms each", cpu, "s", "wall time of the wait", seconds);
     slowSim.terminate();
     slowSim.waitForFinished(3000);
     return 0;

@@ -25,26 +25,27 @@ cp "$deb" "$root/tmp/"
 mount -t proc proc "$root/proc"; mount --bind /dev "$root/dev"; mount --bind /dev/pts "$root/dev/pts"
 
 echo "installing and starting it (log: $log) ..."
-chroot "$root" /bin/bash -s >>"$log" 2>&1 <<'IN_ROOT'
+rc=0
+chroot "$root" /bin/bash -s >>"$log" 2>&1 <<'IN_ROOT' || rc=$?
 set -eu
 export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -qq "/tmp/$(basename /tmp/*.deb)"
+apt-get update -qq
+apt-get install -y "/tmp/$(basename /tmp/*.deb)"
 test -x /usr/bin/nxf-terminal && test -x /usr/bin/nxf-sim
 test -f /usr/share/applications/nxf-terminal.desktop
 test -f /usr/share/icons/hicolor/scalable/apps/nxf-terminal.svg
-useradd -m operator
+useradd -m fieldtech
 # The program has no way to quit by itself: it counts as started when it is still running after
 # five seconds, with its data directory made.
 set +e
-su operator -c 'QT_QPA_PLATFORM=offscreen timeout 5 nxf-terminal'
+su fieldtech -c 'QT_QPA_PLATFORM=offscreen timeout 5 nxf-terminal'
 rc=$?
 set -e
 echo "nxf-terminal ran until stopped: exit $rc (124 = still running after 5 s)"
 test "$rc" -eq 124
-test -d "/home/operator/.local/share/NXF Control Terminal/NXF Control Terminal"
-echo "data directory made: /home/operator/.local/share/NXF Control Terminal/NXF Control Terminal"
+test -d "/home/fieldtech/.local/share/NXF Control Terminal/NXF Control Terminal"
+echo "data directory made: /home/fieldtech/.local/share/NXF Control Terminal/NXF Control Terminal"
 nxf-sim --help >/dev/null
 IN_ROOT
-rc=$?
 tail -n 3 "$log" | sed 's/^/  /'
 [[ $rc -eq 0 ]] && echo "the package installs and the program starts on a clean root" || { echo "FAILED; see $log"; exit 1; }

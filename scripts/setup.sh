@@ -6,9 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/lib/packages.sh
-# Building, and running the tests (offscreen Qt platform, GoogleTest).
-ensure_packages cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev \
-                libgl-dev libgtest-dev qt6-qpa-plugins
+ensure_build_packages
 # The fuzz build (scripts/fuzz.sh): clang and libFuzzer's runtime.
 case " $* " in *" -DNXF_FUZZ=ON "*) ensure_packages clang libclang-rt-14-dev ;; esac
 

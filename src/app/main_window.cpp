@@ -3,6 +3,7 @@
 #include "app/about_box.h"
 #include "app/connection_indicator.h"
 #include "app/menu_layout.h"
+#include "app/monitor_wiring.h"
 #include "app/panel_status_bar.h"
 #include "app/view_binder.h"
 #include "commands/auto_zero_dialog.h"
@@ -111,6 +112,9 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
     bindLink();
     bindCommands();
     bindDeviceProperties();
+    bindMonitoring();
+    bindTools();
+    bindReconnect();
     markUnwiredUnavailable();
     commands_->showStartState();
     terminal_->showStartState();
@@ -127,6 +131,7 @@ TerminalWindow::~TerminalWindow()
     delete terminal_;
     delete cancelDialog_;
     delete autoZeroDialog_;
+    monitoring_.reset();
     commands_.reset();
     delete sync_;
 }
@@ -233,6 +238,9 @@ void TerminalWindow::buildCentral()
     frmInfo_ = buildDeviceInfoPanel(central);
     frmInfo_->setVisible(false);
     body->addWidget(frmInfo_, 0, Qt::AlignTop | Qt::AlignLeft);
+    monitorArea_ = new QWidget(central);
+    monitorArea_->setObjectName(QStringLiteral("fraMonitorArea"));
+    body->addWidget(monitorArea_, 1);
     txtTerm_ = new TerminalEdit(central);
     body->addWidget(txtTerm_, 1);
     layout->addLayout(body, 1);
@@ -273,7 +281,8 @@ void TerminalWindow::bindPort()
     connect(port_, &PortController::panelText, this,
             [this](const QString& key, const QString& text) { view_.setText(key, text); });
     connect(port_, &PortController::openIndicatorsChanged, this, [this](bool open, bool withInfoKey) {
-        view_.setChecked(QStringLiteral("mnuOpen"), open);
+        // A port being reconnected is still open for the user: Port Open unchecks it.
+        view_.setChecked(QStringLiteral("mnuOpen"), open || port_->reconnecting());
         connection_->showConnected(open);
         if (withInfoKey)
             view_.setEnabled(QStringLiteral("TransmitTextFile"), open);
@@ -316,15 +325,18 @@ void TerminalWindow::bindLink()
 {
     connect(link_, &CommandLink::transmittedChanged, lblTr_, &QLabel::setText);
     connect(link_, &CommandLink::receivedChanged, lblRs_, &QLabel::setText);
-    connect(link_, &CommandLink::statusChanged, this,
-            [this](const QString& text) { view_.setText(QStringLiteral("Status"), text); });
+    // While the port is being reconnected the panel says so; the link has nothing newer to tell.
+    connect(link_, &CommandLink::statusChanged, this, [this](const QString& text) {
+        if (!port_->reconnecting())
+            view_.setText(QStringLiteral("Status"), text);
+    });
 }
 
 void TerminalWindow::bindCommands()
 {
     // The check mark of Port Open follows the port, never the click itself.
     wireMenu(QStringLiteral("mnuOpen"), [this] {
-        view_.setChecked(QStringLiteral("mnuOpen"), services_.port.isOpen());
+        view_.setChecked(QStringLiteral("mnuOpen"), services_.port.isOpen() || port_->reconnecting());
         port_->ToggleOpen();
     });
     wireMenu(QStringLiteral("mnuProperties"), [this] { showProperties(); });

@@ -36,6 +36,7 @@ class ConnectionIndicator;
 class ViewBinding;
 class DeviceInfo;
 class DeviceSync;
+struct MonitorSet;
 class PanelStatusBar;
 class TerminalController;
 class TerminalEdit;
@@ -90,6 +91,14 @@ private:
     void bindLink();
     void bindCommands();
     void bindDeviceProperties();
+    // Monitoring and logging (monitor_wiring.cpp).
+    void bindMonitoring();
+    void endMonitoring();
+    void closeAlarmLog();
+    // The Tools menu: each item's question, then its dialog (tools_wiring.cpp).
+    void bindTools();
+    // A lost line: the status while reconnecting and the gap marked in the logs (reconnect_wiring.cpp).
+    void bindReconnect();
 
     // Connects the menu item `name` to `handler`; items never wired stay disabled.
     void wireMenu(const QString& name, const std::function<void()>& handler);
@@ -121,6 +130,7 @@ private:
     AutoZeroDialog* autoZeroDialog_ = nullptr;
     std::unique_ptr<CommandSet> commands_;
     TerminalController* terminal_ = nullptr;
+    std::unique_ptr<MonitorSet> monitoring_;
 
     QTimer* singleSamplingTimer_;
     QTimer* recordingTimer_;
@@ -137,6 +147,7 @@ private:
     QLabel* lblRs_ = nullptr;
     QGroupBox* frmInfo_ = nullptr;
     TerminalEdit* txtTerm_ = nullptr;
+    QWidget* monitorArea_ = nullptr;
     ConnectionIndicator* connection_ = nullptr;
     PanelStatusBar* sbrStatus_ = nullptr;
     PanelStatusBar* sbrStatus1_ = nullptr;

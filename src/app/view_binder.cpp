@@ -6,9 +6,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QAbstractSlider>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QWidget>
 
 namespace nxf {
@@ -27,9 +30,11 @@ QObject* findControl(QWidget* root, const QString& name)
 
 void applyText(QObject* o, const QString& text)
 {
-    if (auto* l = qobject_cast<QLabel*>(o))
-        l->setText(text);
-    else if (auto* g = qobject_cast<QGroupBox*>(o))
+    if (auto* l = qobject_cast<QLabel*>(o)) {
+        // Texts break their lines with a carriage return; a label breaks them on a line feed.
+        QString shown = text;
+        l->setText(shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n'));
+    } else if (auto* g = qobject_cast<QGroupBox*>(o))
         g->setTitle(text);
     else if (auto* b = qobject_cast<QAbstractButton*>(o))
         b->setText(text);
@@ -39,7 +44,9 @@ void applyText(QObject* o, const QString& text)
         // The same text again would move the cursor of a box the user is typing in.
         if (e->text() != text)
             e->setText(text);
-    } else if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow())
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(o))
+        p->setPlainText(text);
+    else if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow())
         w->setWindowTitle(text);
 }
 
@@ -76,12 +83,26 @@ ViewBinding::ViewBinding(ViewState& state, QWidget* root) : QObject(root), root_
         if (auto* box = qobject_cast<QComboBox*>(control(name)))
             box->setCurrentIndex(index);
     });
+    connect(&state, &ViewState::valueChanged, this, [this](const QString& name, int value) {
+        QObject* o = control(name);
+        if (auto* bar = qobject_cast<QProgressBar*>(o))
+            bar->setValue(value);
+        else if (auto* slider = qobject_cast<QAbstractSlider*>(o))
+            slider->setValue(value);
+    });
 }
 
 QObject* ViewBinding::control(const QString& name)
 {
+    // Monitoring sets the same few labels many times a second; a search of the whole window for
+    // each would cost more than the label itself. A control found once is kept while it lives and
+    // keeps its name.
+    if (const QPointer<QObject> known = found_.value(name); known && known->objectName() == name)
+        return known;
     QObject* o = findControl(root_, name);
-    if (!o)
+    if (o)
+        found_.insert(name, o);
+    else
         noteMiss(name);
     return o;
 }

@@ -1,11 +1,13 @@
 #pragma once
 // Carries a ViewState onto the controls under a window: each name is the objectName of a label,
 // text box, list, frame, button, menu, menu item or status panel (or the window itself, whose text
-// is its title).
+// is its title); values go to progress bars and scroll bars.
 // A name with no control behind it is a mistake in the logic or the window, never a choice: it is
 // counted (and warned about in debug builds) so that a test can catch it.
 
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 class QWidget;
@@ -30,6 +32,7 @@ private:
     QObject* control(const QString& name);
 
     QWidget* root_;
+    QHash<QString, QPointer<QObject>> found_;
     QStringList missed_;
     int misses_ = 0;
 };

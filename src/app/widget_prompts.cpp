@@ -84,7 +84,9 @@ PromptButton WidgetPrompts::message(const QString& text, const QString& title, P
 std::optional<QString> WidgetPrompts::input(const QString& prompt, const QString& title, const QString& defaultText)
 {
     bool ok = false;
-    const QString s = QInputDialog::getText(parent_, titleOrDefault(title), prompt, QLineEdit::Normal, defaultText, &ok);
+    QString shown = prompt;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QString s = QInputDialog::getText(parent_, titleOrDefault(title), shown, QLineEdit::Normal, defaultText, &ok);
     if (!ok)
         return std::nullopt;
     return s;

@@ -63,7 +63,8 @@ void TerminalWindow::startUp()
     sync_->SelectCurrentDevice(registry_.currentDevice);
     view_.setText(QStringLiteral("FSF"), QStringLiteral("FSF: ") + text(registry_.currentState().fullScale));
     commands_->units.unitUploadFailed = 0;
-    if (services_.port.isOpen())
+    // Idle with the port closed, also when the line went during start-up and is being reconnected.
+    if (services_.port.isOpen() || port_->reconnecting())
         port_->ToggleOpen();
 }
 
@@ -103,7 +104,7 @@ void TerminalWindow::deferredRefresh()
 
 void TerminalWindow::exitProgram()
 {
-    // The alarm log, once monitoring has one, is closed here first.
+    closeAlarmLog();
     if (services_.port.isOpen()) {
         pauseEvents(500);
         if (services_.port.isOpen() && !port_->ToggleOpen())
@@ -116,8 +117,10 @@ void TerminalWindow::exitProgram()
 void TerminalWindow::closeEvent(QCloseEvent* event)
 {
     sync_->abandon();
+    // Nothing is polled while the window goes.
+    endMonitoring();
     // Abort in the drain question closes the window without closing the port or the log.
-    if (services_.port.isOpen() && !port_->CloseWithDrain()) {
+    if ((services_.port.isOpen() || port_->reconnecting()) && !port_->CloseWithDrain()) {
         event->accept();
         return;
     }

@@ -25,6 +25,7 @@ void TotalizerCommands::readTotalizer()
     DeviceRegistry& registry = runner_.registry();
     const int p = registry.currentDevice;
     const std::optional<QString> reply = runner_.guarded(QStringLiteral("t,r"), p);
+    // An error text is a reply too, but taking its value would zero the stored total.
     if (reply && startsWithNumber(*reply))
         registry.state(p).totalizer = value(*reply);
 }
@@ -69,11 +70,11 @@ void TotalizerCommands::setStopVolume()
          }});
 }
 
-bool resetTotalizer(CommandRunner& runner, int position)
+bool resetTotalizer(CommandRunner& runner, int position, bool ask)
 {
     if (!DeviceRegistry::isValidPosition(position)
-        || !runner.askYesNo(QStringLiteral("WARNING: This will Reset Totalizer to Zero!\r"
-                                           "    Do you want to Rset Totalizer?    ")))
+        || (ask && !runner.askYesNo(QStringLiteral("WARNING: This will Reset Totalizer to Zero!\r"
+                                                   "    Do you want to Rset Totalizer?    "))))
         return false;
     const std::optional<QString> reply = runner.guarded(QStringLiteral("t,z"), position);
     if (!reply || *reply != QLatin1String("TZ"))
@@ -85,6 +86,11 @@ bool resetTotalizer(CommandRunner& runner, int position)
 void TotalizerCommands::resetTotalizer()
 {
     nxf::resetTotalizer(runner_, runner_.registry().currentDevice);
+}
+
+bool TotalizerCommands::resetTotal()
+{
+    return nxf::resetTotalizer(runner_, runner_.registry().currentDevice, false);
 }
 
 void TotalizerCommands::readTimer()

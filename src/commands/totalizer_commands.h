@@ -13,10 +13,10 @@
 
 namespace nxf {
 
-// Asks the totalizer reset question and, on Yes, resets the totalizer of the device at `position`
-// in a guarded exchange; only the reply "TZ" confirms, and the stored total becomes 0. True when
-// confirmed.
-bool resetTotalizer(CommandRunner& runner, int position);
+// Asks the totalizer reset question (unless `ask` is false) and, on Yes, resets the totalizer of
+// the device at `position` in a guarded exchange; only the reply "TZ" confirms, and the stored
+// total becomes 0. True when confirmed.
+bool resetTotalizer(CommandRunner& runner, int position, bool ask = true);
 
 class TotalizerCommands {
 public:
@@ -31,6 +31,9 @@ public:
     void setStopVolume();    // mnuOptionsTotalStopNow
     void disableTotalizer(); // mnuOptionsTotalDisable
     void resetTotalizer();   // mnuOptionsTotalReset
+    // The reset without its question: "t,z" to the current device; true when acknowledged (the
+    // stored total is then 0).
+    bool resetTotal();
     void readTimer();        // mnuOptionsTimerRead
     void resetTimer();       // mnuOptionsTimerReset
 

@@ -10,8 +10,8 @@ namespace nxf {
 // The number at the start of t: leading blanks skipped, then an optional sign, digits, one period
 // and an optional exponent (E or D). 0 when t does not start with a number.
 double value(const QString& t);
-// Whether t starts with a number value() can read (a sign, a period and a digit after blanks).
-// A reading must: an error reply such as "Error#1" has the value 0 but is not a reading.
+// Whether t starts with a number as value() reads it. A reading is a number; an error text
+// ("Error#1") or an empty reply is not, though value() gives 0 for it.
 bool startsWithNumber(const QString& t);
 
 // General decimal text of x: up to 15 significant digits, no trailing zeros, no grouping.

@@ -39,4 +39,26 @@ void ViewState::setCurrentIndex(const QString& name, int index)
     emit currentIndexChanged(name, index);
 }
 
+void ViewState::setValue(const QString& name, int value)
+{
+    values_.insert(name, value);
+    emit valueChanged(name, value);
+}
+
+void ViewState::republish()
+{
+    for (auto it = texts_.cbegin(); it != texts_.cend(); ++it)
+        emit textChanged(it.key(), it.value());
+    for (auto it = enabled_.cbegin(); it != enabled_.cend(); ++it)
+        emit enabledChanged(it.key(), it.value());
+    for (auto it = visible_.cbegin(); it != visible_.cend(); ++it)
+        emit visibleChanged(it.key(), it.value());
+    for (auto it = checked_.cbegin(); it != checked_.cend(); ++it)
+        emit checkedChanged(it.key(), it.value());
+    for (auto it = values_.cbegin(); it != values_.cend(); ++it)
+        emit valueChanged(it.key(), it.value());
+    for (auto it = indexes_.cbegin(); it != indexes_.cend(); ++it)
+        emit currentIndexChanged(it.key(), it.value());
+}
+
 } // namespace nxf

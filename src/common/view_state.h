@@ -35,6 +35,12 @@ public:
     // The selected item of a list; -1 selects none.
     void setCurrentIndex(const QString& name, int index);
     int currentIndex(const QString& name, int otherwise = -1) const { return indexes_.value(name, otherwise); }
+    // The position of a progress bar or scroll bar.
+    void setValue(const QString& name, int value);
+    int value(const QString& name, int otherwise = 0) const { return values_.value(name, otherwise); }
+
+    // Announces every state held so far again, for a view bound after the logic set it.
+    void republish();
 
 signals:
     void textChanged(const QString& name, const QString& text);
@@ -42,6 +48,7 @@ signals:
     void visibleChanged(const QString& name, bool visible);
     void checkedChanged(const QString& name, bool checked);
     void currentIndexChanged(const QString& name, int index);
+    void valueChanged(const QString& name, int value);
 
 private:
     QHash<QString, QString> texts_;
@@ -49,6 +56,7 @@ private:
     QHash<QString, bool> visible_;
     QHash<QString, bool> checked_;
     QHash<QString, int> indexes_;
+    QHash<QString, int> values_;
     QSet<QString> unavailable_;
 };
 

@@ -21,4 +21,18 @@ bool hasControlChars(const QString& text)
     return false;
 }
 
+QString visibleText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const auto u = c.unicode();
+        if (u < 32 || (u >= 127 && u < 160))
+            out += QStringLiteral("<%1>").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace nxf

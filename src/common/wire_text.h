@@ -15,4 +15,8 @@ QByteArray toWire(const QString& text);
 // second command on it.
 bool hasControlChars(const QString& text);
 
+// Received text made fit to show in a label or a message: each control character (C0, DEL and
+// C1) becomes its code in angle brackets, e.g. "<93>q<00>!0A,TZ".
+QString visibleText(const QString& text);
+
 } // namespace nxf

@@ -32,12 +32,15 @@ PortController::PortController(SerialPort& port, SettingsStore& store, Prompts& 
     , store_(store)
     , prompts_(prompts)
     , clock_(clock)
+    , reconnect_(new PortReconnect(port, std::make_unique<DirectoryPathWatcher>(), clock, this))
     , timer1_(this)
 {
     timer1_.setObjectName(QStringLiteral("Timer1"));
     timer1_.setInterval(1000);
     connect(&timer1_, &QTimer::timeout, this, &PortController::showConnectTime);
     connect(&port_, &SerialPort::closed, this, [this] { showPortState(!closingWithDrain_); });
+    connect(reconnect_, &PortReconnect::lost, this, [this] { showPortState(); });
+    connect(reconnect_, &PortReconnect::reconnected, this, [this] { showPortState(); });
 }
 
 QString PortController::interfaceText(bool rs232)
@@ -145,7 +148,9 @@ void PortController::showConnectTime()
 bool PortController::ToggleOpen()
 {
     bool ok = true;
-    if (port_.isOpen()) {
+    if (reconnecting()) {
+        reconnect_->stop();
+    } else if (port_.isOpen()) {
         port_.close();
     } else if (!port_.open()) {
         ok = false;
@@ -157,6 +162,10 @@ bool PortController::ToggleOpen()
 
 bool PortController::EnsureOpen()
 {
+    if (reconnecting() && !reconnect_->tryNow()) {
+        reportPortError();
+        return false;
+    }
     if (!port_.isOpen())
         ToggleOpen();
     return port_.isOpen();
@@ -164,6 +173,7 @@ bool PortController::EnsureOpen()
 
 bool PortController::CloseWithDrain()
 {
+    reconnect_->stop();
     QPointer<PortController> self(this);
     qint64 deadline = clock_.monotonicMs() + DrainDeadlineMs;
     auto drainedOrDue = [&] {
@@ -241,8 +251,10 @@ void PortController::setMultiRecordingIndex(int index) { multiRecording_ = index
 bool PortController::switchPort(int number)
 {
     const int old = port_.portNumber();
-    const bool wasOpen = port_.isOpen();
-    if (wasOpen)
+    // A port being reconnected was open for the user: the new one opens in its place.
+    const bool wasOpen = port_.isOpen() || reconnecting();
+    reconnect_->stop();
+    if (port_.isOpen())
         port_.close();
     const bool switched = port_.setPortNumber(number);
     if (!switched) {

@@ -23,7 +23,13 @@
 //
 // Indicators follow the port: also when something else closes it (a port error answered with
 // Cancel, a device that went away) they turn to closed and the clock stops.
+//
+// A port whose device went away is opened again by itself once the device is back (reconnect(),
+// port_reconnect.h). Meanwhile the port is closed but still meant to be open: closing it (the
+// toggle, the close with drain) ends the reconnecting, and a caller that needs the port open tries
+// the device at once.
 
+#include "port/port_reconnect.h"
 #include "port/settings_store.h"
 
 #include <QDateTime>
@@ -86,15 +92,21 @@ public:
 
     // Opens a closed port or closes an open one; an error is shown. Then the indicators, the
     // "Settings" panel and the connect clock follow the port's real state. True when the port
-    // changed state.
+    // changed state. While reconnecting, the port counts as open: the toggle ends the reconnecting.
     bool ToggleOpen();
-    // For callers about to exchange a command: opens the port with ToggleOpen() if it is closed.
-    // True when the port is open; false means an error was shown and the caller stops.
+    // For callers about to exchange a command: opens the port with ToggleOpen() if it is closed
+    // (while reconnecting: tries the device now). True when the port is open; false means an
+    // error was shown and the caller stops.
     bool EnsureOpen();
     // Waits, sleeping in the event loop, until the transmit buffer is empty, then closes the port.
     // After 10 s without draining asks "Data cannot be sent": Retry waits another 10 s, Ignore
     // closes anyway, Abort returns false with the port left open. True when the port is closed.
+    // Ends any reconnecting.
     bool CloseWithDrain();
+
+    // Opening the port again after its device went away.
+    PortReconnect& reconnect() { return *reconnect_; }
+    bool reconnecting() const { return reconnect_->active(); }
 
     // Stored at exit: "Cur_unit", "Com_monitor" and "Dev_info" (1/0).
     void saveWindowState(int currentDevice, bool comMonitorShown, bool devInfoShown);
@@ -153,6 +165,7 @@ private:
     Clock& clock_;
     bool rs232Mode_ = true;
     bool closingWithDrain_ = false;
+    PortReconnect* reconnect_;
 
     QTimer timer1_;
     QDateTime connectStart_;

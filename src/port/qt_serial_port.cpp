@@ -259,11 +259,22 @@ void QtSerialPort::onError(QSerialPort::SerialPortError error)
 
 void QtSerialPort::reportFailure(QSerialPort::SerialPortError error, const QString& reason)
 {
-    error_ = QStringLiteral("Com%1 (%2): %3").arg(number_).arg(port_.portName(), reason);
+    const QString path = devicePath();
     port_.clearError();
     // A device that is gone or broken would raise the same error on every pass while left open.
-    if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError || error == QSerialPort::WriteError)
+    // It is reported as lost, for the port to be opened again once it is back, rather than as a
+    // port error. The system's text for a hang-up is whatever error came last, so it is not told.
+    if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError || error == QSerialPort::WriteError) {
+        const QString what = error == QSerialPort::ResourceError ? QStringLiteral("the device went away")
+                             : error == QSerialPort::ReadError
+                                 ? QStringLiteral("the device could not be read (unplugged or hung up)")
+                                 : QStringLiteral("the device could not be written (unplugged or hung up)");
+        error_ = QStringLiteral("Com%1 (%2): %3").arg(number_).arg(path, what);
         close();
+        emit lost(error_);
+        return;
+    }
+    error_ = QStringLiteral("Com%1 (%2): %3").arg(number_).arg(path, reason);
     emit notification(PortEvent::Unknown);
 }
 

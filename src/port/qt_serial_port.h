@@ -55,7 +55,7 @@ public:
     QString lastError() const override { return error_; }
 
     // The device the current port number opens.
-    QString devicePath() const;
+    QString devicePath() const override;
 
 private:
     bool apply(const LineSettings& s, int handshaking);

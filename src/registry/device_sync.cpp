@@ -120,9 +120,17 @@ bool DeviceSync::SelectCurrentDevice(int p)
         BusyScope scope(this);
         backToFirst = switchTo(p);
     }
-    // Outside the lock: the list going back to its first item switches again through here.
-    if (alive && backToFirst)
-        emit firstDeviceRequested();
+    if (!alive || !backToFirst)
+        return true;
+    // Outside the lock: the list going back to its first item switches again through here. When
+    // that item is disabled as well, the device being monitored stays current: the list shows it
+    // again (false), and the message is not shown a second time.
+    if (returningToFirst_)
+        return false;
+    returningToFirst_ = true;
+    emit firstDeviceRequested();
+    if (alive)
+        returningToFirst_ = false;
     return true;
 }
 
@@ -136,9 +144,10 @@ bool DeviceSync::switchTo(int p)
     if (link_.singleMonitorOn()) {
         holdMonitor();
         if (disabled) {
-            prompts_.information(QStringLiteral("Device is Disabled for Communication!\r"
-                                                "Change Device Properties and try again!"),
-                                 kSystemMonitor);
+            if (!returningToFirst_)
+                prompts_.information(QStringLiteral("Device is Disabled for Communication!\r"
+                                                    "Change Device Properties and try again!"),
+                                     kSystemMonitor);
             if (!alive)
                 return false;
             resumeMonitor();

@@ -56,8 +56,10 @@ public:
     // it is closed; refused while another synchronisation runs.
     SyncOutcome SynchronizeDevice(int p);
     // A selection in cboCurUnit: makes p the current device and synchronises it when it is enabled
-    // for communication. False when refused because a synchronisation runs; the list should then
-    // show currentDevice again.
+    // for communication. While single-device monitoring runs a disabled device is refused with a
+    // message and the list goes back to its first item (firstDeviceRequested). False when refused
+    // because a synchronisation runs, or when that first item is disabled as well; the list should
+    // then show currentDevice again.
     bool SelectCurrentDevice(int p);
     // The window is closing: a running synchronisation ends after its current wait.
     void abandon();
@@ -107,6 +109,7 @@ private:
     bool busy_ = false;
     bool syncing_ = false;
     bool left_ = false;
+    bool returningToFirst_ = false; // the list is going back to its first item
 };
 
 } // namespace nxf

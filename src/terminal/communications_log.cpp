@@ -1,13 +1,11 @@
 #include "terminal/communications_log.h"
 
 #include "common/program_dir.h"
-#include "common/prompts.h"
 #include "common/view_state.h"
 #include "common/wire_text.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 
 namespace nxf {
 
@@ -16,7 +14,7 @@ const QString kWindow = QStringLiteral("frmTerminal");
 } // namespace
 
 CommunicationsLog::CommunicationsLog(Prompts& prompts, ViewState& view, QObject* parent)
-    : QObject(parent), prompts_(prompts), view_(view)
+    : QObject(parent), view_(view), file_(new LogFile(prompts, this))
 {
 }
 
@@ -39,43 +37,15 @@ void CommunicationsLog::openLog()
 {
     if (isOpen())
         return;
-    const QPointer<CommunicationsLog> alive(this);
-    QString path;
-    for (;;) {
-        path = prompts_.saveFileName(kDialogTitle, kFilter, proposedName());
-        if (!alive || path.isEmpty())
-            return;
-        if (!QFileInfo::exists(path))
-            break;
-        const PromptButton answer =
-            prompts_.message(QStringLiteral("Replace existing file - ") + QDir::toNativeSeparators(path) + QLatin1Char('?'),
-                             {}, PromptButtons::YesNoCancel, PromptIcon::Question);
-        if (!alive || answer == PromptButton::Cancel)
-            return;
-        if (answer != PromptButton::Yes)
-            continue;
-        QFile old(path);
-        if (!old.remove()) {
-            prompts_.error(old.errorString());
-            return;
-        }
-        break;
-    }
-    openFile(path);
+    const QString path = file_->choose(kDialogTitle, kFilter, proposedName());
+    if (!path.isEmpty())
+        openFile(path);
 }
 
 bool CommunicationsLog::openFile(const QString& path)
 {
-    file_.close(); // at most one log
-    file_.setFileName(path);
-    // Unbuffered: every chunk reaches the operating system as soon as it is written.
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        const QString error = file_.errorString();
-        file_.setFileName(QString());
-        prompts_.error(error);
+    if (!file_->open(path))
         return false;
-    }
-    pending_.clear();
     view_.setText(kWindow, kCaption + QStringLiteral(" - ") + QFileInfo(path).fileName());
     showMenus(true);
     return true;
@@ -83,47 +53,23 @@ bool CommunicationsLog::openFile(const QString& path)
 
 void CommunicationsLog::closeLog()
 {
-    file_.close();
-    file_.setFileName(QString());
-    pending_.clear();
+    file_->close();
     showMenus(false);
     view_.setText(kWindow, kCaption);
-}
-
-bool CommunicationsLog::writePending(QString* error)
-{
-    while (!pending_.isEmpty()) {
-        const qint64 n = file_.write(pending_);
-        if (n <= 0) {
-            *error = file_.errorString();
-            return false;
-        }
-        // A short write (a full disk, a size limit) leaves the rest for the next try.
-        pending_.remove(0, n);
-    }
-    return true;
 }
 
 void CommunicationsLog::append(const QString& text)
 {
     if (!isOpen() || text.isEmpty())
         return;
-    pending_ += toWire(text);
-    if (asking_)
-        return; // written once the question that is up has been answered
-    const QPointer<CommunicationsLog> alive(this);
-    QString error;
-    while (isOpen() && !writePending(&error)) {
-        asking_ = true;
-        const PromptButton answer = prompts_.message(error, {}, PromptButtons::RetryCancel, PromptIcon::Critical);
-        if (!alive)
-            return;
-        asking_ = false;
-        if (answer != PromptButton::Retry) {
-            closeLog();
-            return;
-        }
-    }
+    if (file_->append(toWire(text)) == LogFile::Append::Cancelled)
+        closeLog();
+}
+
+void CommunicationsLog::writeGapLine(const QString& line)
+{
+    if (isOpen() && file_->appendLine(toWire(line)) == LogFile::Append::Cancelled)
+        closeLog();
 }
 
 } // namespace nxf

@@ -8,8 +8,8 @@
 // "I/O Terminal - " + the file's name), mnuOpenLog and toolbar "OpenLogFile" enabled while no log
 // is open, mnuCloseLog and "CloseLogFile" enabled while one is.
 
-#include <QByteArray>
-#include <QFile>
+#include "common/log_file.h"
+
 #include <QObject>
 #include <QString>
 
@@ -42,23 +42,20 @@ public:
     // error text, to retry (the part not yet written is written again) or to cancel (the log is
     // closed). Chunks that arrive while the question is up are kept and written after it, in order.
     void append(const QString& text);
+    // A marked line of the program's own (a gap in the line), on a line of its own.
+    void writeGapLine(const QString& line);
 
-    bool isOpen() const { return file_.isOpen(); }
-    QString fileName() const { return file_.fileName(); }
+    bool isOpen() const { return file_->isOpen(); }
+    QString fileName() const { return file_->fileName(); }
 
     // Sets the menu and toolbar states of a closed log, without touching the caption.
     void showClosedMenus();
 
 private:
     void showMenus(bool open);
-    // Writes what is pending; false with the error text on failure.
-    bool writePending(QString* error);
 
-    Prompts& prompts_;
     ViewState& view_;
-    QFile file_;
-    QByteArray pending_;
-    bool asking_ = false;
+    LogFile* file_;
 };
 
 } // namespace nxf

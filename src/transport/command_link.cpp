@@ -4,6 +4,8 @@
 #include "common/wire_text.h"
 #include "transport/framing.h"
 
+#include <algorithm>
+
 namespace nxf {
 
 namespace {
@@ -87,27 +89,32 @@ void CommandLink::SendCommand(const QString& framedCommand)
     replyTimer_->stop();
     port_.write(toWire(framedCommand) + '\r');
     awaitingReply_ = true;
+    replyArrived_ = false;
+    awaitedCommand_ = framedCommand;
+    awaitedPrefix_ = rs232Mode_ ? QString() : addressPrefixOf(framedCommand);
     transmitGuard_.start(transmitGuardMs_);
     emit stateChanged();
 }
 
-void CommandLink::ReceiveChunk(QString chunk)
+QStringList CommandLink::ReceiveChunk(QString chunk)
 {
-    lineComplete_ = false;
     if (rs232Mode_)
         chunk.remove(QLatin1Char('>'));
-    if (chunk.contains(QLatin1Char('\n'))) {
-        chunk.remove(QLatin1Char('\n'));
-        lineComplete_ = true;
-    }
     chunk.remove(QLatin1Char('\r'));
-    receiveBuffer_ += chunk;
+    QStringList lines;
+    qsizetype from = 0;
+    for (qsizetype lf = chunk.indexOf(QLatin1Char('\n')); lf >= 0; lf = chunk.indexOf(QLatin1Char('\n'), from)) {
+        QString line = receiveBuffer_ + chunk.mid(from, lf - from);
+        receiveBuffer_.clear();
+        if (line.size() > kReceiveBufferLimit)
+            line = line.right(kReceiveBufferLimit);
+        lines.append(line);
+        from = lf + 1;
+    }
+    receiveBuffer_ += QStringView(chunk).mid(from);
     if (receiveBuffer_.size() > kReceiveBufferLimit)
         receiveBuffer_ = receiveBuffer_.right(kReceiveBufferLimit);
-    if (lineComplete_) {
-        setReceived(receiveBuffer_);
-        receiveBuffer_.clear();
-    }
+    return lines;
 }
 
 void CommandLink::handleNotification(int code)
@@ -133,26 +140,15 @@ void CommandLink::handleNotification(int code)
         }
     } else if (code == PortEvent::DataReceived) {
         const QString chunk = fromWire(port_.readAll());
-        ReceiveChunk(chunk);
+        const QStringList lines = ReceiveChunk(chunk);
         if (!singleMonitorOn_ && !multiMonitorOn_)
             emit rawReceived(chunk);
-        if (awaitingReply_ && lineComplete_) {
-            replyTimer_->stop();
-            transmitGuard_.stop();
-            const QString payload = rs232Mode_ ? lblRs_ : lblRs_.mid(kRs485PrefixLength);
-            replyText_ = payload;
-            awaitingReply_ = false;
-            linkFree_ = true;
-            if (replyToStatus_) {
-                setStatus(QStringLiteral("Status: ") + lblRs_);
-                if (autoZeroPending_) {
-                    const QString head = payload.left(7);
-                    if (head == QLatin1String("ZD") || head == QLatin1String("Error#6"))
-                        autoZeroPending_ = false;
-                }
-                replyToStatus_ = false;
-            }
-            emit stateChanged();
+        const QPointer<CommandLink> alive(this);
+        for (const QString& line : lines) {
+            setReceived(line);
+            takeLine(line);
+            if (!alive)
+                return;
         }
     } else if (code >= PortEvent::CtsChanged && code <= PortEvent::EndOfFile) {
         lastEventText_ = eventText(code);
@@ -208,8 +204,98 @@ void CommandLink::onTransmitGuard()
         giveUpReply();
 }
 
+void CommandLink::takeLine(const QString& line)
+{
+    const qsizetype sender = rs232Mode_ ? -1 : findAddressPrefix(line);
+    const QString from = sender >= 0 ? line.mid(sender, kRs485PrefixLength).toUpper() : QString();
+    if (!awaitingReply_) {
+        setAsideLate(from, line);
+        return;
+    }
+    if (awaitedPrefix_.isEmpty()) {
+        // RS-232, or a command sent without an address: whatever line comes is the reply.
+        acceptReply(line, rs232Mode_ ? -1 : 0);
+        return;
+    }
+    const qsizetype at = line.indexOf(awaitedPrefix_, 0, Qt::CaseInsensitive);
+    if (at >= 0) {
+        acceptReply(line, at);
+        return;
+    }
+    if (sender >= 0 && setAsideLate(from, line))
+        return;
+    if (sender >= 0)
+        showLineFault(QStringLiteral("Status: Reply from %1 ignored, %2 was asked: %3")
+                          .arg(from.mid(1, 2), awaitedPrefix_.mid(1, 2), visibleText(line)));
+    else
+        showLineFault(QStringLiteral("Status: Line without an address ignored: ") + visibleText(line));
+}
+
+void CommandLink::acceptReply(const QString& line, qsizetype prefixAt)
+{
+    replyTimer_->stop();
+    transmitGuard_.stop();
+    // The payload follows the address prefix; -1: the line has none (RS-232).
+    const QString payload = prefixAt < 0 ? line : line.mid(prefixAt + kRs485PrefixLength);
+    replyText_ = payload;
+    replyArrived_ = true;
+    awaitingReply_ = false;
+    linkFree_ = true;
+    // Answered in order: nothing older is still to come from this instrument.
+    lateReplies_.remove(lateKey(awaitedCommand_));
+    if (prefixAt > 0)
+        showLineFault(QStringLiteral("Status: Stray characters %1 ignored before %2")
+                          .arg(visibleText(line.left(prefixAt)), visibleText(line.mid(prefixAt))));
+    if (replyToStatus_) {
+        if (lineFaultShown_.hasExpired())
+            setStatus(QStringLiteral("Status: ") + lblRs_);
+        if (autoZeroPending_) {
+            const QString head = payload.left(7);
+            if (head == QLatin1String("ZD") || head == QLatin1String("Error#6"))
+                autoZeroPending_ = false;
+        }
+        replyToStatus_ = false;
+    }
+    emit stateChanged();
+}
+
+bool CommandLink::setAsideLate(const QString& key, const QString& line)
+{
+    const auto it = lateReplies_.constFind(key);
+    if (it == lateReplies_.cend())
+        return false;
+    const bool late = !it->hasExpired();
+    lateReplies_.erase(it);
+    if (late)
+        showLineFault(QStringLiteral("Status: Late reply ignored: ") + visibleText(line));
+    emit stateChanged();
+    return late;
+}
+
+QString CommandLink::lateKey(const QString& framedCommand) const
+{
+    return rs232Mode_ ? QString() : addressPrefixOf(framedCommand);
+}
+
+bool CommandLink::lateReplyOwed(const QString& framedCommand) const
+{
+    const auto it = lateReplies_.constFind(lateKey(framedCommand));
+    return it != lateReplies_.cend() && !it->hasExpired();
+}
+
 void CommandLink::giveUpReply()
 {
+    // The instrument may still answer, later than it should.
+    lateReplies_.insert(lateKey(awaitedCommand_), QDeadlineTimer(lateReplyGraceMs_, Qt::PreciseTimer));
+    showLineFault(QStringLiteral("Status: No reply to ") + awaitedCommand_);
+    if (multiMonitorOn_) {
+        // The multi-device monitor counts its time-outs per instrument. Its transmit-drained
+        // notification left replyText alone, so it is emptied here: a silent instrument must not
+        // be shown the previous instrument's reading.
+        replyText_.clear();
+        endExchange();
+        return;
+    }
     // The flags are settled before the message is shown, so that the caller's wait ends and no
     // second time-out can fire while the message is up.
     ++commErrorCount_;
@@ -238,9 +324,13 @@ void CommandLink::endExchange()
 
 void CommandLink::onPortClosed()
 {
-    // A reply can no longer come: end any wait for it at once, with no reply.
-    if (!awaitingReply_)
+    // A reply can no longer come: end any wait for it at once, with no reply. Nothing owed on the
+    // old line is expected on the next one.
+    lateReplies_.clear();
+    if (!awaitingReply_) {
+        emit stateChanged();
         return;
+    }
     replyText_.clear();
     endExchange();
 }
@@ -253,6 +343,15 @@ void CommandLink::waitForLink()
 void CommandLink::waitForReply()
 {
     waitUntil(this, &CommandLink::stateChanged, [this] { return !awaitingReply_; });
+}
+
+void CommandLink::waitForLateReply(const QString& framedCommand)
+{
+    const auto it = lateReplies_.constFind(lateKey(framedCommand));
+    if (it == lateReplies_.cend() || it->hasExpired())
+        return;
+    waitUntil(this, &CommandLink::stateChanged, [&] { return !lateReplyOwed(framedCommand); },
+              int(std::max<qint64>(it->remainingTime(), 1)));
 }
 
 QString CommandLink::awaitReply()
@@ -273,18 +372,47 @@ QString CommandLink::awaitReply()
     return reply;
 }
 
+std::optional<QString> CommandLink::awaitLine()
+{
+    std::optional<QString> line;
+    bool taken = false;
+    waitUntil(this, &CommandLink::stateChanged, [&] {
+        if (awaitingReply_)
+            return false;
+        if (!taken) {
+            if (replyArrived_)
+                line = replyText_;
+            taken = true;
+        }
+        return true;
+    });
+    return line;
+}
+
 QString CommandLink::exchange(const QString& framedCommand, const ExchangeOptions& options)
 {
+    return exchangeLine(framedCommand, options).value_or(QString());
+}
+
+std::optional<QString> CommandLink::exchangeLine(const QString& framedCommand, const ExchangeOptions& options)
+{
     if (!port_.isOpen() && (!options.openPort || !openPort()))
-        return {};
+        return std::nullopt;
     const QPointer<CommandLink> alive(this);
     const bool held = options.pauseMonitor && holdSampling();
 
-    if (options.linkWait == LinkWait::Always || (options.linkWait == LinkWait::WhenAwaiting && awaitingReply_))
-        waitForLink();
-    if (!alive)
-        return {};
-    QString reply;
+    for (;;) {
+        if (options.linkWait == LinkWait::Always || (options.linkWait == LinkWait::WhenAwaiting && awaitingReply_))
+            waitForLink();
+        if (!alive)
+            return std::nullopt;
+        if (!port_.isOpen() || hasControlChars(framedCommand) || !lateReplyOwed(framedCommand))
+            break;
+        waitForLateReply(framedCommand);
+        if (!alive)
+            return std::nullopt;
+    }
+    std::optional<QString> reply;
     if (!port_.isOpen()) {
         replyText_.clear();
     } else {
@@ -292,9 +420,11 @@ QString CommandLink::exchange(const QString& framedCommand, const ExchangeOption
         showTransmitted(framedCommand);
         if (options.replyToStatus)
             replyToStatus_ = true;
-        reply = awaitReply();
+        // A command refused for a control character was never sent: no reply belongs to it.
+        if (!hasControlChars(framedCommand))
+            reply = awaitLine();
         if (!alive)
-            return {};
+            return std::nullopt;
     }
     if (held)
         resumeSampling();
@@ -377,6 +507,12 @@ void CommandLink::setStatus(const QString& text)
 {
     status_ = text;
     emit statusChanged(text);
+}
+
+void CommandLink::showLineFault(const QString& text)
+{
+    setStatus(text);
+    lineFaultShown_ = QDeadlineTimer(statusClearTimer_->interval());
 }
 
 } // namespace nxf

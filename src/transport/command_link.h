@@ -3,16 +3,28 @@
 // port's notifications assemble the reply line, and a 2000 ms time-out ends a wait for a reply
 // that never comes. There is no queue and no thread: callers wait for the flags below while the
 // event loop keeps running, so other handlers may run (and exchange) inside a wait.
+//
+// Only the reply of the command awaited ends its wait. Every line feed ends a line, so a line that
+// arrives together with the next one cannot swallow it. On an RS-485 line the reply must carry the
+// address the command went to: stray characters in front of that address are dropped, and a line
+// from another address or with no address at all is shown and set aside. An instrument whose
+// command timed out may still answer; until it does, or until a short grace has passed, the next
+// exchange with it waits, so that late reply is never taken for the answer to the next command.
+// What was set aside is named in the "Status" panel, which keeps such a message for the status
+// lifetime before ordinary reply lines may replace it.
 
 #include "common/clock.h"
 #include "common/prompts.h"
 #include "transport/serial_port.h"
 
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace nxf {
 
@@ -40,6 +52,8 @@ public:
     static constexpr int kTransmitGuardMs = 10000;
     // A line that never ends is cut to its last characters rather than growing without limit.
     static constexpr int kReceiveBufferLimit = 4096;
+    // How long after a time-out the instrument's late reply is still expected.
+    static constexpr int kLateReplyGraceMs = 1000;
 
     CommandLink(SerialPort& port, Prompts& prompts, Clock& clock, QObject* parent = nullptr);
 
@@ -51,6 +65,9 @@ public:
     bool linkFree() const { return linkFree_; }           // false until a first exchange ends
     bool awaitingReply() const { return awaitingReply_; } // a command is out, its line not in yet
     QString replyText() const { return replyText_; }      // payload of the last reply ("" after a time-out)
+    // Whether the last command sent was answered by a reply line (false after a time-out, or
+    // while its reply is still awaited).
+    bool lastReplyArrived() const { return replyArrived_; }
     int commErrorCount() const { return commErrorCount_; }
     QString lastEventText() const { return lastEventText_; }
     QString lastErrorText() const { return lastErrorText_; }
@@ -68,8 +85,10 @@ public:
     void endAutoZero();
     bool autoZeroPending() const { return autoZeroPending_; }
 
-    // Monitoring modes. While one runs, received chunks no longer reach the terminal; in
-    // multi-device mode the monitor supervises its own replies.
+    // Monitoring modes. While one runs, received chunks no longer reach the terminal. In
+    // multi-device mode the monitor supervises its own replies: a silent instrument's wait still
+    // ends after the reply time-out, with an empty reply, but it raises no "No connection!"
+    // message, which would hold up the polling of every other instrument on the line.
     void beginSingleMonitor();
     void endSingleMonitor();
     bool singleMonitorOn() const { return singleMonitorOn_; }
@@ -93,6 +112,11 @@ public:
     void setReplyTimeout(int ms) { replyTimer_->setInterval(ms); }
     void setStatusLifetime(int ms) { statusClearTimer_->setInterval(ms); }
     void setTransmitGuard(int ms) { transmitGuardMs_ = ms; }
+    void setLateReplyGrace(int ms) { lateReplyGraceMs_ = ms; }
+
+    // Whether the instrument a framed command goes to still owes a reply to a command that timed
+    // out (within the grace after its time-out).
+    bool lateReplyOwed(const QString& framedCommand) const;
 
     SerialPort& port() { return port_; }
 
@@ -101,8 +125,9 @@ public:
     // it would end the line early and put a second command on the line.
     void SendCommand(const QString& framedCommand);
 
-    // Cleans one received chunk and assembles lines (into lblRs when a line feed ends one).
-    void ReceiveChunk(QString chunk);
+    // Cleans one received chunk and assembles lines: returns the lines its line feeds ended; what
+    // follows the last line feed waits for the next chunk.
+    QStringList ReceiveChunk(QString chunk);
 
     // The port's notification handler.
     void handleNotification(int code);
@@ -110,20 +135,28 @@ public:
     // The framed form of `command` for the device at `address` in the current wiring mode.
     QString frame(const QString& address, const QString& command) const;
 
-    // Caller-side waits; both sleep in the event loop.
+    // Caller-side waits; all sleep in the event loop.
     // Until no reply is awaited any more (the link counts as free while nothing is awaited, so a
     // wait can never hang before the first exchange, with the port closed or after typed text).
     void waitForLink();
     // While a reply is awaited.
     void waitForReply();
+    // While the instrument of `framedCommand` owes a late reply (see lateReplyOwed()).
+    void waitForLateReply(const QString& framedCommand);
     // Waits like waitForReply and returns the reply of the command that was awaited, even when an
     // exchange nested inside the wait has replaced replyText since.
     QString awaitReply();
+    // Like awaitReply, but tells an empty reply line from none at all: nothing when no line came
+    // (a time-out, a command given up, the port closed).
+    std::optional<QString> awaitLine();
 
     // The whole exchange as every caller performs it: open the port if needed, hold single-device
     // sampling, wait for the link, send, show the command in lblTr, wait for the reply, resume
     // sampling. Returns replyText ("" when no reply came). With the port not open, returns "".
     QString exchange(const QString& framedCommand, const ExchangeOptions& options = {});
+    // The same exchange, telling an empty reply line from none: nothing when no line came or the
+    // port is not open. Readers that store what they read need the difference.
+    std::optional<QString> exchangeLine(const QString& framedCommand, const ExchangeOptions& options = {});
 
     // Texts of the command monitor labels.
     QString transmitted() const { return lblTr_; }
@@ -147,10 +180,16 @@ private:
     void onReplyTimeout();
     void onTransmitGuard();
     void onPortClosed();
+    void takeLine(const QString& line);
+    void acceptReply(const QString& line, qsizetype prefixAt);
+    bool setAsideLate(const QString& key, const QString& line);
+    QString lateKey(const QString& framedCommand) const;
     void endExchange();
     void giveUpReply();
     void reportPortState();
     void setStatus(const QString& text);
+    // A message about the line that ordinary reply lines do not replace for the status lifetime.
+    void showLineFault(const QString& text);
 
     SerialPort& port_;
     Prompts& prompts_;
@@ -160,10 +199,16 @@ private:
     bool linkFree_ = false;
     bool awaitingReply_ = false;
     QString replyText_;
+    bool replyArrived_ = false; // the last awaited reply came as a line
     bool replyToStatus_ = false;
     bool autoZeroPending_ = false;
     QString receiveBuffer_;
-    bool lineComplete_ = false; // the chunk just processed ended a line
+    QString awaitedCommand_; // the framed command whose reply is awaited
+    QString awaitedPrefix_;  // the address prefix its reply must carry; empty: any line will do
+    // Instruments that may still answer a command that timed out, by lateKey(), until when.
+    QHash<QString, QDeadlineTimer> lateReplies_;
+    int lateReplyGraceMs_ = kLateReplyGraceMs;
+    QDeadlineTimer lineFaultShown_; // until then reply lines leave the "Status" panel alone
     bool singleMonitorOn_ = false;
     bool multiMonitorOn_ = false;
     int commErrorCount_ = 0;

@@ -69,11 +69,17 @@ public:
 
     virtual QString lastError() const = 0;
 
+    // The device the port opens; empty for a port with no device to watch.
+    virtual QString devicePath() const { return {}; }
+
 signals:
     // One of the PortEvent codes. Delivered on the event loop, never from inside write().
     void notification(int code);
     // The port was closed, by close() or because the device went away.
     void closed();
+    // The port closed by itself because its device went away or failed (unplugged, hung up);
+    // `reason` is what the system said. Follows closed().
+    void lost(const QString& reason);
 };
 
 } // namespace nxf

@@ -6,6 +6,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollBar>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -101,5 +104,35 @@ TEST(ViewBinder, TextBoxesAndListsFollowTheStateWithoutDisturbingTheUser)
     EXPECT_EQ(box->cursorPosition(), 2);
     state.setCurrentIndex("cboEUnit", -1);
     EXPECT_EQ(list->currentIndex(), -1);
+    EXPECT_TRUE(binding->missedNames().isEmpty());
+}
+
+TEST(ViewBinder, TextBoxesTakeTextsAndBarsTakeValues)
+{
+    QWidget dialog;
+    dialog.setObjectName("frmZeroMan");
+    auto* box = new QLineEdit(&dialog);
+    box->setObjectName("Text1");
+    auto* table = new QPlainTextEdit(&dialog);
+    table->setObjectName("txtTable");
+    auto* bar = new QProgressBar(&dialog);
+    bar->setObjectName("ProgBar1");
+    bar->setRange(0, 106);
+    auto* scroll = new QScrollBar(&dialog);
+    scroll->setObjectName("VScroll1");
+    scroll->setRange(0, 4095);
+
+    ViewState state;
+    ViewBinding* binding = bindViewState(state, &dialog);
+    state.setText("Text1", "2047");
+    state.setText("txtTable", "[Gas Independent Variables]\n\n0            0A");
+    state.setValue("ProgBar1", 12);
+    state.setValue("VScroll1", 2047);
+
+    EXPECT_EQ(box->text(), "2047");
+    EXPECT_EQ(table->toPlainText(), "[Gas Independent Variables]\n\n0            0A");
+    EXPECT_EQ(bar->value(), 12);
+    EXPECT_EQ(scroll->value(), 2047);
+    EXPECT_EQ(state.value("VScroll1"), 2047);
     EXPECT_TRUE(binding->missedNames().isEmpty());
 }

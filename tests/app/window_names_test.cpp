@@ -80,8 +80,10 @@ protected:
         // time run for the paced polls.
         helper.setInterval(5);
         QObject::connect(&helper, &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget())
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                closedModals << modal->objectName();
                 modal->close();
+            }
             if (auto* cancel = window->findChild<QWidget*>("frmCancelSend"); cancel && cancel->isVisible())
                 if (auto* button = cancel->findChild<QAbstractButton*>("Command1"))
                     button->click();
@@ -112,6 +114,7 @@ protected:
     AgreeingPrompts prompts;
     FakeClock clock;
     QTimer helper;
+    QStringList closedModals; // objectNames of the modal windows the helper closed
     std::unique_ptr<TerminalWindow> window;
 };
 
@@ -147,6 +150,30 @@ TEST_F(WindowNames, StartUpAndEveryCommandFindTheirControls)
 
     // Exit last: it stores the panel flags and closes the window.
     trigger(window->findChild<QAction*>("mnuFileExit"));
+    EXPECT_TRUE(window->missedControlNames().isEmpty()) << window->missedControlNames().join(", ").toStdString();
+}
+
+TEST_F(WindowNames, EveryToolsItemOpensItsDialogAfterItsQuestion)
+{
+    window->startUp();
+    const std::pair<const char*, const char*> tools[] = {
+        {"mnuToolsCalibrateAdcDac", "frmCalibrateAD"}, {"mnuToolsCalibrateCL", "frmCalibrateCL"},
+        {"mnuToolsSetSpan", "frmSetSpan"},             {"mnuToolsEditGasInfo", "frmEditGT"},
+        {"mnuToolsEEPROMExport", "frmExportE"},        {"mnuToolsEEPROMImport", "frmImportE"},
+        {"mnuToolsZeroAdj", "frmZeroMan"},
+    };
+    for (const auto& [item, dialog] : tools) {
+        SCOPED_TRACE(item);
+        auto* action = window->findChild<QAction*>(item);
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled());
+        closedModals.clear();
+        prompts.asked.clear();
+        trigger(action);
+        ASSERT_FALSE(prompts.asked.empty());
+        EXPECT_EQ(prompts.asked.front().buttons, PromptButtons::YesNo);
+        EXPECT_TRUE(closedModals.contains(dialog)) << closedModals.join(", ").toStdString();
+    }
     EXPECT_TRUE(window->missedControlNames().isEmpty()) << window->missedControlNames().join(", ").toStdString();
 }
 

@@ -17,6 +17,14 @@ TEST(NumberText, ValueTakesTheLeadingNumber)
         EXPECT_DOUBLE_EQ(value(QString::fromLatin1(c.t)), c.v) << c.t;
 }
 
+TEST(NumberText, StartsWithNumberTellsAReadingFromAnErrorText)
+{
+    for (const char* t : {"12.34", " -3.25 PSI", "+7", ".5", "0"})
+        EXPECT_TRUE(startsWithNumber(QString::fromLatin1(t))) << t;
+    for (const char* t : {"", "Error#1", "-", "-.", ".", " ", "N"})
+        EXPECT_FALSE(startsWithNumber(QString::fromLatin1(t))) << t;
+}
+
 TEST(NumberText, TextIsGeneralDecimal)
 {
     struct Case { double x; const char* t; } cases[] = {

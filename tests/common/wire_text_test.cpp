@@ -22,3 +22,10 @@ TEST(WireText, ControlCharactersAreFound)
     for (const auto& c : cases)
         EXPECT_EQ(hasControlChars(c.text), c.bad) << c.text.toStdString();
 }
+
+TEST(WireText, ControlCharactersAreShownByTheirCodes)
+{
+    EXPECT_EQ(visibleText(fromWire(QByteArray("\x93q\x00!0A,TZ", 9))), "<93>q<00>!0A,TZ");
+    EXPECT_EQ(visibleText(fromWire("a\x7f\x1b\xb0")), QString::fromLatin1("a<7F><1B>\xb0"));
+    EXPECT_EQ(visibleText("#~#~#"), "#~#~#");
+}

@@ -5,9 +5,7 @@
 #include "app/panel_status_bar.h"
 #include "common/number_text.h"
 #include "common/program_dir.h"
-#include "support/fake_clock.h"
-#include "support/scripted_prompts.h"
-#include "support/sim_line.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -21,46 +19,6 @@ using namespace nxf;
 using namespace nxf::test;
 
 namespace {
-
-class WindowFixture : public SimLine {
-public:
-    WindowFixture(const QStringList& simArgs, bool rs232) : SimLine(simArgs)
-    {
-        setProgramDirForTesting(dir.path());
-        QFile setup(dir.filePath("setup.dat"));
-        setup.open(QIODevice::WriteOnly);
-        setup.write("\"1\",\"0A\",\"NXF\",1,1,1,0,1\r\n\"7\",\"0B\",\"Line B\",1,1,1,0,1\r\n");
-        setup.close();
-        store.setText(SettingKey::Interface, rs232 ? "True" : "False");
-        store.setText(SettingKey::CommPort, "1");
-        window = std::make_unique<TerminalWindow>(AppServices{port, store, prompts, clock});
-        window->show();
-    }
-    ~WindowFixture()
-    {
-        window.reset();
-        setProgramDirForTesting({});
-    }
-
-    template <typename T> T* child(const char* name) { return window->findChild<T*>(QLatin1String(name)); }
-    // A menu item or a whole submenu, by name.
-    bool commandEnabled(const char* name)
-    {
-        if (auto* menu = child<QMenu>(name))
-            return menu->menuAction()->isEnabled();
-        QAction* a = child<QAction>(name);
-        return a && a->isEnabled();
-    }
-    QString panel(const char* key)
-    {
-        QLabel* l = child<QLabel>(key);
-        return l ? l->text() : QStringLiteral("<no panel>");
-    }
-
-    ScriptedPrompts prompts;
-    FakeClock clock;
-    std::unique_ptr<TerminalWindow> window;
-};
 
 QStringList syncCommands(const QString& prefix, bool withTempPressure)
 {

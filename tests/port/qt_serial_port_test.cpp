@@ -290,13 +290,21 @@ TEST_F(QtSerialPortTest, CloseReportsOnce)
     EXPECT_EQ(closedCount, 1);
 }
 
-TEST_F(QtSerialPortTest, AVanishedDeviceClosesThePortWithOneNotification)
+TEST_F(QtSerialPortTest, AVanishedDeviceClosesThePortAndIsReportedLostOnce)
 {
+    QStringList lost;
+    QObject::connect(&port, &SerialPort::lost, [&](const QString& reason) { lost << reason; });
     ASSERT_TRUE(port.open());
+    EXPECT_EQ(port.devicePath(), pty.path);
     pty.hangUp();
     EXPECT_TRUE(waitUntil(&port, &SerialPort::closed, [&] { return !port.isOpen(); }, 5000));
     pauseEvents(200);
-    EXPECT_EQ(count(PortEvent::Unknown), 1);
+    EXPECT_TRUE(codes.empty()); // a loss, not a port error
     EXPECT_EQ(closedCount, 1);
-    EXPECT_TRUE(port.lastError().startsWith("Com1 (")) << port.lastError().toStdString();
+    ASSERT_EQ(lost.size(), 1);
+    EXPECT_EQ(lost[0], port.lastError());
+    // A hang-up reads as end of input or as an input/output error, whatever error the system
+    // held last; the message says what happened rather than that text.
+    EXPECT_TRUE(port.lastError().startsWith("Com1 (" + pty.path + "): the device ")) << port.lastError().toStdString();
+    EXPECT_FALSE(port.lastError().contains("ermission"));
 }

@@ -569,3 +569,31 @@ TEST_F(SyncTest, SwitchWhileMonitoringPreparesTheMonitorPanelAfterTheSynchronisa
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SyncTest, DisabledFirstItemWhileMonitoringKeepsTheMonitoredDeviceAndTellsOnce)
+{
+    // The list's first item is disabled too: going back to it must not ask again without end.
+    registry.entry(1).commEnabled = 0;
+    addDevice(3, "7", "0C", 0);
+    registry.currentDevice = 2;
+    startMonitoring();
+    int returns = 0;
+    bool listKept = true;
+    QObject::connect(&sync, &DeviceSync::firstDeviceRequested, &sync, [&] {
+        ASSERT_LT(++returns, 3) << "the list keeps going back to its first item";
+        listKept = sync.SelectCurrentDevice(1);
+    });
+
+    EXPECT_TRUE(sync.SelectCurrentDevice(3));
+
+    EXPECT_EQ(prompts.messages(), QStringList{kDisabledDevice});
+    EXPECT_EQ(returns, 1);
+    EXPECT_FALSE(listKept) << "the list must show the monitored device again";
+    EXPECT_EQ(registry.currentDevice, 2);
+    EXPECT_TRUE(responder.commands.isEmpty());
+    EXPECT_TRUE(timer4.isActive());
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "support/fake_serial_port.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -48,6 +49,8 @@ public:
         on("t,r", {"12.34"});
     }
 
+    // Instruments on an RS-485 line that never answer.
+    QSet<QString> silentAddresses;
     // Every line written, as framed, in order.
     QStringList commands;
     // Runs for each line before it is answered; a test closes the port or nests a call here.
@@ -72,6 +75,8 @@ private:
                 continue;
             const bool addressed = line.startsWith(QLatin1Char('!'));
             const QString prefix = addressed ? line.left(4) : QString();
+            if (addressed && silentAddresses.contains(line.mid(1, 2)))
+                continue;
             QStringList& replies = script_[addressed ? line.mid(4) : line];
             if (replies.isEmpty())
                 continue;

@@ -84,6 +84,7 @@ public:
     }
     qint64 bytesToWrite() const override { return pending; }
     QString lastError() const override { return error; }
+    QString devicePath() const override { return path; }
 
     // Test controls.
     void drain()
@@ -99,6 +100,12 @@ public:
         emit notification(PortEvent::DataReceived);
     }
     void raise(int code) { emit notification(code); }
+    // The device went away: the port closes by itself and reports the loss.
+    void vanish(const QString& reason)
+    {
+        close();
+        emit lost(reason);
+    }
 
     QByteArray written;
     QByteArray inbox;
@@ -114,6 +121,7 @@ public:
     bool failSetHandshaking = false;
     int openCount = 0;
     QString error;
+    QString path;
 };
 
 } // namespace nxf::test

@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/types.h>
 
 namespace nxf::test {
 
@@ -43,6 +45,12 @@ public:
     // The symlink to the simulator's side of the line.
     QString link() const { return link_; }
     static bool available() { return !qEnvironmentVariableIsEmpty("NXF_SIM"); }
+    // Pulls the line away as an unplugged adapter would (the simulator's SIGUSR1).
+    void unplug() const
+    {
+        if (process_.state() == QProcess::Running)
+            ::kill(pid_t(process_.processId()), SIGUSR1);
+    }
 
 private:
     QTemporaryDir dir_;

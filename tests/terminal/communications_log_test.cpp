@@ -222,3 +222,17 @@ TEST_F(LogTest, RetryWritesTheRestAndWhatArrivedMeanwhileInOrder)
     EXPECT_EQ(fileBytes(path("limited.tlg")), "AB\r\nCDEF\r\nGH");
     EXPECT_EQ(prompts.asked[0].text, QString::fromLocal8Bit(strerror(EFBIG)));
 }
+
+TEST_F(LogTest, AGapLineStandsOnALineOfItsOwn)
+{
+    ASSERT_TRUE(log.openFile(path("gap.tlg")));
+    log.writeGapLine("*** gap one ***"); // at the start of the file
+    log.append("12.5\r\n!0A,");          // a reply line, then the start of the next
+    log.writeGapLine("*** gap two ***");
+    log.append("TZ\r\n");
+    log.writeGapLine("*** gap three ***");
+    log.closeLog();
+    QFile file(path("gap.tlg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "*** gap one ***\r\n12.5\r\n!0A,\r\n*** gap two ***\r\nTZ\r\n*** gap three ***\r\n");
+}

@@ -6,6 +6,7 @@
 #include "support/scripted_prompts.h"
 
 #include <QSignalSpy>
+#include <map>
 #include <gtest/gtest.h>
 
 using namespace nxf;
@@ -21,6 +22,7 @@ protected:
     {
         port.open();
         link.setReplyTimeout(40); // the production 2000 ms, shortened
+        link.setLateReplyGrace(60);
     }
 
     // Ends an exchange with `reply` as its reply text, as an earlier command would have.
@@ -59,8 +61,9 @@ TEST_F(LinkTest, FramesAndWritesExactBytesInBothModes)
         link.SendCommand(link.frame(c.address, c.command));
         EXPECT_EQ(port.written, c.bytes);
         EXPECT_TRUE(link.awaitingReply());
-        port.receive("!0A,ok\r\n");
+        port.receive(c.rs232 ? QByteArray("ok\r\n") : "!" + QByteArray(c.address).toUpper() + ",ok\r\n");
         EXPECT_FALSE(link.awaitingReply());
+        EXPECT_EQ(link.replyText(), "ok");
     }
 }
 
@@ -89,7 +92,6 @@ TEST_F(LinkTest, LineCleaningDependsOnTheMode)
     struct Case { bool rs232; QByteArray chunk; const char* line; const char* reply; } cases[] = {
         {true, ">12.5\r\n", "12.5", "12.5"},
         {false, "!0A,>5\r\n", "!0A,>5", ">5"},
-        {true, "AB\r\nCD", "ABCD", "ABCD"},      // the whole chunk with the line feed is the line
         {true, "a>b>\r\r\n", "ab", "ab"},
         {false, "!0A,\xb0" "C\r\n", "!0A,\xb0" "C", "\xb0" "C"}, // 8-bit characters pass through
     };
@@ -101,6 +103,157 @@ TEST_F(LinkTest, LineCleaningDependsOnTheMode)
         EXPECT_EQ(link.replyText(), QString::fromLatin1(c.reply)) << c.chunk.toStdString();
         EXPECT_TRUE(link.pendingLine().isEmpty());
     }
+}
+
+TEST_F(LinkTest, EveryLineFeedEndsALine)
+{
+    // What follows a line feed in the same chunk begins the next line: two lines arriving
+    // together stay two lines.
+    QStringList shown;
+    QObject::connect(&link, &CommandLink::receivedChanged, [&](const QString& t) { shown << t; });
+    send("t,r");
+    port.receive("AB\r\nCD");
+    EXPECT_EQ(link.replyText(), "AB");
+    EXPECT_EQ(link.pendingLine(), "CD");
+    port.receive("\r\nEF\r\nGH\r\n");
+    EXPECT_EQ(shown, QStringList({"AB", "CD", "EF", "GH"}));
+    EXPECT_EQ(link.replyText(), "AB");
+    EXPECT_TRUE(link.pendingLine().isEmpty());
+}
+
+// On an RS-485 line only a line with the asked address answers. Anything else is shown in lblRs,
+// named in the "Status" panel and set aside, and the wait goes on for the real reply.
+TEST_F(LinkTest, OnlyTheAddressedInstrumentAnswersOnAnRs485Line)
+{
+    link.setRs232Mode(false);
+    struct Case { QByteArray line; const char* status; } cases[] = {
+        {"!0B,5.000", "Status: Reply from 0B ignored, 0A was asked: !0B,5.000"},
+        {"!0b,TZ", "Status: Reply from 0B ignored, 0A was asked: !0b,TZ"},
+        {"#~#~#", "Status: Line without an address ignored: #~#~#"},
+        {"0A,5.000", "Status: Line without an address ignored: 0A,5.000"},
+        {"", "Status: Line without an address ignored: "},
+    };
+    for (const auto& c : cases) {
+        send("!0A,f");
+        port.receive(c.line + "\r\n");
+        EXPECT_TRUE(link.awaitingReply()) << c.line.toStdString();
+        EXPECT_EQ(link.received(), QString::fromLatin1(c.line));
+        EXPECT_EQ(link.statusText(), c.status);
+        port.receive("!0a,7.5\r\n"); // the address in either case
+        EXPECT_FALSE(link.awaitingReply());
+        EXPECT_TRUE(link.lastReplyArrived());
+        EXPECT_EQ(link.replyText(), "7.5");
+    }
+}
+
+TEST_F(LinkTest, StrayCharactersBeforeTheAddressAreDropped)
+{
+    link.setRs232Mode(false);
+    send("!0a,t,z");
+    port.receive(QByteArray("\x93q\x00!0A,TZ\r\n", 11));
+    EXPECT_FALSE(link.awaitingReply());
+    EXPECT_EQ(link.replyText(), "TZ");
+    EXPECT_EQ(link.statusText(), "Status: Stray characters <93>q<00> ignored before !0A,TZ");
+}
+
+TEST_F(LinkTest, AFaultStaysInTheStatusPanelForTheStatusLifetime)
+{
+    link.setRs232Mode(false);
+    link.setStatusLifetime(80);
+    send("!0A,f");
+    link.showNextReplyInStatus();
+    port.receive("!0B,1\r\n!0A,2\r\n");
+    EXPECT_EQ(link.replyText(), "2");
+    EXPECT_EQ(link.statusText(), "Status: Reply from 0B ignored, 0A was asked: !0B,1");
+    pauseEvents(120);
+    send("!0A,f");
+    link.showNextReplyInStatus();
+    port.receive("!0A,3\r\n");
+    EXPECT_EQ(link.statusText(), "Status: !0A,3");
+    send("!0A,f");
+    settle();
+    EXPECT_EQ(link.statusText(), "Status: No reply to !0A,f");
+}
+
+// An instrument on the line answering commands in order, each reply `afterMs` after its
+// command has drained; commands it has no answer for meet silence.
+class LateLine {
+public:
+    explicit LateLine(FakeSerialPort& port, CommandLink& link) : port_(port)
+    {
+        QObject::connect(&link, &CommandLink::transmittedChanged, &context_,
+                         [this](const QString& t) { events << "sent " + t; });
+        QObject::connect(&link, &CommandLink::receivedChanged, &context_, [this](const QString& t) { events << "got " + t; });
+        QObject::connect(&port, &SerialPort::notification, &context_, [this](int code) {
+            if (code != PortEvent::TransmitDrained)
+                return;
+            const QByteArray sent = port_.written.chopped(1).split('\r').last();
+            const auto it = answers_.find(sent);
+            if (it != answers_.end())
+                QTimer::singleShot(it->second.second, &context_, [this, reply = it->second.first] {
+                    port_.receive(reply + "\r\n");
+                });
+        });
+    }
+    void answer(const QByteArray& command, const QByteArray& reply, int afterMs) { answers_[command] = {reply, afterMs}; }
+
+    QStringList events;
+
+private:
+    QObject context_; // the connections end with this line
+    FakeSerialPort& port_;
+    std::map<QByteArray, std::pair<QByteArray, int>> answers_;
+};
+
+TEST_F(LinkTest, ALateReplyIsNeverTakenForTheAnswerOfTheNextCommand)
+{
+    // The late reply comes after the time-out; the next command to the same instrument goes out
+    // only once it is in, and gets its own answer. RS-485 and RS-232 alike.
+    for (const bool rs232 : {false, true}) {
+        link.setRs232Mode(rs232);
+        link.setReplyTimeout(100);
+        link.setLateReplyGrace(5000); // the late reply, not the grace, ends the hold
+        LateLine line(port, link);
+        const QByteArray f = rs232 ? "f" : "!0A,f";
+        const QByteArray tr = rs232 ? "tr" : "!0A,tr";
+        const QByteArray prefix = rs232 ? "" : "!0A,";
+        line.answer(f, prefix + "5.000", 150);
+        line.answer(tr, prefix + "22.0 C", 5);
+        EXPECT_EQ(link.exchangeLine(QString::fromLatin1(f)), std::nullopt);
+        EXPECT_TRUE(link.lateReplyOwed(QString::fromLatin1(tr)));
+        EXPECT_EQ(link.exchange(QString::fromLatin1(tr)), "22.0 C");
+        EXPECT_EQ(line.events, QStringList({"sent " + f, "got " + prefix + "5.000", "sent " + tr, "got " + prefix + "22.0 C"}));
+        EXPECT_EQ(link.statusText(), "Status: Late reply ignored: " + prefix + "5.000");
+        EXPECT_FALSE(link.lateReplyOwed(QString::fromLatin1(tr)));
+    }
+}
+
+TEST_F(LinkTest, OnlyTheLateInstrumentIsHeldAndOnlyForTheGrace)
+{
+    link.setRs232Mode(false);
+    link.setReplyTimeout(100);
+    link.setLateReplyGrace(5000);
+    LateLine line(port, link);
+    line.answer("!0A,f", "!0A,5.000", 150);
+    line.answer("!0B,f", "!0B,6.000", 80);
+    EXPECT_EQ(link.exchangeLine("!0A,f"), std::nullopt);
+    EXPECT_FALSE(link.lateReplyOwed("!0B,f"));
+    // 0B is asked at once; 0A's late reply comes while 0B's wait runs and does not end it.
+    EXPECT_EQ(link.exchange("!0B,f"), "6.000");
+    EXPECT_EQ(line.events, QStringList({"sent !0A,f", "sent !0B,f", "got !0A,5.000", "got !0B,6.000"}));
+
+    // An instrument that never answers holds its next command for the grace only.
+    link.setLateReplyGrace(150);
+    line.answer("!0C,tr", "!0C,22.0 C", 5);
+    EXPECT_EQ(link.exchangeLine("!0C,f"), std::nullopt);
+    EXPECT_TRUE(link.lateReplyOwed("!0C,tr"));
+    EXPECT_EQ(link.exchange("!0C,tr"), "22.0 C");
+    EXPECT_FALSE(link.lateReplyOwed("!0C,tr"));
+
+    // Nothing owed on a line that closed is waited for on the next one.
+    EXPECT_EQ(link.exchangeLine("!0C,f"), std::nullopt);
+    port.close();
+    EXPECT_FALSE(link.lateReplyOwed("!0C,f"));
 }
 
 TEST_F(LinkTest, TerminalGetsTheRawChunkOnlyWhileNoMonitoringRuns)
@@ -232,9 +385,28 @@ TEST_F(LinkTest, MultiMonitorDrainOnlyClearsTheReceivedLabel)
     EXPECT_EQ(link.received(), "");
     EXPECT_TRUE(link.linkFree());
     EXPECT_EQ(link.replyText(), "keep");
-    // A device that never answers still ends the wait.
+    // A device that never answers still ends the wait, with no reply rather than the last one.
     settle();
     EXPECT_FALSE(link.awaitingReply());
+    EXPECT_FALSE(link.lastReplyArrived());
+    EXPECT_EQ(link.replyText(), "");
+}
+
+TEST_F(LinkTest, MultiMonitorTimeOutsRaiseNoMessage)
+{
+    // The monitor counts them per instrument; a box would hold up every other instrument's poll.
+    link.setRs232Mode(false);
+    link.beginMultiMonitor();
+    for (int i = 0; i < 4; ++i) {
+        send("!0B,f");
+        settle();
+    }
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(link.commErrorCount(), 0);
+    send("!0A,f");
+    port.receive("!0A,5.000\r\n");
+    EXPECT_TRUE(link.lastReplyArrived());
+    EXPECT_EQ(link.replyText(), "5.000");
 }
 
 TEST_F(LinkTest, EveryEventAndErrorCodeShowsItsText)
@@ -389,6 +561,20 @@ TEST_F(LinkTest, ExchangesNestedInAWaitGoOutOneAtATime)
     EXPECT_EQ(inner, "bbb!");
     EXPECT_EQ(order, "BA"); // the nested exchange ends inside the outer one's wait
     EXPECT_EQ(port.written, "aaa\rbbb\r");
+}
+
+TEST_F(LinkTest, ExchangeLineTellsAnEmptyReplyFromNone)
+{
+    primeReply("stale");
+    QObject::connect(&port, &SerialPort::notification, [&](int code) {
+        if (code == PortEvent::TransmitDrained && port.written.endsWith("mr,107\r"))
+            QTimer::singleShot(0, &port, [&] { port.receive("\r\n"); });
+    });
+    EXPECT_EQ(link.exchangeLine("mr,107"), std::optional<QString>(QString()));
+    EXPECT_EQ(link.exchangeLine("mr,108"), std::nullopt); // timed out
+    EXPECT_EQ(link.exchangeLine("mr,1\r"), std::nullopt); // refused, never sent
+    port.close();
+    EXPECT_EQ(link.exchangeLine("mr,1", {.openPort = false}), std::nullopt);
 }
 
 } // namespace

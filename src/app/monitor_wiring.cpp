@@ -1,0 +1,187 @@
+// Monitoring and logging in the main window: the single- and multi-device monitors on Timer4 and
+// TimerM, the alarm log, the automatic log with recording on Timer5, their menus, toolbar keys and
+// panels.
+#include "app/monitor_wiring.h"
+
+#include "app/main_window.h"
+#include "commands/command_set.h"
+#include "monitor/alarm_log.h"
+#include "monitor/auto_log.h"
+#include "monitor/bus_health_view.h"
+#include "monitor/monitor_modes.h"
+#include "monitor/multi_device_monitor.h"
+#include "monitor/multi_device_panel.h"
+#include "monitor/single_device_monitor.h"
+#include "monitor/single_device_panel.h"
+#include "monitor/trend_chart.h"
+#include "registry/device_info.h"
+#include "registry/device_sync.h"
+#include "terminal/terminal_controller.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace nxf {
+
+namespace {
+
+// Single-device trend: the flow on the left axis, temperature and pressure on the right where the
+// option is installed.
+void showSingleTrend(TrendChart& chart, const DeviceRegistry& registry, int p)
+{
+    QList<TrendSeries> series{{SingleDeviceMonitor::kFlowSeries, QObject::tr("Flow"), false}};
+    const bool option = registry.state(p).tempPressInstalled == 1;
+    if (option)
+        series << TrendSeries{SingleDeviceMonitor::kTemperatureSeries, QObject::tr("Temperature"), true}
+               << TrendSeries{SingleDeviceMonitor::kPressureSeries, QObject::tr("Pressure"), true};
+    chart.setSeries(series, QObject::tr("Flow (%1)").arg(registry.unitLabel),
+                    option ? QObject::tr("deg.C / PSI") : QString());
+}
+
+// Multi-device trend: the flow of each device in view, named by its number and name.
+void showMultiTrend(TrendChart& chart, const DeviceRegistry& registry, const std::vector<int>& shown)
+{
+    QList<TrendSeries> series;
+    for (int p : shown)
+        series << TrendSeries{MultiDeviceMonitor::flowSeries(p),
+                              registry.entry(p).number + QLatin1Char(' ') + registry.entry(p).name, false};
+    chart.setSeries(series, QObject::tr("Flow"));
+}
+
+QList<BusHealthView::Device> lineDevices(const DeviceRegistry& registry)
+{
+    QList<BusHealthView::Device> devices;
+    for (int p : registry.configuredPositions())
+        devices.append({p, registry.entry(p).number, registry.entry(p).address, registry.entry(p).name});
+    return devices;
+}
+
+} // namespace
+
+MonitorSet::MonitorSet() = default;
+MonitorSet::~MonitorSet()
+{
+    // The plot and the table read the history and the health records held here.
+    delete chart;
+    delete healthView;
+}
+
+void TerminalWindow::bindMonitoring()
+{
+    monitoring_ = std::make_unique<MonitorSet>();
+    MonitorSet& m = *monitoring_;
+    Prompts& prompts = services_.prompts;
+    Clock& clock = services_.clock;
+
+    // A coarse timer may fire up to 5 % late, which the line would lose at every visit.
+    singleSamplingTimer_->setTimerType(Qt::PreciseTimer);
+    multiSamplingTimer_->setTimerType(Qt::PreciseTimer);
+
+    m.health = std::make_unique<BusHealth>(this);
+    m.alarmLog = std::make_unique<AlarmLog>(prompts, view_, this);
+    m.autoLog = std::make_unique<AutoLog>(prompts, view_, clock, *recordingTimer_, this);
+    m.single = std::make_unique<SingleDeviceMonitor>(
+        *link_, registry_, view_, clock, *singleSamplingTimer_,
+        SingleDeviceMonitor::Parts{commands_->alarms, commands_->totalizer, *m.alarmLog, *m.autoLog, m.history,
+                                   commands_->units.unitsChanged},
+        this);
+    m.multi = std::make_unique<MultiDeviceMonitor>(*link_, registry_, view_, clock, *multiSamplingTimer_,
+                                                   MultiDeviceMonitor::Parts{*m.autoLog, m.history, *m.health}, this);
+    m.modes = std::make_unique<MonitorModes>(
+        *link_, *port_, registry_, view_, prompts,
+        MonitorModes::Parts{*m.single, m.multi.get(), *m.alarmLog, *m.autoLog, [this] { return terminal_->logOpen(); },
+                            [this] { return deviceInfo_->deviceInfoShown; }},
+        this);
+
+    auto* area = new QVBoxLayout(monitorArea_);
+    area->setContentsMargins(0, 0, 0, 0);
+    m.singlePanel = new SingleDevicePanel(monitorArea_);
+    m.singlePanel->setVisible(false);
+    area->addWidget(m.singlePanel);
+    m.multiPanel = new MultiDevicePanel(monitorArea_);
+    area->addWidget(m.multiPanel);
+    auto* lower = new QHBoxLayout;
+    m.chart = new TrendChart(m.history, monitorArea_);
+    m.healthView = new BusHealthView(*m.health, monitorArea_);
+    m.healthView->setVisible(false);
+    lower->addWidget(m.chart, 3);
+    lower->addWidget(m.healthView, 2);
+    area->addLayout(lower, 1);
+    monitorArea_->setVisible(false);
+    connect(m.modes.get(), &MonitorModes::modeChanged, this, [this](MonitorModes::Mode mode) {
+        MonitorSet& m = *monitoring_;
+        monitorArea_->setVisible(mode != MonitorModes::Mode::Off);
+        m.healthView->setVisible(mode == MonitorModes::Mode::Multi);
+        if (mode == MonitorModes::Mode::Single)
+            showSingleTrend(*m.chart, registry_, registry_.currentDevice);
+        if (mode == MonitorModes::Mode::Multi)
+            m.healthView->setDevices(lineDevices(registry_));
+    });
+    connect(m.multi.get(), &MultiDeviceMonitor::viewChanged, this,
+            [this] { showMultiTrend(*monitoring_->chart, registry_, monitoring_->multi->view().shown()); });
+
+    connect(m.single.get(), &SingleDeviceMonitor::totalReached, m.singlePanel, &SingleDevicePanel::showTotalReached);
+    sync_->prepareMonitorPanel = [this](int p) {
+        monitoring_->single->preparePanel(p);
+        showSingleTrend(*monitoring_->chart, registry_, p);
+    };
+
+    const auto toggleSingle = [this] { monitoring_->modes->toggleSingle(); };
+    const auto toggleMulti = [this] { monitoring_->modes->toggleMulti(multiViewSize_); };
+    wireMenu(QStringLiteral("mnuAutoS"), toggleSingle);
+    wireTool(QStringLiteral("StartAS"), toggleSingle);
+    wireMenu(QStringLiteral("mnuAutoM"), toggleMulti);
+    wireTool(QStringLiteral("StartAM"), toggleMulti);
+    for (const int size : {4, 8})
+        wireMenu(size == 4 ? QStringLiteral("mnuVM4") : QStringLiteral("mnuVM8"), [this, size] {
+            multiViewSize_ = size;
+            view_.setChecked(QStringLiteral("mnuVM4"), size == 4);
+            view_.setChecked(QStringLiteral("mnuVM8"), size == 8);
+        });
+
+    wireMenu(QStringLiteral("mnuOALF"), [this] { monitoring_->alarmLog->openLog(); });
+    const auto openAutoLog = [this] { monitoring_->autoLog->openLog(); };
+    const auto closeAutoLog = [this] { monitoring_->autoLog->closeLog(); };
+    const auto startRecording = [this] { monitoring_->autoLog->startRecording(); };
+    wireMenu(QStringLiteral("mnuFileALogO"), openAutoLog);
+    wireTool(QStringLiteral("ALogO"), openAutoLog);
+    wireMenu(QStringLiteral("mnuFileALogC"), closeAutoLog);
+    wireTool(QStringLiteral("ALogC"), closeAutoLog);
+    wireMenu(QStringLiteral("mnuDRecStart"), startRecording);
+    wireTool(QStringLiteral("RStart"), startRecording);
+    wireMenu(QStringLiteral("mnuDRecStop"), [this] { monitoring_->autoLog->stopRecording(); });
+    wireTool(QStringLiteral("RStop"), [this] {
+        monitoring_->autoLog->stopRecording();
+        services_.clock.beep();
+    });
+    m.autoLog->showStartState();
+
+    const std::pair<const char*, void (SingleDeviceMonitor::*)()> singleButtons[] = {
+        {"cmdAContr", &SingleDeviceMonitor::toggleFlowAlarm},   {"cmdTAOnOff", &SingleDeviceMonitor::toggleTempAlarm},
+        {"cmdPAOnOff", &SingleDeviceMonitor::togglePressAlarm}, {"cmdTcontr", &SingleDeviceMonitor::toggleTotalizer},
+        {"cmdTReset", &SingleDeviceMonitor::resetTotalizer},
+    };
+    for (const auto& [name, action] : singleButtons)
+        if (auto* b = findChild<QAbstractButton*>(QLatin1String(name)))
+            connect(b, &QAbstractButton::clicked, m.single.get(), action);
+    if (auto* b = findChild<QAbstractButton*>(QStringLiteral("cmdLeftSh")))
+        connect(b, &QAbstractButton::clicked, m.multi.get(), &MultiDeviceMonitor::requestShiftLeft);
+    if (auto* b = findChild<QAbstractButton*>(QStringLiteral("cmdRightSh")))
+        connect(b, &QAbstractButton::clicked, m.multi.get(), &MultiDeviceMonitor::requestShiftRight);
+}
+
+void TerminalWindow::endMonitoring()
+{
+    if (monitoring_)
+        monitoring_->modes->shutDown();
+}
+
+void TerminalWindow::closeAlarmLog()
+{
+    if (monitoring_ && monitoring_->alarmLog->isOpen())
+        monitoring_->alarmLog->closeLog();
+}
+
+} // namespace nxf

@@ -1,0 +1,77 @@
+// The Tools menu wired to its dialogs: each entry asks its question (ToolEntryPoints) and, on Yes,
+// opens its dialog modally over the window with a tool session on the window's command link.
+#include "app/main_window.h"
+#include "commands/command_set.h"
+#include "tools/analog_calibration/calibration_dialog.h"
+#include "tools/audit_log.h"
+#include "tools/eeprom/eeprom_dialogs.h"
+#include "tools/gas_table/gas_table_dialog.h"
+#include "tools/linearization/linearization_dialog.h"
+#include "tools/span/span_windows.h"
+#include "tools/zero_adjust/zero_dialog.h"
+#include "terminal/cancel_flag.h"
+#include "tools/tool_exchange.h"
+
+namespace nxf {
+
+namespace {
+
+// What one opened tool needs: the audit log beside the program and a session on the link.
+struct ToolContext {
+    ToolContext(CommandLink& link, DeviceRegistry& registry, const AppServices& services, const QString& backDoor,
+                const QString& procedure)
+        : session(link, registry, services.prompts, services.clock, audit, procedure)
+    {
+        session.backDoorOpenCommand = backDoor;
+    }
+    AuditLog audit;
+    ToolSession session;
+};
+
+// Opens the dialog `Dialog` of the logic `Logic` and returns when it has closed.
+template <typename Logic, typename Dialog>
+std::function<void()> opener(TerminalWindow* window, CommandLink& link, DeviceRegistry& registry,
+                             const AppServices& services, const QString& procedure)
+{
+    return [=, &link, &registry] {
+        ToolContext tool(link, registry, services, window->commands().query.backDoorOpenCommand, procedure);
+        Logic logic(tool.session);
+        Dialog dialog(logic, tool.session, window);
+        dialog.run();
+    };
+}
+
+} // namespace
+
+void TerminalWindow::bindTools()
+{
+    const QHash<QString, std::function<void()>> openers{
+        {QStringLiteral("mnuToolsEEPROMExport"),
+         opener<EepromExport, EepromExportDialog>(this, *link_, registry_, services_, QStringLiteral("EEPROM export"))},
+        {QStringLiteral("mnuToolsEEPROMImport"),
+         opener<EepromImport, EepromImportDialog>(this, *link_, registry_, services_, QStringLiteral("EEPROM import"))},
+        {QStringLiteral("mnuToolsEditGasInfo"),
+         opener<GasTableEditor, GasTableDialog>(this, *link_, registry_, services_, QStringLiteral("Gas table editor"))},
+        {QStringLiteral("mnuToolsCalibrateAdcDac"),
+         opener<AnalogCalibration, CalibrationDialog>(this, *link_, registry_, services_,
+                                                      QStringLiteral("ADC/DAC calibration"))},
+        {QStringLiteral("mnuToolsCalibrateCL"),
+         opener<Linearization, LinearizationDialog>(this, *link_, registry_, services_, QStringLiteral("Linearization"))},
+        {QStringLiteral("mnuToolsZeroAdj"),
+         opener<ZeroAdjust, ZeroDialog>(this, *link_, registry_, services_, QStringLiteral("Manual zero"))},
+    };
+    for (const auto& [name, handler] : commands_->tools.menuHandlers(openers))
+        wireMenu(name, handler);
+
+    // Span setting asks its own two questions and runs inside the menu command.
+    wireMenu(QStringLiteral("mnuToolsSetSpan"), [this] {
+        ToolContext tool(*link_, registry_, services_, commands_->query.backDoorOpenCommand,
+                         QStringLiteral("Span setting"));
+        SpanSetting span(tool.session, view_, *cancelFlag_);
+        SpanReadingWindow reading(span, this);
+        SpanProgressWindow progress(span, tool.session, this);
+        span.run();
+    });
+}
+
+} // namespace nxf

@@ -1,0 +1,80 @@
+#include "monitor/bus_health_view.h"
+
+#include "monitor/bus_health.h"
+#include "monitor/panel_parts.h"
+
+#include <QHeaderView>
+
+namespace nxf {
+
+namespace {
+
+enum Column { Number, Address, Name, Latency, Timeouts, LastGood, ColumnCount };
+
+void setCell(QTableWidget* table, int row, int column, const QString& text, const QBrush& background)
+{
+    QTableWidgetItem* item = table->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        item->setFlags(Qt::ItemIsEnabled);
+        if (column == Latency || column == Timeouts)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        table->setItem(row, column, item);
+    }
+    // Each change repaints the cell: only what changed is set.
+    if (item->text() != text)
+        item->setText(text);
+    if (item->background() != background)
+        item->setBackground(background);
+}
+
+} // namespace
+
+BusHealthView::BusHealthView(const BusHealth& health, QWidget* parent) : QTableWidget(parent), health_(health)
+{
+    setObjectName(QStringLiteral("tblBusHealth"));
+    setColumnCount(ColumnCount);
+    setHorizontalHeaderLabels(
+        {tr("Device"), tr("Address"), tr("Name"), tr("Latency (ms)"), tr("Time-outs"), tr("Last good reply")});
+    verticalHeader()->setVisible(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    horizontalHeader()->setStretchLastSection(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::NoFocus);
+    new RefreshWhileShown(this, 500, [this] { refresh(); });
+}
+
+void BusHealthView::setDevices(const QList<Device>& devices)
+{
+    devices_ = devices;
+    clearContents();
+    setRowCount(int(devices.size()));
+    shownRevision_ = ~quint64(0);
+    refresh();
+}
+
+void BusHealthView::refresh()
+{
+    if (!isVisible() || health_.revision() == shownRevision_)
+        return;
+    shownRevision_ = health_.revision();
+    const QBrush failing(QColor(255, 205, 205));
+    for (int row = 0; row < int(devices_.size()); ++row) {
+        const Device& d = devices_[row];
+        const LineHealth& h = health_.at(d.position);
+        const QBrush background = h.lastTimedOut ? failing : QBrush();
+        setCell(this, row, Number, d.number, background);
+        setCell(this, row, Address, d.address, background);
+        setCell(this, row, Name, d.name, background);
+        setCell(this, row, Latency, h.lastLatencyMs >= 0 ? QString::number(h.lastLatencyMs) : QStringLiteral("-"),
+                background);
+        setCell(this, row, Timeouts, h.polled ? QString::number(h.timeouts) : QStringLiteral("-"), background);
+        setCell(this, row, LastGood,
+                h.lastGoodReply.isNull() ? (h.polled ? tr("never") : QStringLiteral("-"))
+                                         : h.lastGoodReply.toString(QStringLiteral("HH:mm:ss")),
+                background);
+    }
+}
+
+} // namespace nxf

@@ -1,0 +1,37 @@
+#pragma once
+// The bus-health table tblBusHealth of multi-device monitoring: per instrument on the line its
+// number, address and name, the latency of its last reply, its time-outs and the time of its last
+// good reply. A row whose last poll went unanswered is marked, so the failing address stands out.
+// It reads the bus health on its own timer, twice a second while shown and only when something
+// changed.
+
+#include <QList>
+#include <QTableWidget>
+
+namespace nxf {
+
+class BusHealth;
+
+class BusHealthView : public QTableWidget {
+    Q_OBJECT
+public:
+    struct Device {
+        int position;
+        QString number;
+        QString address;
+        QString name;
+    };
+
+    explicit BusHealthView(const BusHealth& health, QWidget* parent = nullptr);
+
+    void setDevices(const QList<Device>& devices);
+    // Shows the records now if anything changed (the timer does it while shown).
+    void refresh();
+
+private:
+    const BusHealth& health_;
+    QList<Device> devices_;
+    quint64 shownRevision_ = ~quint64(0);
+};
+
+} // namespace nxf

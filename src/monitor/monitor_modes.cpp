@@ -1,0 +1,224 @@
+#include "monitor/monitor_modes.h"
+
+#include "common/prompts.h"
+#include "common/view_state.h"
+#include "monitor/alarm_log.h"
+#include "monitor/auto_log.h"
+#include "monitor/multi_device_monitor.h"
+#include "monitor/single_device_monitor.h"
+#include "port/port_controller.h"
+#include "registry/device_table.h"
+#include "transport/command_link.h"
+
+#include <QPointer>
+
+namespace nxf {
+
+namespace {
+const QString kRs485Only[] = {QStringLiteral("mnuAutoM"), QStringLiteral("StartAM")};
+} // namespace
+
+const QStringList& MonitorModes::singleLocks()
+{
+    static const QStringList names{
+        "mnuAutoM",    "mnuFile",         "mnuPort",       "mnuView",     "mnuDProperties",   "mnuMSComm",
+        "mnuQuery",    "mnuTools",        "mnuDeviceAutoZero", "OpenLogFile", "ALogO",         "DialPhoneNumber",
+        "HangUpPhone", "Properties",      "TransmitTextFile", "StartAM",  "imgConnected",     "imgNotConnected"};
+    return names;
+}
+
+const QStringList& MonitorModes::multiLocks()
+{
+    static const QStringList names{
+        "mnuAutoS",       "fraCD",       "mnuFile",          "mnuDeviceInfo", "mnuDeviceSinhronize",
+        "mnuDeviceAutoZero", "mnuCommandsFlow", "mnuPort",   "mnuView",       "mnuDProperties",
+        "mnuMSComm",      "mnuOptions",  "mnuQuery",         "mnuTools",      "StartAS",
+        "OpenLogFile",    "ALogO",       "DialPhoneNumber",  "HangUpPhone",   "Properties",
+        "TransmitTextFile", "imgConnected", "imgNotConnected"};
+    return names;
+}
+
+MonitorModes::MonitorModes(CommandLink& link, PortController& port, DeviceRegistry& registry, ViewState& view,
+                           Prompts& prompts, const Parts& parts, QObject* parent)
+    : QObject(parent), link_(link), port_(port), registry_(registry), view_(view), prompts_(prompts), parts_(parts)
+{
+    connect(&parts_.single, &SingleDeviceMonitor::tickEnded, this, [this] {
+        if (stopping_)
+            finishStop();
+    });
+    if (parts_.multi)
+        connect(parts_.multi, &MultiDeviceMonitor::visitEnded, this, [this] {
+            if (stopping_)
+                finishStop();
+        });
+    connect(&port_.reconnect(), &PortReconnect::lost, this, &MonitorModes::holdForLostLine);
+    connect(&port_.reconnect(), &PortReconnect::reconnected, this, &MonitorModes::resumeOnLineBack);
+}
+
+void MonitorModes::holdForLostLine()
+{
+    if (mode_ == Mode::Single)
+        parts_.single.pause();
+    else if (mode_ == Mode::Multi && parts_.multi)
+        parts_.multi->pause();
+}
+
+void MonitorModes::resumeOnLineBack()
+{
+    if (stopping_)
+        return;
+    if (mode_ == Mode::Single)
+        parts_.single.resume();
+    else if (mode_ == Mode::Multi && parts_.multi)
+        parts_.multi->resume();
+}
+
+void MonitorModes::toggleSingle()
+{
+    const QPointer<MonitorModes> alive(this);
+    if (!stopping_ && mode_ == Mode::Single)
+        beginStop();
+    else if (!stopping_ && mode_ == Mode::Off)
+        startSingle();
+    if (alive)
+        showChecks();
+}
+
+void MonitorModes::toggleMulti(int viewSize)
+{
+    const QPointer<MonitorModes> alive(this);
+    if (!stopping_ && mode_ == Mode::Multi)
+        beginStop();
+    else if (!stopping_ && mode_ == Mode::Off && parts_.multi)
+        startMulti(viewSize);
+    if (alive)
+        showChecks();
+}
+
+void MonitorModes::showChecks()
+{
+    // A checkable menu item checks itself when clicked; the mark shows what runs.
+    view_.setChecked(QStringLiteral("mnuAutoS"), mode_ == Mode::Single && !stopping_);
+    view_.setChecked(QStringLiteral("mnuAutoM"), mode_ == Mode::Multi && !stopping_);
+}
+
+void MonitorModes::startSingle()
+{
+    if (registry_.currentEntry().commEnabled != 1) {
+        prompts_.information(QStringLiteral("Device is Disabled for Communication!\r"
+                                            "Change Device Properties and try again!"),
+                             QStringLiteral("System Monitor"));
+        return;
+    }
+    const QPointer<MonitorModes> alive(this);
+    // A monitor that cannot reach the line does not run: the flag goes back when the port stays
+    // closed (the open reported why).
+    if (!port_.EnsureOpen())
+        return;
+    if (!alive || mode_ != Mode::Off)
+        return;
+    mode_ = Mode::Single;
+    link_.beginSingleMonitor();
+    lock(singleLocks(), true);
+    parts_.single.start();
+    parts_.autoLog.useInterval(port_.singleRecordingInterval());
+    emit modeChanged(mode_);
+}
+
+void MonitorModes::startMulti(int viewSize)
+{
+    const QPointer<MonitorModes> alive(this);
+    if (!port_.EnsureOpen())
+        return;
+    if (!alive || mode_ != Mode::Off)
+        return;
+    mode_ = Mode::Multi;
+    link_.beginMultiMonitor();
+    lock(multiLocks(), true);
+    view_.setVisible(QStringLiteral("FrmInfo"), false);
+    parts_.multi->start(viewSize, port_.multiSamplingInterval());
+    parts_.autoLog.useInterval(port_.multiRecordingInterval());
+    emit modeChanged(mode_);
+}
+
+bool MonitorModes::tickRunning() const
+{
+    return mode_ == Mode::Single ? parts_.single.ticking() : parts_.multi && parts_.multi->visiting();
+}
+
+void MonitorModes::beginStop()
+{
+    stopping_ = true;
+    if (mode_ == Mode::Single) {
+        link_.endSingleMonitor();
+        parts_.single.stop();
+    } else {
+        // The link stays in multi-device mode until the visit in progress has ended, so that a
+        // silent device's time-out still ends it quietly.
+        parts_.multi->stop();
+    }
+    // A stop clicked while a tick waits for its reply runs inside that wait: the rest follows
+    // when the tick has ended.
+    if (!tickRunning())
+        finishStop();
+}
+
+void MonitorModes::finishStop()
+{
+    const Mode stopped = mode_;
+    if (stopped == Mode::Multi)
+        link_.endMultiMonitor();
+    mode_ = Mode::Off;
+    const QPointer<MonitorModes> alive(this);
+    // A port still being reconnected is closed too: the toggle ends the reconnecting.
+    if (link_.port().isOpen() || port_.reconnecting())
+        port_.ToggleOpen();
+    if (!alive)
+        return;
+    stopping_ = false;
+    showChecks();
+    if (stopped == Mode::Single) {
+        lock(singleLocks(), false);
+        if (parts_.alarmLog.isOpen())
+            parts_.alarmLog.closeLog();
+    } else {
+        lock(multiLocks(), false);
+        if (parts_.deviceInfoShown && parts_.deviceInfoShown())
+            view_.setVisible(QStringLiteral("FrmInfo"), true);
+    }
+    emit modeChanged(mode_);
+}
+
+void MonitorModes::shutDown()
+{
+    if (mode_ == Mode::Off)
+        return;
+    link_.endSingleMonitor();
+    link_.endMultiMonitor();
+    parts_.single.stop();
+    if (parts_.multi)
+        parts_.multi->stop();
+    mode_ = Mode::Off;
+    stopping_ = false;
+}
+
+bool MonitorModes::enabledWhenIdle(const QString& name) const
+{
+    for (const QString& n : kRs485Only)
+        if (name == n)
+            return !link_.rs232Mode();
+    // The open commands of the logs stay off while their log is open.
+    if (name == QLatin1String("ALogO"))
+        return !parts_.autoLog.isOpen();
+    if (name == QLatin1String("OpenLogFile"))
+        return !(parts_.commLogOpen && parts_.commLogOpen());
+    return true;
+}
+
+void MonitorModes::lock(const QStringList& names, bool running)
+{
+    for (const QString& name : names)
+        view_.setEnabled(name, !running && enabledWhenIdle(name));
+}
+
+} // namespace nxf

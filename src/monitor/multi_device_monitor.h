@@ -1,0 +1,107 @@
+#pragma once
+// Multi-device monitoring: each tick of TimerM visits one device of the view (its flow, and with
+// the option its temperature and pressure), so the configured devices are polled one after
+// another and shown four or eight at a time. TimerM stops for the visit and starts again when it
+// ends, so the sampling interval is the pause between visits. At the end of each pass over the
+// view the automatic-log line is written when one is due.
+//
+// A device disabled for communication is passed over without spending an interval on it (its
+// slot keeps its last text). A device that does not answer ends its visit after the reply
+// time-out; its temperature and pressure are not asked then, and the poll moves on. Each visit is
+// counted in the bus health and each reading added to the trend history.
+//
+// Window effects (ViewState): fraMulti (four slots) or fraMulti8 (eight) and the shift buttons
+// cmdLeftSh/cmdRightSh while running; per slot i (0-based) fraMD_i with lblMDNum_i, lblMDName_i,
+// lblMDRe_i, lblMDEU_i, lblMDTemp_i, lblMDPress_i, or fraMD8_i with lblMD8Num_i, lblMD8Name_i,
+// lblMD8RE_i, lblMD8EU_i.
+
+#include "monitor/multi_view.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <array>
+#include <optional>
+
+namespace nxf {
+
+class AutoLog;
+class BusHealth;
+class Clock;
+class CommandLink;
+class DeviceRegistry;
+class ReadingHistory;
+class ViewState;
+struct PollReply;
+
+class MultiDeviceMonitor : public QObject {
+    Q_OBJECT
+public:
+    struct Parts {
+        AutoLog& autoLog;
+        ReadingHistory& history;
+        BusHealth& health;
+    };
+
+    MultiDeviceMonitor(CommandLink& link, DeviceRegistry& registry, ViewState& view, Clock& clock,
+                       QTimer& samplingTimer, const Parts& parts, QObject* parent = nullptr);
+
+    // Monitoring starts (the link's flag is already set) with a view of 4 or 8 devices and
+    // `intervalMs` between visits.
+    void start(int viewSize, int intervalMs);
+    // Monitoring ends: TimerM stops and the panels go. A visit in progress ends after its current
+    // exchange; visitEnded() says when.
+    void stop();
+    bool visiting() const { return visiting_; }
+    // The line is away: no visits until resume(), which goes on where the poll stood.
+    void pause();
+    void resume();
+    bool paused() const { return paused_; }
+
+    // A TimerM tick.
+    void visit();
+
+    // cmdLeftSh, cmdRightSh: honoured between visits.
+    void requestShiftLeft();
+    void requestShiftRight();
+
+    const MultiView& view() const { return view_; }
+
+    // The trend series of a device's flow.
+    static QString flowSeries(int position);
+
+signals:
+    // After every visit; `position` is the device visited, 0 when none was.
+    void visitEnded(int position);
+    // A pass over the devices of the view is complete (the automatic-log line, if due, written).
+    void passEnded();
+    // The devices shown changed (start or shift).
+    void viewChanged();
+
+private:
+    bool pollDevice(int p, int slot);
+    std::optional<PollReply> ask(int p, const QString& command);
+    void passCompleted();
+    void writeRecord();
+    void honourShifts();
+    void fillSlots();
+    QString slotName(const char* four, const char* eight, int slot) const;
+
+    CommandLink& link_;
+    DeviceRegistry& registry_;
+    ViewState& viewState_;
+    Clock& clock_;
+    QPointer<QTimer> timer_;
+    Parts parts_;
+    MultiView view_;
+    bool running_ = false;
+    bool visiting_ = false;
+    bool paused_ = false;
+    bool shiftLeft_ = false;
+    bool shiftRight_ = false;
+    // Whether each device gave a reading at its last visit; a device without one is left out of
+    // the automatic-log line rather than logged with a value it never sent.
+    std::array<bool, 64> hasReading_{};
+};
+
+} // namespace nxf

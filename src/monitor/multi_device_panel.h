@@ -1,0 +1,17 @@
+#pragma once
+// The multi-device monitoring panels: fraMulti with four slot frames fraMD_0..fraMD_3 (number,
+// name, flow, unit, temperature, pressure) and fraMulti8 with eight slot frames fraMD8_0..fraMD8_7
+// (number, name, flow, unit), and the view shift buttons cmdLeftSh and cmdRightSh. Only the
+// panel of the running view size is shown; texts and states come through the window's ViewState.
+
+#include <QWidget>
+
+namespace nxf {
+
+class MultiDevicePanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit MultiDevicePanel(QWidget* parent = nullptr);
+};
+
+} // namespace nxf

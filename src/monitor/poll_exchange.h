@@ -1,0 +1,21 @@
+#pragma once
+// One exchange of a monitoring tick: wait for the free link, send, show the command in lblTr, show
+// the reply line in the "Status" panel, wait for the reply. The link never opens the port for a
+// poll: monitoring opened it when it started, and a closed port ends the poll.
+
+#include "common/clock.h"
+#include "transport/command_link.h"
+
+#include <QString>
+
+namespace nxf {
+
+struct PollReply {
+    QString text;          // the payload; "" when nothing came
+    bool answered = false; // a reply line came (not a time-out, not a closed port)
+    qint64 latencyMs = 0;  // from the send to the end of the wait
+};
+
+PollReply pollExchange(CommandLink& link, Clock& clock, const QString& framedCommand);
+
+} // namespace nxf

@@ -1,0 +1,45 @@
+#include "monitor/reading_history.h"
+
+#include <algorithm>
+
+namespace nxf {
+
+ReadingHistory::ReadingHistory(qint64 spanMs, int maxPoints)
+    : spanMs_(std::max<qint64>(spanMs, 1)),
+      maxPoints_(std::max(maxPoints, 2)),
+      // One slot short of the budget, so that a full span fits in maxPoints points.
+      minGapMs_(spanMs_ / (maxPoints_ - 1))
+{
+}
+
+void ReadingHistory::add(const QString& series, qint64 ms, double value)
+{
+    // One point per time slot of minGapMs_: a reading in the slot of the newest point replaces it.
+    std::deque<TrendPoint>& points = series_[series];
+    if (!points.empty() && minGapMs_ > 0 && ms / minGapMs_ == points.back().ms / minGapMs_)
+        points.back() = {ms, value};
+    else
+        points.push_back({ms, value});
+    while (!points.empty() && points.front().ms < ms - spanMs_)
+        points.pop_front();
+    while (points.size() > std::size_t(maxPoints_))
+        points.pop_front();
+    latestMs_ = std::max(latestMs_, ms);
+    ++revision_;
+}
+
+const std::deque<TrendPoint>& ReadingHistory::points(const QString& series) const
+{
+    static const std::deque<TrendPoint> none;
+    const auto it = series_.constFind(series);
+    return it == series_.cend() ? none : *it;
+}
+
+void ReadingHistory::clear()
+{
+    series_.clear();
+    latestMs_ = 0;
+    ++revision_;
+}
+
+} // namespace nxf

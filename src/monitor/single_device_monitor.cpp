@@ -1,0 +1,303 @@
+#include "monitor/single_device_monitor.h"
+
+#include "commands/alarm_commands.h"
+#include "commands/totalizer_commands.h"
+#include "common/clock.h"
+#include "common/number_text.h"
+#include "common/view_state.h"
+#include "monitor/auto_log.h"
+#include "monitor/log_lines.h"
+#include "monitor/poll_exchange.h"
+#include "monitor/reading_history.h"
+#include "registry/device_table.h"
+#include "transport/command_link.h"
+
+namespace nxf {
+
+namespace {
+// The part of fraSD that only an instrument with the temperature/pressure option has.
+const QString kTempPressPart = QStringLiteral("fraSDTempPress");
+} // namespace
+
+SingleDeviceMonitor::SingleDeviceMonitor(CommandLink& link, DeviceRegistry& registry, ViewState& view, Clock& clock,
+                                         QTimer& samplingTimer, const Parts& parts, QObject* parent)
+    : QObject(parent),
+      link_(link),
+      registry_(registry),
+      view_(view),
+      clock_(clock),
+      timer_(&samplingTimer),
+      parts_(parts),
+      alarms_(view, parts.alarmLog, clock)
+{
+    connect(&samplingTimer, &QTimer::timeout, this, &SingleDeviceMonitor::tick);
+}
+
+void SingleDeviceMonitor::start()
+{
+    const int p = registry_.currentDevice;
+    DeviceState& s = registry_.state(p);
+    if (s.fullScale == 0)
+        s.fullScale = 100.0;
+    alarms_.restart(s);
+    shownTotalizer_ = -1;
+    showTotalizerMode(p);
+    parts_.history.clear();
+    for (const char* label : {"lblRead", "lblTemp", "lblPressure"})
+        view_.setText(QLatin1String(label), QString());
+    showDevice(p);
+    view_.setVisible(QStringLiteral("fraSD"), true);
+    if (timer_ && timer_->interval() > 0)
+        timer_->start();
+}
+
+void SingleDeviceMonitor::pause()
+{
+    paused_ = true;
+    tickHeld_ = false;
+    if (timer_)
+        timer_->stop();
+}
+
+void SingleDeviceMonitor::resume()
+{
+    paused_ = false;
+    if (link_.singleMonitorOn() && timer_ && timer_->interval() > 0)
+        timer_->start();
+}
+
+void SingleDeviceMonitor::stop()
+{
+    paused_ = false;
+    tickHeld_ = false;
+    if (timer_)
+        timer_->stop();
+    view_.setVisible(QStringLiteral("fraSD"), false);
+}
+
+void SingleDeviceMonitor::showDevice(int p)
+{
+    view_.setText(QStringLiteral("lblDNumber"), QString::number(p));
+    view_.setText(QStringLiteral("lblDName"), registry_.entry(p).name);
+    view_.setText(QStringLiteral("lblEU"), registry_.unitLabel);
+    view_.setVisible(kTempPressPart, registry_.state(p).tempPressInstalled == 1);
+}
+
+void SingleDeviceMonitor::preparePanel(int position)
+{
+    if (!DeviceRegistry::isValidPosition(position))
+        return;
+    const DeviceState& s = registry_.state(position);
+    alarms_.showMode(AlarmKind::Flow, s.flowAlarmEnabled);
+    alarms_.setUpDisplays(s);
+    shownTotalizer_ = -1;
+    showTotalizerMode(position);
+    // The trend shows one instrument at a time.
+    parts_.history.clear();
+    showDevice(position);
+}
+
+void SingleDeviceMonitor::tick()
+{
+    if (!link_.singleMonitorOn()) {
+        // Also stops a Timer4 that another command started again.
+        stop();
+        return;
+    }
+    if (paused_) {
+        if (timer_)
+            timer_->stop();
+        return;
+    }
+    if (ticking_) {
+        tickHeld_ = true;
+        return;
+    }
+    ticking_ = true;
+    tickHeld_ = false;
+    const QPointer<SingleDeviceMonitor> alive(this);
+    runTick(registry_.currentDevice);
+    if (!alive)
+        return;
+    ticking_ = false;
+    emit tickEnded();
+    if (!alive)
+        return;
+    // A tick that came due meanwhile runs now rather than a whole interval late.
+    if (tickHeld_ && link_.singleMonitorOn() && timer_ && timer_->isActive()) {
+        tickHeld_ = false;
+        QTimer::singleShot(1, this, &SingleDeviceMonitor::tick);
+    }
+}
+
+std::optional<QString> SingleDeviceMonitor::ask(int p, const QString& command)
+{
+    const QPointer<SingleDeviceMonitor> alive(this);
+    const QPointer<CommandLink> link(&link_);
+    const PollReply r = pollExchange(link_, clock_, link_.frame(registry_.entry(p).address, command));
+    if (!alive || !link || !link_.singleMonitorOn() || registry_.currentDevice != p || !link_.port().isOpen())
+        return std::nullopt;
+    return r.text;
+}
+
+void SingleDeviceMonitor::runTick(int p)
+{
+    if (!DeviceRegistry::isValidPosition(p))
+        return;
+    // The sampling interval counts from this tick's first command.
+    if (timer_ && timer_->interval() > 0 && !paused_)
+        timer_->start();
+    const std::optional<QString> flow = ask(p, QStringLiteral("f"));
+    if (!flow)
+        return;
+    view_.setText(QStringLiteral("lblRead"), *flow);
+    addReading(kFlowSeries, *flow);
+    DeviceState& s = registry_.state(p);
+    alarms_.checkDue(s);
+
+    if (parts_.unitsChanged != 0) {
+        view_.setText(QStringLiteral("lblEU"), registry_.unitLabel);
+        if (s.fullScale == 0)
+            s.fullScale = 100.0;
+        parts_.unitsChanged = 0;
+    }
+
+    if (s.tempPressInstalled == 1) {
+        const std::optional<QString> temperature = ask(p, QStringLiteral("TR"));
+        if (!temperature)
+            return;
+        view_.setText(QStringLiteral("lblTemp"), *temperature);
+        addReading(kTemperatureSeries, *temperature);
+        const std::optional<QString> pressure = ask(p, QStringLiteral("PR"));
+        if (!pressure)
+            return;
+        view_.setText(QStringLiteral("lblPressure"), *pressure);
+        addReading(kPressureSeries, *pressure);
+    }
+
+    const auto shownReading = [this](AlarmKind kind) {
+        return view_.text(kind == AlarmKind::Flow          ? QStringLiteral("lblRead")
+                          : kind == AlarmKind::Temperature ? QStringLiteral("lblTemp")
+                                                           : QStringLiteral("lblPressure"));
+    };
+    if (!alarms_.scan(registry_.entry(p), s, [this, p](const QString& c) { return ask(p, c); }, shownReading))
+        return;
+
+    if (s.totalizerEnabled != shownTotalizer_)
+        showTotalizerMode(p);
+    if (s.totalizerEnabled == 1 && clock_.monotonicMs() >= nextTotalMs_) {
+        const std::optional<QString> total = ask(p, QStringLiteral("t,r"));
+        if (!total)
+            return;
+        readTotalizer(p, *total);
+    }
+    record(p);
+}
+
+void SingleDeviceMonitor::showTotalizerMode(int p)
+{
+    const DeviceState& s = registry_.state(p);
+    shownTotalizer_ = s.totalizerEnabled;
+    const bool on = s.totalizerEnabled == 1;
+    if (on) {
+        beepArmed_ = true;
+        nextTotalMs_ = clock_.monotonicMs() + 1000;
+    } else {
+        view_.setText(QStringLiteral("lblTO"), fixed(s.totalizer, 2));
+    }
+    view_.setEnabled(QStringLiteral("lblTO"), on);
+    view_.setEnabled(QStringLiteral("fraTS"), on);
+}
+
+void SingleDeviceMonitor::readTotalizer(int p, const QString& reply)
+{
+    DeviceState& s = registry_.state(p);
+    // An error text or a missing reply must not zero the stored total.
+    if (startsWithNumber(reply))
+        s.totalizer = value(reply);
+    view_.setText(QStringLiteral("lblTO"), reply + QLatin1Char(' ') + registry_.volumeUnitLabel);
+    nextTotalMs_ = clock_.monotonicMs() + 1000;
+    const bool reached = s.totalizerStopVolume != 0 && s.totalizer >= s.totalizerStopVolume;
+    if (reached && beepArmed_) {
+        clock_.beep();
+        beepArmed_ = false;
+    }
+    emit totalReached(reached);
+}
+
+void SingleDeviceMonitor::record(int p)
+{
+    AutoLog& log = parts_.autoLog;
+    if (!log.lineDue())
+        return;
+    const SingleRecord r{registry_.entry(p).number,
+                         view_.text(QStringLiteral("lblRead")),
+                         registry_.unitLabel,
+                         registry_.state(p).tempPressInstalled == 1,
+                         view_.text(QStringLiteral("lblTemp")),
+                         view_.text(QStringLiteral("lblPressure"))};
+    log.writeLine(singleRecordLine(r, clock_.now()));
+}
+
+void SingleDeviceMonitor::addReading(const QString& series, const QString& reply)
+{
+    if (startsWithNumber(reply))
+        parts_.history.add(series, clock_.monotonicMs(), value(reply));
+}
+
+void SingleDeviceMonitor::toggleFlowAlarm()
+{
+    // The panel follows the button, whatever the instrument answered.
+    const bool on = registry_.currentState().flowAlarmEnabled != 0;
+    if (on)
+        parts_.alarms.disableFlowAlarm();
+    else
+        parts_.alarms.enableFlowAlarm();
+    alarms_.showMode(AlarmKind::Flow, on ? 0 : 1);
+}
+
+void SingleDeviceMonitor::toggleTempAlarm()
+{
+    toggleOptionAlarm(AlarmKind::Temperature, &DeviceState::tempAlarmEnabled, &AlarmCommands::enableTempAlarm,
+                      &AlarmCommands::disableTempAlarm);
+}
+
+void SingleDeviceMonitor::togglePressAlarm()
+{
+    toggleOptionAlarm(AlarmKind::Pressure, &DeviceState::pressAlarmEnabled, &AlarmCommands::enablePressAlarm,
+                      &AlarmCommands::disablePressAlarm);
+}
+
+void SingleDeviceMonitor::toggleOptionAlarm(AlarmKind kind, qint16 DeviceState::*mode, void (AlarmCommands::*enable)(),
+                                            void (AlarmCommands::*disable)())
+{
+    // The panel changes only when the instrument took the change.
+    const qint16 wanted = registry_.currentState().*mode != 0 ? 0 : 1;
+    (parts_.alarms.*(wanted == 1 ? enable : disable))();
+    if (registry_.currentState().*mode == wanted)
+        alarms_.showMode(kind, wanted);
+}
+
+void SingleDeviceMonitor::toggleTotalizer()
+{
+    if (registry_.currentState().totalizerEnabled != 0)
+        parts_.totalizer.disableTotalizer();
+    else
+        parts_.totalizer.enableTotalizer();
+}
+
+void SingleDeviceMonitor::resetTotalizer()
+{
+    const QPointer<SingleDeviceMonitor> alive(this);
+    parts_.totalizer.resetTotal();
+    if (!alive)
+        return;
+    const DeviceState& s = registry_.currentState();
+    if (s.totalizer != 0)
+        return;
+    emit totalReached(false);
+    view_.setText(QStringLiteral("lblTO"), fixed(s.totalizer, 2) + QLatin1Char(' ') + registry_.volumeUnitLabel);
+    beepArmed_ = true;
+}
+
+} // namespace nxf

@@ -1,0 +1,109 @@
+#pragma once
+// Single-device monitoring: every tick of Timer4 reads the current device's flow (and, with the
+// option, its temperature and pressure), scans its alarms when their period has come, reads its
+// totalizer once a second while it counts, and writes the automatic-log line when one is due.
+// Results go to the panel fraSD by control name (ViewState) and to the trend history.
+//
+// Ticks never nest: a tick that comes due while one is still waiting for a reply is held and
+// runs as soon as that one ends, so each reply is read by the tick that asked for it. Timer4
+// restarts with each tick's first command, so the sampling interval counts from there. A tick
+// ends early when monitoring stops or another device becomes current.
+
+#include "monitor/alarm_scan.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <optional>
+
+namespace nxf {
+
+class AlarmCommands;
+class AlarmLog;
+class AutoLog;
+class Clock;
+class CommandLink;
+class DeviceRegistry;
+class ReadingHistory;
+class TotalizerCommands;
+class ViewState;
+
+class SingleDeviceMonitor : public QObject {
+    Q_OBJECT
+public:
+    struct Parts {
+        AlarmCommands& alarms;
+        TotalizerCommands& totalizer;
+        AlarmLog& alarmLog;
+        AutoLog& autoLog;
+        ReadingHistory& history;
+        // Set by the unit commands when the current device's unit changed.
+        qint16& unitsChanged;
+    };
+
+    SingleDeviceMonitor(CommandLink& link, DeviceRegistry& registry, ViewState& view, Clock& clock,
+                        QTimer& samplingTimer, const Parts& parts, QObject* parent = nullptr);
+
+    // Monitoring starts (the link's flag is already set): the panel for the current device, and
+    // Timer4 runs.
+    void start();
+    // Monitoring ends: Timer4 stops and the panel goes. A tick in progress ends after its current
+    // exchange; tickEnded() says when.
+    void stop();
+    bool ticking() const { return ticking_; }
+    // The line is away: no ticks until resume(), the panel stays as it is.
+    void pause();
+    void resume();
+    bool paused() const { return paused_; }
+
+    // A Timer4 tick.
+    void tick();
+
+    // The current device changed while monitoring runs: the panel is set up for it.
+    void preparePanel(int position);
+
+    // The buttons of the panel.
+    void toggleFlowAlarm();  // cmdAContr
+    void toggleTempAlarm();  // cmdTAOnOff
+    void togglePressAlarm(); // cmdPAOnOff
+    void toggleTotalizer();  // cmdTcontr
+    void resetTotalizer();   // cmdTReset
+
+    // Trend series names.
+    static inline const QString kFlowSeries = QStringLiteral("flow");
+    static inline const QString kTemperatureSeries = QStringLiteral("temperature");
+    static inline const QString kPressureSeries = QStringLiteral("pressure");
+
+signals:
+    void tickEnded();
+    // The total has reached the stop volume (lblTO in the alarm colour) or not.
+    void totalReached(bool reached);
+
+private:
+    void runTick(int p);
+    std::optional<QString> ask(int p, const QString& command);
+    void showDevice(int p);
+    void showTotalizerMode(int p);
+    void readTotalizer(int p, const QString& reply);
+    void record(int p);
+    void addReading(const QString& series, const QString& reply);
+    void toggleOptionAlarm(AlarmKind kind, qint16 DeviceState::*mode, void (AlarmCommands::*enable)(),
+                           void (AlarmCommands::*disable)());
+
+    CommandLink& link_;
+    DeviceRegistry& registry_;
+    ViewState& view_;
+    Clock& clock_;
+    QPointer<QTimer> timer_;
+    Parts parts_;
+    AlarmScan alarms_;
+
+    bool ticking_ = false;
+    bool tickHeld_ = false;
+    bool paused_ = false;
+    qint64 nextTotalMs_ = 0;
+    qint16 shownTotalizer_ = -1; // the totalizer mode the panel shows; -1 before the first
+    bool beepArmed_ = true;      // the stop volume beeps once until re-armed
+};
+
+} // namespace nxf

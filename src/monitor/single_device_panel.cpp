@@ -1,0 +1,98 @@
+#include "monitor/single_device_panel.h"
+
+#include "monitor/panel_parts.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace nxf {
+
+namespace {
+
+// A frame with a mode label and a value label, and its on/off button beside it.
+QWidget* alarmRow(QWidget* parent, const char* frame, const QString& title, const char* modeLabel,
+                  const char* valueLabel, const char* button)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* box = new QGroupBox(title, row);
+    box->setObjectName(QLatin1String(frame));
+    auto* boxLayout = new QHBoxLayout(box);
+    boxLayout->addWidget(makeLabel(box, modeLabel));
+    QLabel* value = makeLabel(box, valueLabel);
+    value->setMinimumWidth(40);
+    boxLayout->addWidget(value, 1);
+    layout->addWidget(box, 1);
+    layout->addWidget(makeButton(row, button, QObject::tr("On/Off")), 0, Qt::AlignBottom);
+    return row;
+}
+
+} // namespace
+
+SingleDevicePanel::SingleDevicePanel(QWidget* parent) : QGroupBox(tr("Single Device"), parent)
+{
+    setObjectName(QStringLiteral("fraSD"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* readings = new QGridLayout;
+    auto* device = new QHBoxLayout;
+    device->addWidget(makeLabel(this, "lblDNumber"));
+    device->addWidget(makeLabel(this, "lblDName"), 1);
+    readings->addWidget(new QLabel(tr("Device:"), this), 0, 0);
+    readings->addLayout(device, 0, 1, 1, 2);
+    readings->addWidget(new QLabel(tr("Flow:"), this), 1, 0);
+    QLabel* flow = makeLabel(this, "lblRead");
+    makeReading(flow);
+    fixWidth(flow, 10);
+    readings->addWidget(flow, 1, 1, Qt::AlignLeft);
+    readings->addWidget(makeLabel(this, "lblEU"), 1, 2);
+    readings->setColumnStretch(2, 1);
+    layout->addLayout(readings);
+
+    auto* tempPress = new QWidget(this);
+    tempPress->setObjectName(QStringLiteral("fraSDTempPress"));
+    auto* tpLayout = new QGridLayout(tempPress);
+    tpLayout->setContentsMargins(0, 0, 0, 0);
+    const std::pair<const char*, QString> readingRows[] = {{"lblTemp", tr("Temperature:")},
+                                                           {"lblPressure", tr("Pressure:")}};
+    for (int row = 0; row < 2; ++row) {
+        tpLayout->addWidget(new QLabel(readingRows[row].second, tempPress), row, 0);
+        QLabel* reading = makeLabel(tempPress, readingRows[row].first);
+        fixWidth(reading, 14);
+        tpLayout->addWidget(reading, row, 1, Qt::AlignLeft);
+    }
+    tpLayout->setColumnStretch(1, 1);
+
+    auto* totalRow = new QHBoxLayout;
+    auto* fraTS = new QGroupBox(tr("Totalizer"), this);
+    fraTS->setObjectName(QStringLiteral("fraTS"));
+    auto* tsLayout = new QHBoxLayout(fraTS);
+    lblTO_ = makeLabel(fraTS, "lblTO");
+    tsLayout->addWidget(lblTO_, 1);
+    totalRow->addWidget(fraTS, 1);
+    totalRow->addWidget(makeButton(this, "cmdTcontr", tr("On/Off")), 0, Qt::AlignBottom);
+    totalRow->addWidget(makeButton(this, "cmdTReset", tr("Reset")), 0, Qt::AlignBottom);
+
+    // Flow first, then what only the temperature/pressure option has.
+    layout->addLayout(totalRow);
+    layout->addWidget(alarmRow(this, "fraDSA", tr("Flow Alarm"), "Label6", "lblAH", "cmdAContr"));
+    layout->addWidget(tempPress);
+    tpLayout->addWidget(alarmRow(tempPress, "fraTempAlarm", tr("Temp. Alarm"), "lblTAMode", "lblTAValue", "cmdTAOnOff"),
+                        2, 0, 1, 2);
+    tpLayout->addWidget(
+        alarmRow(tempPress, "fraPressAlarm", tr("Press. Alarm"), "lblPAMode", "lblPAValue", "cmdPAOnOff"), 3, 0, 1, 2);
+    layout->addStretch(1);
+}
+
+void SingleDevicePanel::showTotalReached(bool reached)
+{
+    QPalette p = lblTO_->palette();
+    p.setColor(QPalette::WindowText, reached ? QColor(Qt::red) : palette().color(QPalette::WindowText));
+    lblTO_->setPalette(p);
+}
+
+} // namespace nxf

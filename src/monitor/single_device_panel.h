@@ -1,0 +1,26 @@
+#pragma once
+// The single-device monitoring panel fraSD: the current device's number and name, its flow with
+// the unit, its temperature and pressure (fraSDTempPress, shown with the option only), the
+// totalizer frame fraTS and the alarm frames fraDSA, fraTempAlarm and fraPressAlarm. The on/off
+// and reset buttons sit beside their frames, not in them, so that a greyed frame keeps its
+// button usable. Texts and states come through the window's ViewState by control name.
+
+#include <QGroupBox>
+
+class QLabel;
+
+namespace nxf {
+
+class SingleDevicePanel : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit SingleDevicePanel(QWidget* parent = nullptr);
+
+    // lblTO in the alarm colour while the total has reached the stop volume.
+    void showTotalReached(bool reached);
+
+private:
+    QLabel* lblTO_ = nullptr;
+};
+
+} // namespace nxf

@@ -1,0 +1,135 @@
+#include "monitor/trend_chart.h"
+
+#include "monitor/panel_parts.h"
+#include "monitor/reading_history.h"
+
+#include <QLineSeries>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+
+namespace nxf {
+
+namespace {
+
+constexpr int kSteps = 4;
+
+// The smallest of 1, 2, 2.5 and 5 times a power of ten that is at least x.
+double roundStep(double x)
+{
+    const double magnitude = std::pow(10.0, std::floor(std::log10(x)));
+    for (double m : {1.0, 2.0, 2.5, 5.0})
+        if (magnitude * m >= x)
+            return magnitude * m;
+    return magnitude * 10;
+}
+
+} // namespace
+
+TrendChart::TrendChart(const ReadingHistory& history, QWidget* parent)
+    : QChartView(parent), history_(history), x_(new QValueAxis), left_(new QValueAxis), right_(new QValueAxis)
+{
+    setObjectName(QStringLiteral("chtTrend"));
+    setRenderHint(QPainter::Antialiasing, false);
+    setMinimumSize(360, 220);
+    QChart* c = chart();
+    c->setAnimationOptions(QChart::NoAnimation);
+    c->legend()->setAlignment(Qt::AlignBottom);
+    c->setMargins(QMargins(4, 4, 4, 4));
+    x_->setTitleText(tr("Seconds"));
+    x_->setLabelFormat(QStringLiteral("%.0f"));
+
+    x_->setRange(-double(kShortestSpanMs) / 1000.0, 0);
+    c->addAxis(x_, Qt::AlignBottom);
+    c->addAxis(left_, Qt::AlignLeft);
+    c->addAxis(right_, Qt::AlignRight);
+    x_->setTickType(QValueAxis::TicksDynamic);
+    x_->setTickAnchor(0);
+    new RefreshWhileShown(this, kRedrawMs, [this] { redraw(); });
+}
+
+void TrendChart::setSeries(const QList<TrendSeries>& series, const QString& leftTitle, const QString& rightTitle)
+{
+    QChart* c = chart();
+    for (auto& [def, line] : series_) {
+        c->removeSeries(line);
+        delete line;
+    }
+    series_.clear();
+    const bool anyRight = std::any_of(series.begin(), series.end(), [](const TrendSeries& s) { return s.rightAxis; });
+    right_->setVisible(anyRight);
+    for (const TrendSeries& def : series) {
+        auto* line = new QLineSeries;
+        line->setName(def.name);
+        c->addSeries(line);
+        line->attachAxis(x_);
+        line->attachAxis(def.rightAxis ? right_ : left_);
+        series_.append({def, line});
+    }
+    left_->setTitleText(leftTitle);
+    right_->setTitleText(rightTitle);
+    // Many names fit beside the plot rather than under it.
+    c->legend()->setAlignment(series.size() > 4 ? Qt::AlignRight : Qt::AlignBottom);
+    drawnRevision_ = ~quint64(0);
+    redraw();
+}
+
+void TrendChart::redraw()
+{
+    if (!isVisible() || history_.revision() == drawnRevision_)
+        return;
+    drawnRevision_ = history_.revision();
+    const qint64 newest = history_.latestMs();
+    qint64 oldest = newest;
+    Range ranges[2];
+    for (auto& [def, line] : series_) {
+        Range& r = ranges[def.rightAxis ? 1 : 0];
+        QList<QPointF> points;
+        const auto& stored = history_.points(def.key);
+        points.reserve(qsizetype(stored.size()));
+        if (!stored.empty())
+            oldest = std::min(oldest, stored.front().ms);
+        for (const TrendPoint& p : stored) {
+            points.append({double(p.ms - newest) / 1000.0, p.value});
+            r.low = std::min(r.low, p.value);
+            r.high = std::max(r.high, p.value);
+        }
+        line->replace(points);
+    }
+    // The time axis grows with the history, from half a minute up to its whole span.
+    const qint64 shownMs = std::clamp<qint64>(newest - oldest, kShortestSpanMs, history_.spanMs());
+    x_->setRange(-double(shownMs) / 1000.0, 0);
+    // Ticks on round seconds: about six over the range.
+    static constexpr int kTickSeconds[] = {5, 10, 15, 30, 60};
+    const double seconds = double(shownMs) / 1000.0;
+    int step = kTickSeconds[std::size(kTickSeconds) - 1];
+    for (int s : kTickSeconds)
+        if (seconds / s <= 6) {
+            step = s;
+            break;
+        }
+    x_->setTickInterval(step);
+    fitAxis(left_, ranges[0]);
+    fitAxis(right_, ranges[1]);
+}
+
+void TrendChart::fitAxis(QValueAxis* axis, const Range& r)
+{
+    if (r.low > r.high)
+        return;
+    // Four round steps on both axes, so that their grid lines meet and the labels fit a low plot.
+    // A flat trace still gets a readable band around it.
+    const double span = std::max(r.high - r.low, std::max(std::abs(r.high) * 0.02, 0.02));
+    double step = roundStep(span / kSteps);
+    double low = std::floor(r.low / step) * step;
+    while (low + kSteps * step < r.high) {
+        step = roundStep(step * 1.01);
+        low = std::floor(r.low / step) * step;
+    }
+    axis->setRange(low, low + kSteps * step);
+    axis->setTickCount(kSteps + 1);
+}
+
+} // namespace nxf

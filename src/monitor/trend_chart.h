@@ -1,0 +1,54 @@
+#pragma once
+// The live trend plot chtTrend: the readings of the trend history against time, the newest at the
+// right edge. It reads the history on its own timer, at most twice a second and only while it is
+// shown and something new has come, so drawing never holds up a poll.
+
+#include <QChartView>
+#include <QList>
+#include <QString>
+#include <limits>
+
+class QLineSeries;
+class QValueAxis;
+
+namespace nxf {
+
+class ReadingHistory;
+
+struct TrendSeries {
+    QString key;  // the series in the history
+    QString name; // in the legend
+    bool rightAxis = false;
+};
+
+class TrendChart : public QChartView {
+    Q_OBJECT
+public:
+    static constexpr int kRedrawMs = 500;
+    static constexpr qint64 kShortestSpanMs = 30'000;
+
+    explicit TrendChart(const ReadingHistory& history, QWidget* parent = nullptr);
+
+    // What is plotted from now on; the axes are titled `leftTitle` and (for series on the right
+    // axis) `rightTitle`.
+    void setSeries(const QList<TrendSeries>& series, const QString& leftTitle, const QString& rightTitle = {});
+
+    // Redraws now if anything is new (the timer does it while shown).
+    void redraw();
+
+private:
+    struct Range {
+        double low = std::numeric_limits<double>::max();
+        double high = std::numeric_limits<double>::lowest();
+    };
+    void fitAxis(QValueAxis* axis, const Range& r);
+
+    const ReadingHistory& history_;
+    quint64 drawnRevision_ = ~quint64(0);
+    QValueAxis* x_;
+    QValueAxis* left_;
+    QValueAxis* right_;
+    QList<std::pair<TrendSeries, QLineSeries*>> series_;
+};
+
+} // namespace nxf

@@ -1,0 +1,22 @@
+#pragma once
+// frmCalibrateAD ("ADC / DAC Calibration"): the tab strip TabStripADC with one frame fraInterf_<i>
+// per input or output (its Start button and result labels under "Counts" and "Value"), the
+// interface options OptIntrf_0 "0 to 5 Vdc" and OptIntrf_1 "4 to 20 mA", the stable-reading frame
+// FraProgBar with ProgressBarADC, and Exit cmdCalExit.
+
+#include "tools/analog_calibration/analog_calibration.h"
+#include "tools/tool_dialog.h"
+
+namespace nxf {
+
+class CalibrationDialog : public ToolDialog {
+    Q_OBJECT
+public:
+    CalibrationDialog(AnalogCalibration& calibration, ToolSession& session, QWidget* parent = nullptr);
+    void run();
+
+private:
+    AnalogCalibration& calibration_;
+};
+
+} // namespace nxf

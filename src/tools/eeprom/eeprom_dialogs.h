@@ -1,0 +1,34 @@
+#pragma once
+// The two EEPROM dialogs: frmExportE ("Export  EEPROM to File") shows the table read from the
+// instrument and saves it; frmImportE ("Import EEPROM") opens a file, shows its table, compares it
+// with the instrument and uploads it. Both show the table in the read-only text box Text1 inside
+// the frame "Table Values".
+
+#include "tools/eeprom/eeprom_export.h"
+#include "tools/eeprom/eeprom_import.h"
+#include "tools/tool_dialog.h"
+
+namespace nxf {
+
+class EepromExportDialog : public ToolDialog {
+    Q_OBJECT
+public:
+    EepromExportDialog(EepromExport& logic, ToolSession& session, QWidget* parent = nullptr);
+    // Reads the table once the dialog is up.
+    void run();
+
+private:
+    EepromExport& logic_;
+};
+
+class EepromImportDialog : public ToolDialog {
+    Q_OBJECT
+public:
+    EepromImportDialog(EepromImport& logic, ToolSession& session, QWidget* parent = nullptr);
+    void run();
+
+private:
+    EepromImport& logic_;
+};
+
+} // namespace nxf

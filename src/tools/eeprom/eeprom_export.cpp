@@ -1,0 +1,79 @@
+#include "tools/eeprom/eeprom_export.h"
+
+#include "common/program_dir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace nxf {
+
+EepromExport::EepromExport(ToolSession& session, QObject* parent) : QObject(parent), session_(session)
+{
+    view.setText(QStringLiteral("frmExportE"), kCaption);
+    view.setEnabled(QStringLiteral("cmdSave"), false);
+}
+
+bool EepromExport::load()
+{
+    if (!session_.EnsurePortOpen())
+        return false;
+    for (int location : EepromTable::exportedLocations()) {
+        const std::optional<QString> reply =
+            session_.readForTable(QStringLiteral("mr,") + QString::number(location), QStringLiteral("EEPROM Table Reading"));
+        if (!reply)
+            return false;
+        table_.setReply(location, *reply);
+    }
+    view.setText(QStringLiteral("Text1"), table_.display());
+    view.setEnabled(QStringLiteral("cmdSave"), true);
+    loaded_ = true;
+    return true;
+}
+
+QString safeFileName(const QString& text)
+{
+    QString out;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        const bool bad = u < 32 || u == 127 || QStringLiteral("/\\:*?\"<>|").contains(c);
+        out += bad ? QLatin1Char('_') : c;
+    }
+    while (out.startsWith(u'.'))
+        out.remove(0, 1);
+    return out;
+}
+
+QString EepromExport::proposedPath() const
+{
+    return QDir(programDir()).filePath(safeFileName(table_.valueField(1).trimmed()) + QStringLiteral(".epr"));
+}
+
+void EepromExport::save()
+{
+    if (!loaded_)
+        return;
+    Prompts& prompts = session_.prompts();
+    QString path;
+    for (;;) {
+        path = prompts.saveFileName(QStringLiteral("Save EEPROM Table to the File"), kFilter, proposedPath());
+        if (path.isEmpty())
+            return;
+        if (!QFileInfo::exists(path))
+            break;
+        if (prompts.message(QStringLiteral("Replace existing file - ") + path + QLatin1Char('?'), {},
+                            PromptButtons::OkCancel, PromptIcon::None)
+            == PromptButton::Ok)
+            break;
+    }
+    QSaveFile file(path);
+    const QByteArray bytes = table_.fileBytes();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        prompts.error(file.errorString());
+        return;
+    }
+    session_.tell(QStringLiteral("EEPROM Table has been Saved. Click OK."));
+    emit closeRequested();
+}
+
+} // namespace nxf

@@ -1,0 +1,158 @@
+#include "tools/eeprom/eeprom_import.h"
+
+#include "common/program_dir.h"
+#include "tools/eeprom/eeprom_export.h"
+
+#include <QFile>
+
+namespace nxf {
+
+namespace {
+
+const QString kProgress = QStringLiteral("ProgBar1");
+const QString kChanges = QStringLiteral("txtChanges");
+
+QString withoutTrailingBlanks(QString text)
+{
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+EepromImport::EepromImport(ToolSession& session, QObject* parent) : QObject(parent), session_(session)
+{
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer1.setInterval(kPauseMs);
+    Timer1.setSingleShot(true);
+    view.setText(QStringLiteral("frmImportE"), kCaption);
+    view.setVisible(QStringLiteral("Text1"), false);
+    view.setVisible(kProgress, false);
+    view.setVisible(QStringLiteral("fraChanges"), false);
+    setBusy(false);
+}
+
+void EepromImport::setBusy(bool busy)
+{
+    view.setEnabled(QStringLiteral("cmdOpen"), !busy);
+    view.setEnabled(QStringLiteral("cmdCompare"), !busy && table_.has_value());
+    view.setEnabled(QStringLiteral("cmdUpload"), !busy && table_.has_value());
+}
+
+void EepromImport::openFile()
+{
+    const QString path = session_.prompts().openFileName(QStringLiteral("Open EEPROM Table File"),
+                                                         EepromExport::kFilter, programDir());
+    if (!path.isEmpty())
+        openPath(path);
+}
+
+bool EepromImport::openPath(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        session_.prompts().error(file.errorString());
+        return false;
+    }
+    // More than a table's worth is refused anyway; no need to read a huge file whole.
+    const EepromFileRead read = readEepromFile(file.read(64 * 1024));
+    if (!read.table) {
+        session_.tell(QStringLiteral("The file cannot be imported: line %1: %2.\r%3\r"
+                                     "Nothing has been written to the instrument.")
+                          .arg(read.line)
+                          .arg(read.problem, path));
+        return false;
+    }
+    table_ = read.table;
+    // The caption names the file whose table is loaded (the one opened last).
+    view.setText(QStringLiteral("frmImportE"), kCaption + QStringLiteral(" ...") + path.right(25));
+    view.setVisible(QStringLiteral("Text1"), true);
+    view.setText(QStringLiteral("Text1"), table_->display());
+    changes_.clear();
+    view.setVisible(QStringLiteral("fraChanges"), false);
+    view.setText(kChanges, QString());
+    setBusy(false);
+    return true;
+}
+
+void EepromImport::compare()
+{
+    if (!table_ || !session_.EnsurePortOpen())
+        return;
+    setBusy(true);
+    QHash<int, QString> present;
+    for (int location : EepromTable::importedLocations()) {
+        const std::optional<QString> reply = session_.readForTable(QStringLiteral("mr,") + QString::number(location),
+                                                                   QStringLiteral("EEPROM Table Reading"));
+        if (!reply) {
+            if (!session_.stopRequested())
+                setBusy(false);
+            return;
+        }
+        present.insert(location, *reply);
+    }
+    present_ = present;
+    session_.setSerialNumber(present_.value(1).trimmed());
+    changes_.clear();
+    QStringList lines;
+    for (int location : EepromTable::importedLocations()) {
+        const QString before = withoutTrailingBlanks(present_.value(location));
+        const QString after = withoutTrailingBlanks(table_->valueField(location));
+        if (before != after) {
+            changes_.append({location, before, after});
+            lines << QStringLiteral("%1:  \"%2\"  \u2192  \"%3\"").arg(location, 3).arg(before, after);
+        }
+    }
+    const int total = int(EepromTable::importedLocations().size());
+    lines.prepend(changes_.isEmpty()
+                      ? QStringLiteral("No location would change: the instrument holds the file's values.")
+                      : QStringLiteral("%1 of %2 locations would change (old \u2192 new):").arg(changes_.size()).arg(total));
+    view.setText(kChanges, lines.join(QLatin1Char('\n')));
+    view.setVisible(QStringLiteral("fraChanges"), true);
+    setBusy(false);
+}
+
+void EepromImport::upload()
+{
+    if (!table_) {
+        session_.tell(QStringLiteral("Open an EEPROM table file first.\rNothing has been written to the instrument."));
+        return;
+    }
+    if (!session_.EnsurePortOpen())
+        return;
+    setBusy(true);
+    session_.forgetWritten();
+    view.setValue(kProgress, 0);
+    view.setVisible(kProgress, true);
+    const QList<int>& locations = EepromTable::importedLocations();
+    QString ending;
+    for (int i = 0; i < locations.size(); ++i) {
+        const QString location = QString::number(locations[i]);
+        const QString value = table_->valueField(locations[i]);
+        const QString command = QStringLiteral("MW,") + location + QLatin1Char(',') + value;
+        const std::optional<QString> before =
+            present_.contains(locations[i]) ? std::optional<QString>(present_.value(locations[i])) : std::nullopt;
+        const QString reply = session_.loggedWrite(command, location, value, before);
+        if (!reply.startsWith(QLatin1String("MW"))) {
+            ending = session_.unconfirmedWrite(QStringLiteral("Communication Error! EEPROM Table Writing is terminated!\r"
+                                                              "Check connection and try again!   ["),
+                                               reply, location);
+            break;
+        }
+        session_.noteWritten(location);
+        view.setValue(kProgress, i + 1);
+        if (!session_.pause(kPauseMs, &Timer1)) {
+            if (i + 1 < locations.size()) {
+                ending = session_.stoppedBefore(QStringLiteral("EEPROM Table Writing is stopped!"),
+                                                QString::number(locations[i + 1]));
+                break;
+            }
+        }
+    }
+    session_.tell(ending.isEmpty() ? QStringLiteral("EEPROM Table has been Saved. Click OK.") : ending);
+    view.setVisible(kProgress, false);
+    emit closeRequested();
+}
+
+} // namespace nxf

@@ -1,0 +1,93 @@
+#include "tools/gas_table/gas_table_editor.h"
+
+#include "tools/instrument_readings.h"
+
+namespace nxf {
+
+namespace {
+const QString kProgress = QStringLiteral("ProgBar1");
+}
+
+GasTableEditor::GasTableEditor(ToolSession& session, QObject* parent) : QObject(parent), session_(session)
+{
+    view.setVisible(kProgress, false);
+    view.setEnabled(QStringLiteral("cmdSave"), false);
+}
+
+bool GasTableEditor::load()
+{
+    const DeviceRegistry& registry = session_.registry();
+    view.setText(QStringLiteral("frmEditGT"),
+                 QStringLiteral("Edit Gas Table #%1   [1-10]").arg(registry.currentState().gasTable + 1));
+    if (!session_.EnsurePortOpen())
+        return false;
+    for (int i = 0; i < kFields; ++i) {
+        const std::optional<QString> reply = session_.readForTable(QStringLiteral("mr,") + QString::number(locationOf(i)),
+                                                                   QStringLiteral("Gas Table Reading"));
+        if (!reply)
+            return false;
+        read_[i] = fields_[i] = *reply;
+    }
+    for (int i = 0; i < kFields; ++i)
+        view.setText(boxName(i), fields_[i]);
+    session_.setSerialNumber(read_[0].trimmed());
+    view.setEnabled(QStringLiteral("cmdSave"), true);
+    loaded_ = true;
+    return true;
+}
+
+void GasTableEditor::setField(int field, const QString& text)
+{
+    if (field >= 0 && field < kFields)
+        fields_[field] = text;
+}
+
+void GasTableEditor::save()
+{
+    if (!loaded_)
+        return;
+    for (int i = 0; i < kFields; ++i) {
+        if (const std::optional<QString> problem = writeTextProblem(fields_[i])) {
+            session_.tell(QStringLiteral("The text of location %1 cannot be written: %2.\r"
+                                         "Nothing has been written. Correct it and Save again.")
+                              .arg(locationOf(i))
+                              .arg(*problem));
+            return;
+        }
+    }
+    view.setEnabled(QStringLiteral("cmdSave"), false);
+    if (!session_.EnsurePortOpen()) {
+        view.setEnabled(QStringLiteral("cmdSave"), true);
+        return;
+    }
+    session_.forgetWritten();
+    QString ending;
+    for (int i = 0; i < kFields; ++i) {
+        const QString location = QString::number(locationOf(i));
+        const QString reply = session_.loggedWrite(QStringLiteral("MW,") + location + QLatin1Char(',') + fields_[i],
+                                                   location, fields_[i], read_[i]);
+        if (!reply.startsWith(QLatin1String("MW"))) {
+            ending = session_.unconfirmedWrite(QStringLiteral("Communication Error! Gas Table Saving is terminated!\r"
+                                                              "Check connection and try again!   ["),
+                                               reply, location);
+            break;
+        }
+        session_.noteWritten(location);
+        if (i == 0) {
+            view.setValue(kProgress, 0);
+            view.setVisible(kProgress, true);
+            continue;
+        }
+        view.setValue(kProgress, i);
+        if (!session_.pause(kPauseMs) && i + 1 < kFields) {
+            ending = session_.stoppedBefore(QStringLiteral("Gas Table Saving is stopped!"),
+                                            QString::number(locationOf(i + 1)));
+            break;
+        }
+    }
+    session_.tell(ending.isEmpty() ? QStringLiteral("Gas Table has been Saved. Click OK.") : ending);
+    view.setVisible(kProgress, false);
+    emit closeRequested();
+}
+
+} // namespace nxf

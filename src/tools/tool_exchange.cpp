@@ -1,0 +1,210 @@
+#include "tools/tool_exchange.h"
+
+#include "common/event_wait.h"
+
+#include <QTimer>
+#include <cmath>
+
+namespace nxf {
+
+ToolSession::ToolSession(CommandLink& link, DeviceRegistry& registry, Prompts& prompts, Clock& clock,
+                         AuditLog& audit, const QString& procedure, QObject* parent)
+    : QObject(parent),
+      link_(link),
+      registry_(registry),
+      prompts_(prompts),
+      clock_(clock),
+      audit_(audit),
+      procedure_(procedure)
+{
+}
+
+bool ToolSession::EnsurePortOpen()
+{
+    return link_.openPort();
+}
+
+ExchangeOptions ToolSession::options(bool replyToStatus) const
+{
+    return {.linkWait = LinkWait::Never, .replyToStatus = replyToStatus, .openPort = false, .pauseMonitor = false};
+}
+
+QString ToolSession::frame(const QString& command) const
+{
+    return link_.frame(registry_.currentEntry().address, command);
+}
+
+QString ToolSession::ToolExchange(const QString& command, bool replyToStatus)
+{
+    return readLine(command, replyToStatus).value_or(QString());
+}
+
+std::optional<QString> ToolSession::readLine(const QString& command, bool replyToStatus)
+{
+    const QPointer<ToolSession> alive(this);
+    // The reply of a command still out (one sent without waiting, or another handler's) comes
+    // first; it must not end this command's wait. The link may still count as free then: its
+    // flag changes only once the command has left the port.
+    if (link_.awaitingReply())
+        link_.waitForReply();
+    if (!alive)
+        return std::nullopt;
+    std::optional<QString> reply = link_.exchangeLine(frame(command), options(replyToStatus));
+    if (!alive)
+        return std::nullopt;
+    return reply;
+}
+
+void ToolSession::sendOnly(const QString& command)
+{
+    if (!link_.openPort())
+        return;
+    const QString framed = frame(command);
+    link_.SendCommand(framed);
+    link_.showTransmitted(framed);
+}
+
+bool ToolSession::openBackDoor()
+{
+    return ToolExchange(backDoorOpenCommand) == kBackDoorOpened;
+}
+
+void ToolSession::waitForLink()
+{
+    link_.waitForLink();
+}
+
+bool ToolSession::ensureSerialNumber()
+{
+    if (serialNumber_)
+        return true;
+    // Asked once: an instrument that does not answer it is not asked again before every write.
+    const std::optional<QString> serial = readLine(QStringLiteral("mr,1"));
+    serialNumber_ = serial.value_or(QString()).trimmed();
+    return serial.has_value();
+}
+
+QString ToolSession::loggedWrite(const QString& command, const QString& location, const QString& written,
+                                 const std::optional<QString>& before, bool replyToStatus)
+{
+    const QPointer<ToolSession> alive(this);
+    ensureSerialNumber();
+    if (!alive)
+        return {};
+    const std::optional<QString> line = readLine(command, replyToStatus);
+    if (!alive)
+        return {};
+    lastWriteAnswered_ = line.has_value();
+    const QString reply = line.value_or(QString());
+    const AuditRecord record{clock_.now(), registry_.currentEntry().address, serialNumber_.value_or(QString()),
+                             procedure_, location, before, written, reply};
+    if (!audit_.append(record) && !auditFailureShown_) {
+        auditFailureShown_ = true;
+        prompts_.error(QStringLiteral("The calibration log %1 cannot be written: %2\r"
+                                      "The changes made now are not recorded there.")
+                           .arg(audit_.path(), audit_.lastError()));
+    }
+    return reply;
+}
+
+QString ToolSession::cutShortNote(const QString& failedStep) const
+{
+    QString note = QStringLiteral("\r\rStopped at: ") + failedStep + QLatin1Char('.');
+    if (written_.isEmpty())
+        note += QStringLiteral("\rNothing was written to the instrument's memory.");
+    else
+        note += QStringLiteral("\rAlready written (kept by the instrument): location%1 %2.")
+                    .arg(written_.size() == 1 ? QString() : QStringLiteral("s"), describeLocations(written_));
+    return note;
+}
+
+QString ToolSession::unconfirmedWrite(const QString& head, const QString& reply, const QString& location) const
+{
+    return head + reply + QLatin1Char(']') + cutShortNote(QStringLiteral("the write of location ") + location);
+}
+
+QString ToolSession::stoppedBefore(const QString& head, const QString& location) const
+{
+    return head + cutShortNote(QStringLiteral("the write of location ") + location);
+}
+
+std::optional<QString> ToolSession::readForTable(const QString& command, const QString& operation)
+{
+    const QPointer<ToolSession> alive(this);
+    const std::optional<QString> reply = readLine(command);
+    if (!alive || stop_)
+        return std::nullopt;
+    if (!reply)
+        tell(QStringLiteral("Communication Error! %1 is terminated!\rCheck connection and try again!\r\r"
+                            "No reply to \"%2\".")
+                 .arg(operation, command));
+    return reply;
+}
+
+int ToolSession::scaled(int ms) const
+{
+    return int(std::lround(ms * timeScale_));
+}
+
+bool ToolSession::pause(int ms, QTimer* timer, const std::function<bool()>& endEarly)
+{
+    emit paused(ms);
+    if (stop_)
+        return false;
+    if (endEarly && endEarly())
+        return true;
+    QTimer own;
+    QTimer* t = timer ? timer : &own;
+    t->setSingleShot(true);
+    const QMetaObject::Connection c = connect(t, &QTimer::timeout, this, &ToolSession::changed);
+    t->start(scaled(ms));
+    const QPointer<ToolSession> alive(this);
+    const QPointer<QTimer> timerAlive(t);
+    waitUntil(this, &ToolSession::changed, [&] {
+        return !alive || stop_ || !timerAlive || !t->isActive() || (endEarly && endEarly());
+    });
+    if (!alive)
+        return false;
+    if (timerAlive) {
+        t->stop();
+        disconnect(c);
+    }
+    return !stop_;
+}
+
+void ToolSession::requestStop()
+{
+    stop_ = true;
+    emit changed();
+}
+
+void ToolSession::clearStop()
+{
+    stop_ = false;
+}
+
+void ToolSession::tell(const QString& text)
+{
+    prompts_.message(text, kTitle, PromptButtons::Ok, PromptIcon::Information);
+}
+
+QString describeLocations(const QStringList& locations)
+{
+    QStringList parts;
+    int i = 0;
+    while (i < locations.size()) {
+        bool ok = false;
+        const int first = locations[i].toInt(&ok);
+        int j = i;
+        if (ok) {
+            while (j + 1 < locations.size() && locations[j + 1].toInt() == locations[j].toInt() + 1
+                   && locations[j + 1] == QString::number(locations[j].toInt() + 1))
+                ++j;
+        }
+        parts << (j > i ? QStringLiteral("%1-%2").arg(first).arg(locations[j]) : locations[i]);
+        i = j + 1;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace nxf

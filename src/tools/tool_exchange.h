@@ -1,0 +1,143 @@
+#pragma once
+// The one exchange path of the calibration and maintenance tools, shared by every tool dialog:
+// the port check EnsurePortOpen and ToolExchange, which frames a command for the current
+// instrument, sends it over the command link, shows it in lblTr and waits for its reply.
+//
+// Unlike the menu commands a tool neither holds the monitors' sampling nor waits for a free link.
+// It only waits, when the reply of another command is still awaited, for that reply first: a
+// reply that belongs to another command must never be taken for the tool's (a read stored in a
+// file, a write taken as confirmed).
+//
+// A session also carries what every procedure needs besides the exchange: its pauses (which a
+// stop request cuts short), the stop request of a dialog closed while its procedure runs, the
+// locations written so far (for the message of a procedure cut short), and the audit log record
+// of every memory write.
+
+#include "common/clock.h"
+#include "common/prompts.h"
+#include "registry/device_table.h"
+#include "tools/audit_log.h"
+#include "transport/command_link.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QTimer;
+
+namespace nxf {
+
+class ToolSession : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString kTitle = QStringLiteral("System Monitor");
+    static inline const QString kBackDoorOpened = QStringLiteral("BackDoorEnabled: Y");
+
+    ToolSession(CommandLink& link, DeviceRegistry& registry, Prompts& prompts, Clock& clock, AuditLog& audit,
+                const QString& procedure, QObject* parent = nullptr);
+
+    // The back door's opening key (a setting of the program; the instruments' standard key unless
+    // configured otherwise).
+    QString backDoorOpenCommand = QStringLiteral("iq,4615,6");
+
+    // Opens the port when it is closed; a failure is reported by the port's own message. True when
+    // the port is open: a procedure does not go on with a closed port, where nothing would be sent
+    // and nothing could be confirmed.
+    bool EnsurePortOpen();
+
+    // Sends `command` to the current instrument and waits for its reply: the reply, or "" when
+    // none came. With `replyToStatus` the reply line is also shown in the "Status" panel.
+    QString ToolExchange(const QString& command, bool replyToStatus = false);
+    // The same, telling an empty reply line from none at all (nothing).
+    std::optional<QString> readLine(const QString& command, bool replyToStatus = false);
+    // Sends without waiting for the reply.
+    void sendOnly(const QString& command);
+    // ToolExchange with the back door's key; true when the instrument answered that it is open.
+    bool openBackDoor();
+    // Waits until no reply of another command is awaited.
+    void waitForLink();
+
+    // The framed form of `command` for the current instrument.
+    QString frame(const QString& command) const;
+
+    // A memory write recorded in the audit log: ToolExchange with `command` (the complete command,
+    // "MW,35,0.000400"), then a record with the location, the value before (where the procedure
+    // read it), the value written and the reply. Returns the reply.
+    QString loggedWrite(const QString& command, const QString& location, const QString& written,
+                        const std::optional<QString>& before = std::nullopt, bool replyToStatus = false);
+    // Whether the last logged write got a reply line at all (an empty one included).
+    bool lastWriteAnswered() const { return lastWriteAnswered_; }
+    // The serial number for the records, when the procedure has read it (memory location 1);
+    // otherwise it is read once before the first record (left empty when no reply came).
+    void setSerialNumber(const QString& serial) { serialNumber_ = serial; }
+
+    // Confirmed writes, in order, for the message of a procedure cut short.
+    void noteWritten(const QString& location) { written_ << location; }
+    const QStringList& writtenLocations() const { return written_; }
+    void forgetWritten() { written_.clear(); }
+    // What a procedure cut short adds to its message: the step that failed and what was written.
+    QString cutShortNote(const QString& failedStep) const;
+    // The message of a write the instrument did not confirm: `head` (which ends where the reply
+    // goes), the reply, "]", and the note naming the write of `location`.
+    QString unconfirmedWrite(const QString& head, const QString& reply, const QString& location) const;
+    // The message of a procedure stopped (its dialog closed) before the write of `location`.
+    QString stoppedBefore(const QString& head, const QString& location) const;
+
+    // Reads one value for a table the tool shows or saves: the reply, or nothing when the reading
+    // has to end: a stop was requested, or no reply came (then reported as the communication error
+    // of `operation`, "EEPROM Table Reading", naming the command).
+    std::optional<QString> readForTable(const QString& command, const QString& operation);
+
+    // Sleeps in the event loop for `ms` milliseconds (scaled by the time scale), or less when a
+    // stop is requested or `endEarly` holds (re-tested on wake()). `timer`, when given, is the
+    // dialog's named one-shot timer that paces it. False when a stop was requested.
+    bool pause(int ms, QTimer* timer = nullptr, const std::function<bool()>& endEarly = {});
+    // Makes a running pause test its condition again.
+    void wake() { emit changed(); }
+    // Tests shorten every pause by this factor (1 in the program).
+    void setTimeScale(double scale) { timeScale_ = scale; }
+    int scaled(int ms) const;
+
+    // A dialog closed while its procedure runs asks it to stop at the next step.
+    void requestStop();
+    void clearStop();
+    bool stopRequested() const { return stop_; }
+
+    CommandLink& link() { return link_; }
+    DeviceRegistry& registry() { return registry_; }
+    Prompts& prompts() { return prompts_; }
+    Clock& clock() { return clock_; }
+
+    // An information message titled "System Monitor".
+    void tell(const QString& text);
+
+signals:
+    void paused(int ms);
+    // A stop was requested, or a pause's timer ran out.
+    void changed();
+
+private:
+    ExchangeOptions options(bool replyToStatus) const;
+    bool ensureSerialNumber();
+
+    CommandLink& link_;
+    DeviceRegistry& registry_;
+    Prompts& prompts_;
+    Clock& clock_;
+    AuditLog& audit_;
+    QString procedure_;
+    std::optional<QString> serialNumber_;
+    QStringList written_;
+    bool stop_ = false;
+    bool auditFailureShown_ = false;
+    bool lastWriteAnswered_ = false;
+    double timeScale_ = 1.0;
+};
+
+// A list of memory locations written, with runs shown as ranges: "1-2, 4-6, 8, 100-134".
+QString describeLocations(const QStringList& locations);
+
+} // namespace nxf

@@ -1,0 +1,125 @@
+#include "tools/zero_adjust/zero_adjust.h"
+
+#include "tools/instrument_readings.h"
+
+#include <cmath>
+
+namespace nxf {
+
+namespace {
+const QString kText = QStringLiteral("Text1");
+const QString kScroll = QStringLiteral("VScroll1");
+} // namespace
+
+ZeroAdjust::ZeroAdjust(ToolSession& session, QObject* parent)
+    : QObject(parent), session_(session), live_([this](int v) { writeZero(v); })
+{
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer1.setSingleShot(true);
+    connect(&Timer1, &QTimer::timeout, this, &ZeroAdjust::pollDue);
+    view.setText(QStringLiteral("frmZeroMan"), QStringLiteral("Zero Adjustment (Manual)"));
+    view.setValue(kScroll, scroll_);
+}
+
+void ZeroAdjust::load()
+{
+    zeroPollStop_ = false;
+    if (!session_.EnsurePortOpen())
+        return;
+    if (session_.openBackDoor()) {
+        const QString text = sensorZeroText(session_.ToolExchange(QStringLiteral("Read,4")));
+        const std::optional<double> zero = leadingNumber(text);
+        if (zero && *zero >= 0 && *zero < kMaxCounts + 1) {
+            presentZero_ = text;
+            view.setText(kText, text);
+            scrollTo(qBound(0, int(std::lround(*zero)), kMaxCounts));
+        }
+    }
+    if (!zeroPollStop_)
+        Timer1.start(session_.scaled(kFirstPollMs));
+}
+
+void ZeroAdjust::poll()
+{
+    Timer1.stop();
+    polling_ = true;
+    while (!zeroPollStop_ && !session_.stopRequested()) {
+        session_.waitForLink();
+        const QString reply = session_.ToolExchange(QStringLiteral("read,2"), true);
+        if (const std::optional<QString> counts = sensorAverageText(reply))
+            view.setText(QStringLiteral("Label1"), *counts);
+        session_.pause(kPollMs, nullptr, [this] { return zeroPollStop_; });
+    }
+    polling_ = false;
+}
+
+void ZeroAdjust::scrollChanged(int value)
+{
+    if (value == scroll_)
+        return; // the bar showing what was set here
+    scroll_ = value;
+    view.setText(kText, QString::number(value));
+    live_.request(value);
+}
+
+void ZeroAdjust::scrollTo(int value)
+{
+    if (value == scroll_)
+        return;
+    view.setValue(kScroll, value);
+    scrollChanged(value);
+}
+
+void ZeroAdjust::writeZero(int value)
+{
+    session_.ToolExchange(QStringLiteral("WRITE,0,") + QString::number(value));
+}
+
+void ZeroAdjust::zeroEntered(const QString& text)
+{
+    const std::optional<int> zero = typedCounts(text, 0, kMaxCounts);
+    if (!zero) {
+        session_.tell(QStringLiteral("Zero Counts must be a whole number from 0 to %1! [%2]\r Nothing has been sent.")
+                          .arg(kMaxCounts)
+                          .arg(text));
+        return;
+    }
+    session_.ToolExchange(QStringLiteral("write,0,") + text);
+    scrollTo(*zero);
+}
+
+void ZeroAdjust::keyRefused(QChar key)
+{
+    session_.tell(numericKeyRefusal(key));
+}
+
+void ZeroAdjust::save()
+{
+    session_.waitForLink();
+    const QString zero = QString::number(scroll_);
+    const QString command = QStringLiteral("z,w");
+    session_.loggedWrite(command, QStringLiteral("sensor zero (z,w)"), zero, presentZero_);
+    // The reply's form is the instrument's; no reply at all, though, means the zero may not be
+    // stored, and the operator can try again.
+    if (!session_.lastWriteAnswered()) {
+        session_.tell(QStringLiteral("Communication Error! The instrument did not answer \"z,w\": the zero may not be "
+                                     "stored.\rCheck connection and Save again!"));
+        return;
+    }
+    exit();
+}
+
+void ZeroAdjust::stopPolling()
+{
+    zeroPollStop_ = true;
+    Timer1.stop();
+    session_.wake();
+}
+
+void ZeroAdjust::exit()
+{
+    stopPolling();
+    emit closeRequested();
+}
+
+} // namespace nxf

@@ -1,0 +1,70 @@
+#pragma once
+// Zero Adjustment (Manual) (frmZeroMan): the averaged raw flow-sensor counts are polled every two
+// seconds while the operator sets the sensor zero (0-4095) with the scroll bar VScroll1 or by
+// typing into Text1; every change goes to the instrument at once so its effect can be watched.
+// Save makes the instrument store the zero ("z,w").
+//
+// A typed zero that is not a whole number from 0 to 4095 is refused before anything is sent, and
+// a "Read,4" reply that holds no number in that range is not taken as the present zero.
+
+#include "common/view_state.h"
+#include "tools/live_write.h"
+#include "tools/tool_exchange.h"
+
+#include <QObject>
+#include <QTimer>
+
+namespace nxf {
+
+class ZeroAdjust : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxCounts = 4095;
+    static constexpr int kFirstPollMs = 1500;
+    static constexpr int kPollMs = 2000;
+
+    explicit ZeroAdjust(ToolSession& session, QObject* parent = nullptr);
+
+    // frmZeroMan, Text1, VScroll1 (value), Label1, cmdSave, cmdExit.
+    ViewState view;
+    // Starts the polling 1.5 s after the dialog has opened; its tick asks for poll().
+    QTimer Timer1;
+
+    // Reads the present zero and starts Timer1.
+    void load();
+    // The polling loop, until Exit or Save.
+    void poll();
+    // VScroll1 moved to `value`.
+    void scrollChanged(int value);
+    // Enter in Text1.
+    void zeroEntered(const QString& text);
+    // A key Text1 drops.
+    void keyRefused(QChar key);
+    // cmdSave: the instrument stores the zero, then Exit.
+    void save();
+    // cmdExit: ends the polling; the dialog closes once a poll in progress has finished.
+    void exit();
+    // Ends the polling without closing (the dialog is closing anyway).
+    void stopPolling();
+
+    int scrollValue() const { return scroll_; }
+    bool polling() const { return polling_; }
+
+signals:
+    void pollDue();
+    void closeRequested();
+
+private:
+    // The scroll bar takes `value`; when its position changes the change handler writes it.
+    void scrollTo(int value);
+    void writeZero(int value);
+
+    ToolSession& session_;
+    LiveWrite live_;
+    int scroll_ = 2047;
+    std::optional<QString> presentZero_; // as read with "Read,4"
+    bool zeroPollStop_ = false;
+    bool polling_ = false;
+};
+
+} // namespace nxf

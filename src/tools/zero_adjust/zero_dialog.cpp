@@ -1,0 +1,82 @@
+#include "tools/zero_adjust/zero_dialog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace nxf {
+
+ZeroDialog::ZeroDialog(ZeroAdjust& zero, ToolSession& session, QWidget* parent)
+    : ToolDialog(session, parent), zero_(zero)
+{
+    setObjectName(QStringLiteral("frmZeroMan"));
+    auto* text = new QLineEdit(this);
+    text->setObjectName(QStringLiteral("Text1"));
+    text->setMaxLength(9);
+    text->setFixedWidth(text->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 8 + 12);
+    auto* sensor = new QLabel(this);
+    sensor->setObjectName(QStringLiteral("Label1"));
+    sensor->setFrameShape(QFrame::StyledPanel);
+    sensor->setMinimumWidth(text->width());
+    auto* scroll = new QScrollBar(Qt::Vertical, this);
+    scroll->setObjectName(QStringLiteral("VScroll1"));
+    scroll->setRange(0, ZeroAdjust::kMaxCounts);
+    scroll->setPageStep(16);
+    // 4095 at the top.
+    scroll->setInvertedAppearance(true);
+    scroll->setInvertedControls(true);
+    scroll->setMinimumHeight(200);
+
+    auto* scale = new QVBoxLayout;
+    scale->addWidget(new QLabel(QStringLiteral("4095"), this));
+    scale->addStretch();
+    scale->addWidget(new QLabel(QStringLiteral("2047"), this));
+    scale->addStretch();
+    scale->addWidget(new QLabel(QStringLiteral("0"), this));
+
+    auto* fields = new QGridLayout;
+    auto* zeroCaption = new QLabel(QStringLiteral("Zero Counts:"), this);
+    zeroCaption->setBuddy(text);
+    fields->addWidget(zeroCaption, 0, 0);
+    fields->addWidget(text, 0, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Sensor Counts:"), this), 1, 0);
+    fields->addWidget(sensor, 1, 1);
+    fields->setRowStretch(2, 1);
+
+    QPushButton* save = makeButton("cmdSave", QStringLiteral("&Save"));
+    QPushButton* exit = makeButton("cmdExit", QStringLiteral("&Exit"));
+    auto* buttons = new QVBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(exit);
+    fields->addLayout(buttons, 3, 0, 1, 2);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addSpacing(12);
+    layout->addWidget(scroll);
+    layout->addLayout(scale);
+
+    bindView(zero_.view);
+    connect(scroll, &QScrollBar::valueChanged, this,
+            [this](int v) { runProcedure([this, v] { zero_.scrollChanged(v); }); });
+    filterNumericKeys(
+        text, false, [this](QChar key) { zero_.keyRefused(key); },
+        [this, text] { runProcedure([this, text] { zero_.zeroEntered(text->text()); }); });
+    connect(save, &QPushButton::clicked, this, [this] { runProcedure([this] { zero_.save(); }); });
+    connect(exit, &QPushButton::clicked, this, [this] { zero_.exit(); });
+    connect(&zero_, &ZeroAdjust::pollDue, this, [this] { runProcedure([this] { zero_.poll(); }); });
+    connect(&zero_, &ZeroAdjust::closeRequested, this, &ToolDialog::requestClose);
+    beforeClose = [this] { zero_.stopPolling(); };
+}
+
+void ZeroDialog::run()
+{
+    execWith([this] { zero_.load(); });
+}
+
+} // namespace nxf

@@ -1,0 +1,121 @@
+// Faults on the line, end to end: the real window over a pty to nxf-sim with one fault at a time
+// (silence, slow replies, split chunks, stray bytes, replies from the wrong address, late replies).
+// Each runs a command exchange and multi-device monitoring recording to the automatic log; the
+// window must never stall, must name the fault, must take no reply for another command's answer,
+// and must write every log line it meant to, whole.
+#include "fault_fixture.h"
+#include "monitor/bus_health.h"
+
+using namespace nxf;
+using namespace nxf::test;
+
+namespace {
+
+// A longer stall than this would be felt by the operator; a wait that blocks the window stalls it
+// for a whole reply time-out.
+constexpr qint64 kLongestStallMs = 250;
+
+struct LineFault {
+    const char* name;
+    QStringList simArgs;
+    const char* status; // what the "Status" panel says of the fault; null: nothing to say
+};
+
+void PrintTo(const LineFault& fault, std::ostream* os) { *os << fault.name; }
+
+class FaultOnTheLine : public ::testing::TestWithParam<LineFault> {};
+
+TEST_P(FaultOnTheLine, TheWindowGoesOnNamesTheFaultAndWritesEveryLogLine)
+{
+    const LineFault& fault = GetParam();
+    FaultWindow f(QStringList{"--rs485", "0A,0B,0C", "--seed", "7"} + fault.simArgs, false);
+    REQUIRE_SIM(f);
+    f.window->startUp();
+
+    // A command exchange with the current instrument, a few times over.
+    f.child<QAction>("mnuOpen")->trigger();
+    for (int i = 0; i < 6; ++i)
+        f.child<QAction>("mnuCommandsFlow")->trigger();
+    f.child<QAction>("mnuOpen")->trigger();
+    ASSERT_FALSE(f.port.isOpen());
+
+    const QString logPath = f.dir.filePath("faults.log");
+    f.startRecording(logPath, true);
+    ASSERT_TRUE(f.window->link().multiMonitorOn());
+    EXPECT_TRUE(f.recordUntil(6, 30000));
+    ASSERT_TRUE(f.stopRecording(true));
+
+    EXPECT_LT(f.watchdog.longestGapMs(), kLongestStallMs);
+    if (fault.status) {
+        EXPECT_TRUE(f.sawStatus(QLatin1String(fault.status))) << f.statuses.join('\n').toStdString();
+    }
+    EXPECT_EQ(f.misplacedAnswers(), QStringList());
+    ASSERT_GT(f.answers.size(), 10);
+
+    const LogText log = readLog(logPath);
+    EXPECT_TRUE(log.complete);
+    EXPECT_EQ(log.lines.size(), f.autoLog().linesWritten());
+    EXPECT_GE(log.lines.size(), 6);
+    for (const QByteArray& line : log.lines)
+        EXPECT_TRUE(kMultiRecord.match(QString::fromLatin1(line)).hasMatch()) << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineFaults, FaultOnTheLine,
+    ::testing::Values(LineFault{"silence", {"--silent", "0B"}, "Status: No reply to !0B,f"},
+                      LineFault{"slow", {"--slow-ms", "100"}, nullptr},
+                      LineFault{"split", {"--split", "3"}, nullptr},
+                      LineFault{"garbage", {"--garbage-bytes", "3"}, "Status: Stray characters "},
+                      LineFault{"wrongAddress", {"--wrong-address", "4"}, "Status: Reply from "},
+                      LineFault{"stale", {"--stale-every", "5", "--stale-ms", "600"}, "Status: Late reply ignored: "}),
+    [](const ::testing::TestParamInfo<LineFault>& info) { return std::string(info.param.name); });
+
+// Point to point with the one instrument silent: start-up says it cannot be reached, a command
+// says it had no reply and every second one that there is no connection; waiting uses no CPU.
+TEST(LineFaultsE2E, ASilentInstrumentIsNamedAndWaitedForWithoutSpinning)
+{
+    FaultWindow f({"--silent", "x"}, true);
+    REQUIRE_SIM(f);
+    f.window->startUp();
+    EXPECT_TRUE(f.prompts.messages().join('|').contains("Device is not accessible"))
+        << f.prompts.messages().join('|').toStdString();
+    const double cpu = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    f.child<QAction>("mnuCommandsFlow")->trigger();
+    EXPECT_EQ(f.panel("Status"), "Status: No reply to f");
+    f.child<QAction>("mnuCommandsFlow")->trigger();
+    EXPECT_TRUE(f.prompts.messages().contains("No connection!"));
+    EXPECT_LT(cpuSeconds() - cpu, 0.25 * wall.elapsed() / 1000.0);
+    EXPECT_LT(f.watchdog.longestGapMs(), kLongestStallMs);
+    EXPECT_TRUE(f.answers.isEmpty());
+}
+
+// Single-device monitoring asks the same instrument f, TR and PR in turn: a late reply to one must
+// never be read as the answer to the next. Point to point there is no address to tell them apart.
+TEST(LineFaultsE2E, LateRepliesNeverAnswerTheNextCommandOfTheSameInstrument)
+{
+    FaultWindow f({"--stale-every", "4", "--stale-ms", "600"}, true);
+    REQUIRE_SIM(f);
+    f.window->startUp();
+    const QString logPath = f.dir.filePath("single.log");
+    f.startRecording(logPath, false);
+    ASSERT_TRUE(f.window->link().singleMonitorOn());
+    EXPECT_TRUE(f.recordUntil(8, 30000));
+    ASSERT_TRUE(f.stopRecording(false));
+
+    EXPECT_TRUE(f.sawStatus("Status: Late reply ignored: ")) << f.statuses.join('\n').toStdString();
+    EXPECT_EQ(f.misplacedAnswers(), QStringList());
+    EXPECT_LT(f.watchdog.longestGapMs(), kLongestStallMs);
+    // Number, date, time, flow and unit, temperature and pressure: a reading that timed out is
+    // left empty, never filled with another command's reply.
+    const QRegularExpression form(QStringLiteral("^1    \\d\\d/\\d\\d/\\d{4}    \\d\\d:\\d\\d:\\d\\d     (\\d+\\.\\d+)? \\S+"
+                                                 "      (\\d+\\.\\d C)?      (\\d+\\.\\d+ PSI)?$"));
+    const LogText log = readLog(logPath);
+    EXPECT_TRUE(log.complete);
+    EXPECT_EQ(log.lines.size(), f.autoLog().linesWritten());
+    for (const QByteArray& line : log.lines)
+        EXPECT_TRUE(form.match(QString::fromLatin1(line)).hasMatch()) << line.toStdString();
+}
+
+} // namespace

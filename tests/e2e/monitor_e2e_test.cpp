@@ -1,0 +1,87 @@
+// Multi-device monitoring in the real window over a pty to nxf-sim: three instruments on an
+// RS-485 line, the second one silent, recorded for a few seconds into the automatic log.
+#include "app/system_clock.h"
+#include "common/event_wait.h"
+#include "monitor/bus_health.h"
+#include "monitor/monitor_modes.h"
+#include "monitor/multi_device_monitor.h"
+#include "window_fixture.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace nxf;
+using namespace nxf::test;
+
+namespace {
+
+TEST(MonitorE2E, RecordsTheAnsweringInstrumentsWhileASilentOneTimesOut)
+{
+    SystemClock clock;
+    WindowFixture f({"--rs485", "0A,0B,0C", "--silent", "0B"}, false,
+                    "\"1\",\"0A\",\"Line A\",1,1,1,0,1\r\n"
+                    "\"2\",\"0B\",\"Silent\",1,1,1,0,1\r\n"
+                    "\"3\",\"0C\",\"Line C\",1,1,1,0,1\r\n",
+                    &clock);
+    REQUIRE_SIM(f);
+    f.store.setText(SettingKey::TimeMs, "0"); // 50 ms between visits
+    f.store.setText(SettingKey::TimeMr, "0"); // a line every 100 ms at most
+    f.window->startUp();
+    ASSERT_FALSE(f.port.isOpen());
+    QStringList sent;
+    QObject::connect(&f.window->link(), &CommandLink::transmittedChanged, [&](const QString& t) { sent << t; });
+
+    const QString logPath = f.dir.filePath("line.log");
+    f.prompts.answerFile(logPath);
+    f.child<QAction>("mnuFileALogO")->trigger();
+    f.child<QAction>("mnuAutoM")->trigger();
+    ASSERT_TRUE(f.port.isOpen());
+    f.child<QAction>("mnuDRecStart")->trigger();
+    // A few seconds: each pass over the line waits 2 s for the silent instrument.
+    auto* monitor = f.window->findChild<MultiDeviceMonitor*>();
+    ASSERT_NE(monitor, nullptr);
+    const auto linesWritten = [&] {
+        QFile log(logPath);
+        return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : 0;
+    };
+    EXPECT_TRUE(waitUntil(monitor, &MultiDeviceMonitor::visitEnded, [&] { return linesWritten() >= 2; }, 30000));
+    f.child<QAction>("mnuDRecStop")->trigger();
+    f.child<QAction>("mnuAutoM")->trigger();
+    auto* modes = f.window->findChild<MonitorModes*>();
+    ASSERT_NE(modes, nullptr);
+    ASSERT_TRUE(waitUntil(modes, &MonitorModes::modeChanged, [&] { return modes->mode() == MonitorModes::Mode::Off; },
+                          3000));
+    EXPECT_FALSE(f.port.isOpen());
+    ASSERT_TRUE(f.commandEnabled("mnuFile"));
+    f.child<QAction>("mnuFileALogC")->trigger();
+    EXPECT_TRUE(f.prompts.messages().isEmpty()) << f.prompts.messages().join('|').toStdString();
+
+    // The silent instrument was asked for its flow only, and the line went on without it.
+    EXPECT_TRUE(sent.contains("!0B,f"));
+    EXPECT_FALSE(sent.contains("!0B,TR"));
+    EXPECT_GE(sent.count("!0A,f"), 2);
+    EXPECT_GE(sent.count("!0C,f"), 2);
+    const BusHealth* health = f.window->findChild<BusHealth*>();
+    ASSERT_NE(health, nullptr);
+    EXPECT_GE(health->at(2).timeouts, 2);
+    EXPECT_EQ(health->at(2).replies, 0);
+    EXPECT_GT(health->at(1).replies, 0);
+    EXPECT_GT(health->at(3).replies, 0);
+
+    // One line a pass: date, time, device 1 with flow, temperature and pressure, device 3 with its
+    // flow (only the device synchronised at start-up is known to have the option).
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    ASSERT_TRUE(text.endsWith("\r\n"));
+    QList<QByteArray> lines = text.split('\n');
+    lines.removeLast(); // after the last line feed
+    EXPECT_GE(lines.size(), 2);
+    const QRegularExpression form(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}    \\d\\d:\\d\\d:\\d\\d"
+                                                 "    1    \\d+\\.\\d{4}   -?\\d+\\.\\d   -?\\d+\\.\\d{3}"
+                                                 "    3    \\d+\\.\\d{4}\\r$"));
+    for (const QByteArray& line : lines)
+        EXPECT_TRUE(form.match(QString::fromLatin1(line)).hasMatch()) << line.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+// The trend plot and the bus-health table draw what the history and the health records hold.
+#include "monitor/bus_health.h"
+#include "monitor/bus_health_view.h"
+#include "monitor/reading_history.h"
+#include "monitor/trend_chart.h"
+
+#include <QLineSeries>
+#include <QValueAxis>
+#include <gtest/gtest.h>
+
+using namespace nxf;
+
+namespace {
+
+TEST(TrendChartView, PlotsEachSeriesAgainstSecondsBeforeTheNewestReading)
+{
+    ReadingHistory history;
+    TrendChart chart(history);
+    chart.show();
+    chart.setSeries({{"flow", "Flow", false}, {"temperature", "Temperature", true}}, "Flow (L/min)", "deg.C");
+    for (int i = 0; i <= 10; ++i) {
+        history.add("flow", 1000 + i * 1000, 5.0 + i / 100.0);
+        history.add("temperature", 1000 + i * 1000, 22.0);
+    }
+    chart.redraw();
+
+    const QList<QAbstractSeries*> series = chart.chart()->series();
+    ASSERT_EQ(series.size(), 2);
+    const QList<QPointF> flow = static_cast<QLineSeries*>(series[0])->points();
+    ASSERT_EQ(flow.size(), 11);
+    EXPECT_EQ(flow.front(), QPointF(-10.0, 5.0));
+    EXPECT_EQ(flow.back(), QPointF(0.0, 5.1));
+    const auto* left = static_cast<QValueAxis*>(series[0]->attachedAxes().at(1));
+    const auto* right = static_cast<QValueAxis*>(series[1]->attachedAxes().at(1));
+    EXPECT_LE(left->min(), 5.0);
+    EXPECT_GE(left->max(), 5.1);
+    EXPECT_LE(right->min(), 22.0);
+    EXPECT_GE(right->max(), 22.0);
+    EXPECT_TRUE(right->isVisible());
+
+    // One series on the left only: the right axis goes.
+    chart.setSeries({{"flow", "Flow", false}}, "Flow");
+    EXPECT_FALSE(right->isVisible());
+}
+
+TEST(BusHealthTable, MarksTheDeviceWhoseLastPollWentUnanswered)
+{
+    BusHealth health;
+    BusHealthView view(health);
+    view.show();
+    view.setDevices({{1, "1", "0A", "Reactor"}, {2, "2", "0B", "Purge"}, {3, "3", "0C", "Spare"}});
+    const QDateTime at(QDate(2026, 1, 5), QTime(9, 5, 7));
+    health.replied(1, 17, at);
+    health.timedOut(2);
+    health.timedOut(2);
+    view.refresh();
+
+    ASSERT_EQ(view.rowCount(), 3);
+    EXPECT_EQ(view.item(0, 3)->text(), "17");
+    EXPECT_EQ(view.item(0, 4)->text(), "0");
+    EXPECT_EQ(view.item(0, 5)->text(), "09:05:07");
+    EXPECT_EQ(view.item(1, 4)->text(), "2");
+    EXPECT_EQ(view.item(1, 5)->text(), "never");
+    EXPECT_EQ(view.item(2, 4)->text(), "-") << "not polled yet";
+    EXPECT_NE(view.item(1, 0)->background(), view.item(0, 0)->background());
+
+    health.replied(2, 20, at);
+    view.refresh();
+    EXPECT_EQ(view.item(1, 0)->background(), view.item(0, 0)->background()) << "answering again clears the mark";
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+// Multi-device monitoring over a scripted RS-485 line: the view and its shifts, what each visit
+// sends, devices that are disabled or silent, the bus health and the line written after a pass.
+#include "monitor_fixture.h"
+
+#include "monitor/multi_view.h"
+
+using namespace nxf;
+using namespace nxf::test;
+
+namespace {
+
+std::vector<int> range(int first, int last)
+{
+    std::vector<int> v;
+    for (int p = first; p <= last; ++p)
+        v.push_back(p);
+    return v;
+}
+
+TEST(MultiViewShifts, MoveByTheViewSizeAndKeepWhatIsLeft)
+{
+    struct Step {
+        char shift; // 'R', 'L' or 0 for the start
+        bool moved;
+        std::vector<int> shown;
+        bool left, right;
+    };
+    struct Case {
+        const char* name;
+        int devices, size;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"three devices in a view of four", 3, 4, {{0, true, range(1, 3), false, false}, {'R', false, range(1, 3), false, false}}},
+        {"eight in fours",
+         8,
+         4,
+         {{0, true, range(1, 4), false, true}, {'R', true, range(5, 8), true, false}, {'R', false, range(5, 8), true, false},
+          {'L', true, range(1, 4), false, true}, {'L', false, range(1, 4), false, true}}},
+        {"nine in fours",
+         9,
+         4,
+         {{0, true, range(1, 4), false, true}, {'R', true, range(5, 8), true, true}, {'R', true, {9}, true, false},
+          {'L', true, range(5, 8), true, true}}},
+        {"nine in eights",
+         9,
+         8,
+         {{0, true, range(1, 8), false, true}, {'R', true, {9}, true, false}, {'L', true, range(1, 8), false, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MultiView view;
+        view.reset(range(1, c.devices), c.size);
+        for (const Step& s : c.steps) {
+            if (s.shift) {
+                EXPECT_EQ(s.shift == 'R' ? view.shiftRight() : view.shiftLeft(), s.moved) << s.shift;
+            }
+            EXPECT_EQ(view.shown(), s.shown) << s.shift;
+            EXPECT_EQ(view.canShiftLeft(), s.left);
+            EXPECT_EQ(view.canShiftRight(), s.right);
+            EXPECT_EQ(view.pollPosition(), s.shown.front()) << "the poll starts again at the first shown";
+        }
+    }
+}
+
+TEST(MultiViewShifts, ThePollGoesRoundTheView)
+{
+    MultiView view;
+    view.reset(range(1, 6), 4);
+    QList<std::pair<int, int>> polled;
+    QList<bool> passes;
+    for (int i = 0; i < 5; ++i) {
+        polled << std::pair{view.pollPosition(), view.pollSlot()};
+        passes << view.advance();
+    }
+    EXPECT_EQ(polled, (QList<std::pair<int, int>>{{1, 1}, {2, 2}, {3, 3}, {4, 4}, {1, 1}}));
+    EXPECT_EQ(passes, (QList<bool>{false, false, false, true, false}));
+    MultiView none;
+    none.reset({}, 4);
+    EXPECT_EQ(none.pollPosition(), 0);
+    EXPECT_FALSE(none.advance());
+}
+
+class MultiMonitor : public MonitorFixture {
+protected:
+    void startMulti(int size)
+    {
+        link.beginMultiMonitor();
+        multi.start(size, kNever);
+    }
+};
+
+TEST_F(MultiMonitor, SlotsShowTheViewAndFollowItsShifts)
+{
+    for (int p = 2; p <= 9; ++p)
+        addDevice(p, QString::number(p * 10), QStringLiteral("%1").arg(p, 2, 16, QLatin1Char('0')).toUpper(), 1,
+                  p % 2 == 0);
+    startMulti(4);
+    EXPECT_TRUE(view.isVisible("fraMulti"));
+    EXPECT_FALSE(view.isVisible("fraMulti8"));
+    EXPECT_TRUE(view.isVisible("cmdRightSh"));
+    EXPECT_FALSE(view.isEnabled("cmdLeftSh"));
+    EXPECT_TRUE(view.isEnabled("cmdRightSh"));
+    EXPECT_EQ(view.text("lblMDNum_1"), "20");
+    EXPECT_EQ(view.text("lblMDName_1"), "Line 20");
+    EXPECT_TRUE(view.isEnabled("lblMDTemp_1"));
+    EXPECT_FALSE(view.isEnabled("lblMDTemp_2")) << "device 3 has no temperature/pressure option";
+
+    multi.requestShiftRight(); // between visits: at once
+    multi.requestShiftRight();
+    EXPECT_EQ(view.text("lblMDNum_0"), "90");
+    EXPECT_TRUE(view.isVisible("fraMD_0"));
+    for (int slot = 1; slot < 4; ++slot)
+        EXPECT_FALSE(view.isVisible(QStringLiteral("fraMD_%1").arg(slot))) << slot;
+    EXPECT_TRUE(view.isEnabled("cmdLeftSh"));
+    EXPECT_FALSE(view.isEnabled("cmdRightSh"));
+    EXPECT_EQ(visit(), QStringList{"!09,f"});
+
+    // Asked while a visit waits, the shift comes when it ends.
+    responder.onCommand = [&](const QString& line) {
+        if (line == "!09,f")
+            multi.requestShiftLeft();
+    };
+    visit();
+    EXPECT_EQ(view.text("lblMDNum_0"), "50");
+    EXPECT_EQ(visit(), QStringList{"!05,f"});
+}
+
+TEST_F(MultiMonitor, EachVisitAsksOneDeviceAndPassesOverDisabledOnes)
+{
+    addDevice(2, "2", "0B", 1, false);
+    addDevice(3, "3", "0C", 0);
+    addDevice(4, "4", "0D", 1, false);
+    startMulti(4);
+    view.setText("lblMDRe_2", "kept");
+    EXPECT_EQ(visit(), (QStringList{"!0A,f", "!0A,TR", "!0A,PR"}));
+    EXPECT_EQ(visit(), QStringList{"!0B,f"});
+    EXPECT_EQ(visit(), QStringList{"!0D,f"}) << "the disabled device costs no interval";
+    EXPECT_EQ(visit(), (QStringList{"!0A,f", "!0A,TR", "!0A,PR"}));
+    EXPECT_EQ(view.text("lblMDRe_0"), "5.000");
+    EXPECT_EQ(view.text("lblMDTemp_0"), "22.0 C");
+    EXPECT_EQ(view.text("lblMDPress_0"), "14.72 PSI");
+    EXPECT_EQ(view.text("lblMDRe_2"), "kept");
+    EXPECT_EQ(state(1).flowReading, 5.0);
+    EXPECT_EQ(state(1).temperature, 22.0);
+    EXPECT_EQ(state(1).pressure, 14.72);
+    EXPECT_FALSE(view.isEnabled("lblMDTemp_1"));
+    EXPECT_EQ(history.points(MultiDeviceMonitor::flowSeries(4)).size(), 1u);
+}
+
+TEST_F(MultiMonitor, TheEightSlotViewAsksTemperatureAndPressureWithoutShowingThem)
+{
+    startMulti(8);
+    EXPECT_EQ(visit(), (QStringList{"!0A,f", "!0A,TR", "!0A,PR"}));
+    EXPECT_EQ(view.text("lblMD8RE_0"), "5.000");
+    EXPECT_EQ(view.text("lblMD8EU_0"), "%F.S.");
+    EXPECT_FALSE(view.hasText("lblMDTemp_0"));
+    EXPECT_EQ(state(1).temperature, 22.0);
+}
+
+TEST_F(MultiMonitor, ASilentDeviceTimesOutOnceAndThePollMovesOn)
+{
+    addDevice(2, "2", "0B");
+    addDevice(3, "3", "0C");
+    responder.silentAddresses.insert("0B");
+    ASSERT_TRUE(autoLog.openFile(path("multi.log")));
+    autoLog.startRecording();
+    startMulti(4);
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        autoLog.onRecordingTick();
+        EXPECT_EQ(visit().size(), 3);
+        EXPECT_EQ(visit(), QStringList{"!0B,f"}) << "not asked for more once silent";
+        EXPECT_EQ(view.text("lblMDRe_1"), "");
+        EXPECT_EQ(visit().size(), 3);
+    }
+    EXPECT_TRUE(prompts.asked.empty()) << prompts.messages().join('|').toStdString();
+    EXPECT_EQ(health.at(2).timeouts, 3);
+    EXPECT_EQ(health.at(2).replies, 0);
+    EXPECT_TRUE(health.at(2).lastGoodReply.isNull());
+    EXPECT_EQ(health.at(1).timeouts, 0);
+    EXPECT_EQ(health.at(1).replies, 9);
+    EXPECT_EQ(health.at(3).lastGoodReply, clock.now());
+
+    // One line a pass, the silent device left out rather than logged with a reading it never sent.
+    const QByteArray line = "01/05/2026    10:00:00    1    5.0000   22.0   14.720    3    5.0000   22.0   14.720\r\n";
+    EXPECT_EQ(readFile(path("multi.log")), line + line + line);
+}
+
+TEST_F(MultiMonitor, APassWritesALineOnlyWhenOneIsDue)
+{
+    addDevice(2, "2", "0B", 0);
+    ASSERT_TRUE(autoLog.openFile(path("multi.log")));
+    autoLog.startRecording();
+    startMulti(4);
+    visit(); // device 2 is disabled: this visit ends the pass
+    EXPECT_EQ(readFile(path("multi.log")), "");
+    autoLog.onRecordingTick();
+    visit();
+    EXPECT_EQ(readFile(path("multi.log")), "01/05/2026    10:00:00    1    5.0000   22.0   14.720\r\n");
+}
+
+} // namespace

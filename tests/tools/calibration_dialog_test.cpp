@@ -1,0 +1,66 @@
+// frmCalibrateAD: the tabs show one frame at a time, a calibration runs from its Start button with
+// the stable-reading frame shown meanwhile, and every name reaches a control.
+#include "tool_fixture.h"
+
+#include "app/view_binder.h"
+#include "tools/analog_calibration/calibration_dialog.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+
+using namespace nxf;
+using namespace nxf::test;
+
+namespace {
+
+class CalibrationDialogTest : public ::testing::Test, protected ToolLine {
+protected:
+    CalibrationDialogTest() : ToolLine("ADC/DAC calibration"), calibration(session), dialog(calibration, session)
+    {
+        calibration.load();
+        dialog.show();
+    }
+    template <typename T>
+    T* get(const char* name)
+    {
+        T* w = dialog.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    AnalogCalibration calibration;
+    CalibrationDialog dialog;
+};
+
+TEST_F(CalibrationDialogTest, TabsStartButtonsAndTheWaitFrame)
+{
+    EXPECT_EQ(dialog.windowTitle(), "ADC / DAC Calibration");
+    auto* tabs = get<QTabBar>("TabStripADC");
+    ASSERT_EQ(tabs->count(), 5);
+    EXPECT_EQ(tabs->tabText(2), "F Out [DAC1]");
+    EXPECT_EQ(tabs->tabToolTip(2), "Flow Analog Output Calibration");
+    EXPECT_TRUE(get<QRadioButton>("OptIntrf_0")->isChecked());
+    EXPECT_TRUE(get<QGroupBox>("FraProgBar")->isHidden());
+    tabs->setCurrentIndex(2);
+    EXPECT_TRUE(get<QGroupBox>("fraInterf_0")->isHidden());
+    EXPECT_FALSE(get<QGroupBox>("fraInterf_2")->isHidden());
+
+    get<QRadioButton>("OptIntrf_1")->click();
+    prompts.answer(PromptButton::Ok);
+    prompts.answerInput(QString("20"));
+    prompts.answerInput(QString("4"));
+    bool waitShown = false;
+    QObject::connect(&session, &ToolSession::paused, [&] { waitShown = waitShown || !get<QGroupBox>("FraProgBar")->isHidden(); });
+    get<QPushButton>("cmdDacStart")->click();
+    EXPECT_TRUE(waitShown);
+    EXPECT_EQ(writes(), (QStringList{"MW,27,200.000000", "MW,28,-800.000000"}));
+    EXPECT_EQ(get<QLabel>("lblDacSpan")->text(), "DAC1 Span  :   20             200.000000");
+    EXPECT_FALSE(get<QLabel>("lblDacOffset")->isHidden());
+    EXPECT_TRUE(get<QGroupBox>("FraProgBar")->isHidden());
+    EXPECT_TRUE(get<QPushButton>("cmdAdcStart")->isEnabled());
+    EXPECT_TRUE(dialog.binding()->missedNames().isEmpty()) << dialog.binding()->missedNames().join(',').toStdString();
+}
+
+} // namespace

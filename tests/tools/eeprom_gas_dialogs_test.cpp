@@ -1,0 +1,116 @@
+// The EEPROM and gas table dialogs: every name the logic uses reaches a control, and a dialog
+// closed while its procedure runs stops the procedure between two writes before it goes.
+#include "tool_fixture.h"
+
+#include "app/view_binder.h"
+#include "tools/eeprom/eeprom_dialogs.h"
+#include "tools/gas_table/gas_table_dialog.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+using namespace nxf;
+using namespace nxf::test;
+
+namespace {
+
+class EepromDialogs : public ::testing::Test, protected ToolLine {
+protected:
+    EepromDialogs() : ToolLine("EEPROM import", backDoorOpen()) {}
+
+    template <typename T>
+    T* get(QWidget& dialog, const char* name)
+    {
+        T* w = dialog.findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+};
+
+TEST_F(EepromDialogs, ExportShowsTheTableAndEnablesSaveOnceRead)
+{
+    EepromExport logic(session);
+    EepromExportDialog dialog(logic, session);
+    dialog.show();
+    EXPECT_FALSE(get<QPushButton>(dialog, "cmdSave")->isEnabled());
+    dialog.runProcedure([&] { logic.load(); });
+    EXPECT_EQ(dialog.windowTitle(), "Export  EEPROM to File");
+    EXPECT_TRUE(get<QPushButton>(dialog, "cmdSave")->isEnabled());
+    const QString table = get<QPlainTextEdit>(dialog, "Text1")->toPlainText();
+    EXPECT_TRUE(table.startsWith("[Gas Independent Variables]\n\n0            0A"));
+    EXPECT_TRUE(table.contains("\n[Gas Dependent Variables]\n\n100          Nitrogen"));
+    EXPECT_TRUE(get<QPlainTextEdit>(dialog, "Text1")->isReadOnly());
+    EXPECT_TRUE(dialog.binding()->missedNames().isEmpty()) << dialog.binding()->missedNames().join(',').toStdString();
+}
+
+TEST_F(EepromDialogs, ImportOpensComparesAndClosingDuringUploadStopsBetweenWrites)
+{
+    QByteArray bytes;
+    {
+        EepromExport exporter(session);
+        ASSERT_TRUE(exporter.load());
+        bytes = exporter.table().fileBytes();
+    }
+    const QString path = dir.filePath("t.epr");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+
+    EepromImport logic(session);
+    EepromImportDialog dialog(logic, session);
+    dialog.show();
+    EXPECT_TRUE(get<QPlainTextEdit>(dialog, "Text1")->isHidden());
+    EXPECT_TRUE(get<QProgressBar>(dialog, "ProgBar1")->isHidden());
+    EXPECT_FALSE(get<QPushButton>(dialog, "cmdUpload")->isEnabled());
+    EXPECT_FALSE(get<QPushButton>(dialog, "cmdCompare")->isEnabled());
+
+    prompts.answerFile(path);
+    get<QPushButton>(dialog, "cmdOpen")->click();
+    EXPECT_FALSE(get<QPlainTextEdit>(dialog, "Text1")->isHidden());
+    EXPECT_TRUE(dialog.windowTitle().startsWith("Import EEPROM ..."));
+    get<QPushButton>(dialog, "cmdCompare")->click();
+    EXPECT_FALSE(dialog.findChild<QWidget*>("fraChanges")->isHidden());
+    EXPECT_TRUE(get<QPlainTextEdit>(dialog, "txtChanges")->toPlainText().startsWith("No location would change"));
+
+    trace.clear();
+    QObject::connect(&session, &ToolSession::paused, &dialog, [&] {
+        if (writes().size() == 3)
+            dialog.close();
+    });
+    get<QPushButton>(dialog, "cmdUpload")->click();
+    EXPECT_EQ(writes().size(), 3);
+    EXPECT_TRUE(prompts.messages().last().startsWith("EEPROM Table Writing is stopped!"));
+    pauseEvents(0); // the dialog closes once the procedure has returned
+    EXPECT_TRUE(dialog.isHidden());
+    EXPECT_TRUE(dialog.binding()->missedNames().isEmpty()) << dialog.binding()->missedNames().join(',').toStdString();
+}
+
+class GasTableDialogTest : public ::testing::Test, protected ToolLine {};
+
+TEST_F(GasTableDialogTest, FieldsShowWhatWasReadAndEditsGoToTheWrite)
+{
+    GasTableEditor editor(session);
+    GasTableDialog dialog(editor, session);
+    dialog.show();
+    dialog.runProcedure([&] { editor.load(); });
+    EXPECT_EQ(dialog.windowTitle(), "Edit Gas Table #1   [1-10]");
+    auto* due = dialog.findChild<QLineEdit*>("Text2_10");
+    ASSERT_NE(due, nullptr);
+    EXPECT_EQ(due->text(), "01/15/2026");
+    EXPECT_TRUE(dialog.findChild<QProgressBar*>("ProgBar1")->isHidden());
+    due->setFocus();
+    due->selectAll();
+    QTest::keyClicks(due, "02/01/2027");
+    trace.clear();
+    dialog.findChild<QPushButton*>("cmdSave")->click();
+    EXPECT_EQ(writes().last(), "MW,109,02/01/2027");
+    pauseEvents(0);
+    EXPECT_TRUE(dialog.isHidden());
+    EXPECT_TRUE(dialog.binding()->missedNames().isEmpty()) << dialog.binding()->missedNames().join(',').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+// The tools' exchange path on a line to a simulated instrument.
+#include "tool_fixture.h"
+
+using namespace nxf;
+using namespace nxf::test;
+
+namespace {
+
+class ToolExchangeTest : public ::testing::Test, protected ToolLine {};
+
+TEST_F(ToolExchangeTest, FramesForTheCurrentInstrumentAndTellsAnEmptyReplyFromNone)
+{
+    EXPECT_EQ(session.ToolExchange("mr,4"), "9600");
+    EXPECT_EQ(port.written, "!0A,mr,4\r");
+    EXPECT_EQ(link.transmitted(), "!0A,mr,4");
+    takeOver = replyTo("mr,107", "");
+    EXPECT_EQ(session.readLine("mr,107"), std::optional<QString>(QString()));
+    takeOver = goneFrom("mr,");
+    EXPECT_EQ(session.readLine("mr,108"), std::nullopt);
+    EXPECT_EQ(session.ToolExchange("mr,108"), "");
+}
+
+TEST_F(ToolExchangeTest, WaitsForAnotherCommandsReplyBeforeSending)
+{
+    // A command of someone else is still out: its reply must not be taken for the tool's.
+    link.SendCommand(link.frame("0A", "mr,5"));
+    EXPECT_EQ(session.ToolExchange("mr,4"), "9600");
+    EXPECT_EQ(heard(), (QStringList{"mr,5", "mr,4"}));
+}
+
+TEST_F(ToolExchangeTest, ClosedPortThatWillNotOpenStopsBeforeSending)
+{
+    port.close();
+    port.failOpen = true;
+    EXPECT_FALSE(session.EnsurePortOpen());
+    EXPECT_EQ(session.readLine("mr,1"), std::nullopt);
+    EXPECT_TRUE(port.written.isEmpty());
+}
+
+TEST_F(ToolExchangeTest, LoggedWriteRecordsTheSerialNumberReadOnceBeforeTheFirstWrite)
+{
+    instrument().handle("iq,4615,6");
+    session.loggedWrite("MW,35,0.000500", "35", "0.000500");
+    session.loggedWrite("MW,36,-0.500000", "36", "-0.500000", QString("-0.160000"));
+    EXPECT_EQ(heard(), (QStringList{"mr,1", "MW,35,0.000500", "MW,36,-0.500000"}));
+    const QStringList lines = auditLines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1], R"(2026-01-05,10:00:00,"0A","NXF23010","Test","35",,"0.000500","MW,35,0.000500")");
+    EXPECT_TRUE(lines[2].endsWith(R"("36","-0.160000","-0.500000","MW,36,-0.500000")"));
+}
+
+TEST_F(ToolExchangeTest, AnUnwritableLogIsReportedOnceAndTheWriteStillGoesOut)
+{
+    AuditLog nowhere(dir.filePath("missing/calibration.log"));
+    ToolSession s(link, registry, prompts, clock, nowhere, "Test");
+    s.setSerialNumber("NXF23010");
+    s.loggedWrite("MW,100,Argon", "100", "Argon");
+    s.loggedWrite("MW,101,10", "101", "10");
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages()[0].startsWith("The calibration log " + nowhere.path() + " cannot be written"));
+    EXPECT_EQ(writes(), (QStringList{"MW,100,Argon", "MW,101,10"}));
+}
+
+TEST_F(ToolExchangeTest, CutShortNoteNamesTheStepAndTheLocationsWritten)
+{
+    EXPECT_EQ(session.cutShortNote("the write of location 113"),
+              "\r\rStopped at: the write of location 113.\rNothing was written to the instrument's memory.");
+    for (const char* l : {"1", "2", "4", "5", "6", "8", "100", "101"})
+        session.noteWritten(l);
+    EXPECT_EQ(session.cutShortNote("the write of location 102"),
+              "\r\rStopped at: the write of location 102.\r"
+              "Already written (kept by the instrument): locations 1-2, 4-6, 8, 100-101.");
+}
+
+TEST_F(ToolExchangeTest, StopRequestCutsAPauseShort)
+{
+    session.setTimeScale(1.0);
+    QTimer timer;
+    bool ranOut = false;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ranOut = true; });
+    QTimer::singleShot(5, &session, [this] { session.requestStop(); });
+    EXPECT_FALSE(session.pause(60000, &timer));
+    EXPECT_FALSE(ranOut);
+    EXPECT_FALSE(timer.isActive());
+    EXPECT_FALSE(session.pause(1000)); // still stopped
+    session.clearStop();
+    session.setTimeScale(0.001);
+    EXPECT_TRUE(session.pause(1000, &timer));
+    EXPECT_TRUE(ranOut);
+}
+
+} // namespace
