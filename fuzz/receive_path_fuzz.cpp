@@ -50,6 +50,21 @@ void checkTerminalText(const QString& text)
     }
 }
 
+// A chunk that completes exactly one line: the reply is that line's payload.
+void checkSingleLineReply(const CommandLink& link, const QByteArray& chunk, const QString& askedPrefix)
+{
+    if (chunk.count('\n') != 1)
+        return;
+    const QString line = link.received();
+    QString payload = line;
+    if (!askedPrefix.isEmpty())
+        payload = line.mid(line.indexOf(askedPrefix, 0, Qt::CaseInsensitive) + kRs485PrefixLength);
+    else if (!link.rs232Mode())
+        payload = line.mid(kRs485PrefixLength);
+    if (link.replyText() != payload)
+        fail("the reply is not the line's payload", link.replyText() + u'|' + line);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -73,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         link.beginMultiMonitor();
     port.open();
     bool everRs485 = !link.rs232Mode();
+    // The address prefix the awaited reply must carry; empty when any line answers.
+    QString askedPrefix;
 
     // What the terminal would show, drawn chunk by chunk as the window draws it.
     ReceivedBatch terminal{QString()};
@@ -97,6 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!port.isOpen())
                 port.open();
             link.SendCommand(link.frame(QStringLiteral("0A"), variant & 1 ? QStringLiteral("t,r") : QStringLiteral("z,s")));
+            if (link.awaitingReply())
+                askedPrefix = link.rs232Mode() ? QString() : QStringLiteral("!0A,");
             break;
         case 5: port.raise(kCodes[variant % std::size(kCodes)]); break;
         case 6: port.raise(PortEvent::TransmitDrained); break;
@@ -117,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         const QString lineBefore = link.received();
+        const QString pendingBefore = link.pendingLine();
         if (!chunk.isEmpty())
             port.receive(chunk);
 
@@ -128,12 +148,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!chunk.isEmpty()) {
             if (!chunk.contains('\n')) {
                 check(link.received() == lineBefore, "a chunk without a line feed ended a line");
-            } else if (awaited) {
+            } else if (awaited && askedPrefix.isEmpty()) {
+                // Any line answers: the first one ends the wait.
                 check(!link.awaitingReply() && link.linkFree(), "a reply line did not end the wait");
-                const QString payload =
-                    link.rs232Mode() ? link.received() : link.received().mid(kRs485PrefixLength);
-                if (link.replyText() != payload)
-                    fail("the reply is not the line's payload", link.replyText() + u'|' + link.received());
+                checkSingleLineReply(link, chunk, askedPrefix);
+            } else if (awaited) {
+                // Only a line with the asked address answers; lines from elsewhere leave the wait on.
+                QString text = pendingBefore + QString::fromLatin1(chunk);
+                text.remove(u'\r');
+                if (link.awaitingReply()) {
+                    const QStringList lines = text.left(text.lastIndexOf(u'\n')).split(u'\n');
+                    for (const QString& line : lines)
+                        if (line.size() <= CommandLink::kReceiveBufferLimit
+                            && line.contains(askedPrefix, Qt::CaseInsensitive))
+                            fail("a line with the asked address did not end the wait", line);
+                } else {
+                    check(link.linkFree(), "a reply ended the wait but left the link busy");
+                    if (!text.contains(askedPrefix + link.replyText(), Qt::CaseInsensitive))
+                        fail("the reply is not what follows the asked address", link.replyText() + u'|' + text);
+                    checkSingleLineReply(link, chunk, askedPrefix);
+                }
             }
         }
     }

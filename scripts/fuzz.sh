@@ -35,10 +35,11 @@ for t in $targets; do
   options=(-timeout=10 -print_final_stats=1 -artifact_prefix=build-fuzz/crashes/"$t"/)
   [ -f fuzz/"$t".dict ] && options+=(-dict=fuzz/"$t".dict)
   # A line longer than the receive buffer (4096) needs a few long chunks; 65 short setup.dat lines
-  # fit in 1200 bytes. Shorter inputs run faster.
+  # fit in 1200 bytes, an exported .epr table of 109 lines in about 4400. Shorter inputs run faster.
   case "$t" in
     receive_path) options+=(-max_len=5000) ;;
     setup_file) options+=(-max_len=1200) ;;
+    epr_file) options+=(-max_len=6000) ;;
   esac
   echo "== fuzz_$t ${limit[*]}"
   if ! "${priority[@]}" build-fuzz/fuzz/fuzz_"$t" "${options[@]}" "${limit[@]}" "$out" fuzz/corpus/"$t" \
