@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 
 source scripts/lib/packages.sh
 ensure_build_packages
+# The fuzz build (scripts/fuzz.sh): clang and libFuzzer's runtime.
+case " $* " in *" -DNXF_FUZZ=ON "*) ensure_packages clang libclang-rt-14-dev ;; esac
 
 build=${1:-build}
 shift || true

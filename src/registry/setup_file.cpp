@@ -109,14 +109,6 @@ QByteArray decimalText(double x)
 
 QByteArray quoted(const QString& text) { return '"' + toWire(text) + '"'; }
 
-QByteArray entryLine(const DeviceEntry& e)
-{
-    return quoted(e.number) + ',' + quoted(e.address) + ',' + quoted(e.name) + ','
-        + QByteArray::number(e.alarmScanSeconds) + ',' + decimalText(e.userUnitFactor) + ','
-        + QByteArray::number(e.userUnitTimeBase) + ',' + QByteArray::number(e.userUnitDensity) + ','
-        + QByteArray::number(e.commEnabled) + "\r\n";
-}
-
 // The entry of one line of the file, or why the line does not make one.
 struct LineEntry {
     DeviceEntry entry;
@@ -183,7 +175,7 @@ QString lineProblem(int lineNo, const QString& what)
 }
 
 // Adds the entry of one non-blank line, or the reason it cannot be taken.
-void takeLine(FileContents& out, int lineNo, const QString& line)
+void takeLine(DeviceTableText& out, int lineNo, const QString& line)
 {
     LineEntry parsed = parseLine(line);
     const DeviceEntry& e = parsed.entry;
@@ -208,35 +200,17 @@ FileContents readSetupFile(const QString& path)
     QFile file(path);
     if (!file.exists())
         return out;
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         out.failure = QStringLiteral("%1 cannot be read (%2): %3.")
                           .arg(QLatin1String(kSetupFileName), QDir::toNativeSeparators(path), file.errorString());
         return out;
     }
-    int lineNo = 0;
-    while (!file.atEnd()) {
-        QByteArray raw = file.readLine();
-        if (file.error() != QFileDevice::NoError)
-            break;
-        ++lineNo;
-        if (raw.endsWith('\n'))
-            raw.chop(1);
-        if (raw.endsWith('\r'))
-            raw.chop(1);
-        const QString line = QString::fromLatin1(raw);
-        if (line.trimmed().isEmpty())
-            continue;
-        if (out.entries.size() == kMaxDevices) {
-            out.problems << QStringLiteral("%1, line %2: the table already holds %3 devices, the most it can "
-                                           "hold; this line and the lines after it were ignored.")
-                                .arg(QLatin1String(kSetupFileName)).arg(lineNo).arg(kMaxDevices);
-            break;
-        }
-        takeLine(out, lineNo, line);
-    }
-    if (file.error() != QFileDevice::NoError)
-        out.failure = QStringLiteral("%1 cannot be read (%2): %3.")
-                          .arg(QLatin1String(kSetupFileName), QDir::toNativeSeparators(path), file.errorString());
+    DeviceTableText table = parseDeviceTable(bytes);
+    out.entries = std::move(table.entries);
+    out.problems = std::move(table.problems);
     return out;
 }
 
@@ -287,6 +261,41 @@ QString entryProblem(const DeviceEntry& entry)
     return {};
 }
 
+DeviceTableText parseDeviceTable(const QByteArray& bytes)
+{
+    DeviceTableText out;
+    int lineNo = 0;
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        QByteArray raw = bytes.mid(start, end - start);
+        start = end + 1;
+        ++lineNo;
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        const QString line = QString::fromLatin1(raw);
+        if (line.trimmed().isEmpty())
+            continue;
+        if (out.entries.size() == kMaxDevices) {
+            out.problems << QStringLiteral("%1, line %2: the table already holds %3 devices, the most it can "
+                                           "hold; this line and the lines after it were ignored.")
+                                .arg(QLatin1String(kSetupFileName)).arg(lineNo).arg(kMaxDevices);
+            break;
+        }
+        takeLine(out, lineNo, line);
+    }
+    return out;
+}
+
+QByteArray setupFileLine(const DeviceEntry& e)
+{
+    return quoted(e.number) + ',' + quoted(e.address) + ',' + quoted(e.name) + ','
+        + QByteArray::number(e.alarmScanSeconds) + ',' + decimalText(e.userUnitFactor) + ','
+        + QByteArray::number(e.userUnitTimeBase) + ',' + QByteArray::number(e.userUnitDensity) + ','
+        + QByteArray::number(e.commEnabled) + "\r\n";
+}
+
 DeviceTableLoad LoadDeviceTable(DeviceRegistry& registry, const QString& directory)
 {
     const FileContents file = readSetupFile(setupFilePath(directory));
@@ -327,7 +336,7 @@ DeviceTableSave SaveDeviceTable(DeviceRegistry& registry, int count, const QStri
                             .arg(e.number).arg(p).arg(problem, QLatin1String(kSetupFileName));
             return out;
         }
-        bytes += entryLine(e);
+        bytes += setupFileLine(e);
         positions.push_back(p);
     }
     const QString path = setupFilePath(directory);

@@ -37,6 +37,17 @@ struct DeviceListItem {
     bool operator==(const DeviceListItem&) const = default;
 };
 
+// The device table held in the bytes of a setup.dat: the entries of its sound lines in file order
+// and one problem for each line skipped. Lines end at LF, with or without a CR before it.
+struct DeviceTableText {
+    std::vector<DeviceEntry> entries;
+    QStringList problems;
+};
+DeviceTableText parseDeviceTable(const QByteArray& bytes);
+
+// The line setup.dat keeps for an entry, CR LF included. Only for an entry without entryProblem.
+QByteArray setupFileLine(const DeviceEntry& entry);
+
 struct DeviceTableLoad {
     std::vector<DeviceListItem> items; // in position order
     QStringList problems;              // one sentence each, for the user
