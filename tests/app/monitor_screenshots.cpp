@@ -1,7 +1,7 @@
 // Pictures of monitoring for docs/: the main window against nxf-sim (paced at 9600 baud) in
 // single-device monitoring and in multi-device monitoring with views of 4 and 8, each after it
-// has run long enough for the trend plot to show a trace. Offscreen; each picture is the window
-// grabbed as drawn.
+// has run long enough for the trend plot to show a trace, and single-device monitoring waiting for
+// a line that went away. Offscreen; each picture is the window grabbed as drawn.
 //
 // Usage: monitor_screenshots OUT-DIR [seconds per picture, default 25]
 #include "app/main_window.h"
@@ -41,6 +41,7 @@ struct Shot {
     QStringList names;  // one instrument each, addresses 0A, 0B, ...
     QString silent;     // an address that never answers
     int viewSize;       // 0: single-device monitoring
+    int vanishAfter = 0; // the line is unplugged after this many commands and stays away
 };
 
 bool take(const Shot& shot, const QString& outDir, int seconds)
@@ -61,6 +62,8 @@ bool take(const Shot& shot, const QString& outDir, int seconds)
     QStringList args{"--rs485", addresses.join(','), "--link", dir.filePath("Com1"), "--baud", "9600"};
     if (!shot.silent.isEmpty())
         args << "--silent" << shot.silent;
+    if (shot.vanishAfter > 0)
+        args << "--vanish-after" << QString::number(shot.vanishAfter);
     sim.start(QStringLiteral(NXF_SIM_PATH), args);
     bool ready = false;
     while (!ready && sim.waitForReadyRead(10000))
@@ -134,6 +137,7 @@ int main(int argc, char** argv)
           "Shield Ar", "Spare N2"},
          "0D",
          8},
+        {"monitor-reconnecting.png", {"Reactor N2", "Purge Ar"}, {}, 0, 150},
     };
     bool ok = true;
     for (const Shot& s : shots)
