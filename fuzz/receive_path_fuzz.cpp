@@ -154,8 +154,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 checkSingleLineReply(link, chunk, askedPrefix);
             } else if (awaited) {
                 // Only a line with the asked address answers; lines from elsewhere leave the wait on.
-                QString text = pendingBefore + QString::fromLatin1(chunk);
-                text.remove(u'\r');
+                // The text as the link assembles it: CR dropped, and the prompt on an RS-232 line
+                // (the wiring may have changed since the command went out).
+                QString received = QString::fromLatin1(chunk).remove(u'\r');
+                if (link.rs232Mode())
+                    received.remove(u'>');
+                const QString text = pendingBefore + received;
                 if (link.awaitingReply()) {
                     const QStringList lines = text.left(text.lastIndexOf(u'\n')).split(u'\n');
                     for (const QString& line : lines)
