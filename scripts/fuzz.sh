@@ -2,7 +2,8 @@
 # Builds the fuzz targets of fuzz/ in build-fuzz (clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs them one after another, each on its checked-in seed corpus.
 #
-#   scripts/fuzz.sh --check      a short, fixed number of runs per target (the test command's step)
+#   scripts/fuzz.sh --check      a short, fixed number of runs per target with a fixed random seed,
+#                                so the test command's step runs the same inputs each time
 #   scripts/fuzz.sh [N | Ns]     a long run per target: N executions (default 10000000), or N
 #                                seconds with an "s"; at a lower priority, one target at a time
 #
@@ -15,7 +16,7 @@ cd "$(dirname "$0")/.."
 
 mode=${1:-10000000}
 case "$mode" in
-  --check) limit=(-runs=20000); priority=() ;;
+  --check) limit=(-runs=20000 -seed=1); priority=() ;;
   *s) limit=(-max_total_time="${mode%s}"); priority=(nice -n 10) ;;
   *[!0-9]* | '') echo "usage: scripts/fuzz.sh [--check | runs | seconds followed by s]" >&2; exit 2 ;;
   *) limit=(-runs="$mode"); priority=(nice -n 10) ;;
