@@ -12,6 +12,7 @@
 #include "support/fake_serial_port.h"
 #include "support/scripted_instrument.h"
 #include "support/scripted_prompts.h"
+#include "support/sim_reply.h"
 #include "transport/command_link.h"
 
 #include <QFile>
@@ -87,13 +88,7 @@ protected:
                 return std::nullopt;
             return line.left(4) + reply;
         }
-        const std::optional<sim::Reply> reply = bus.respond(line);
-        if (!reply)
-            return std::nullopt;
-        QByteArray bytes = reply->bytes;
-        if (bytes.endsWith("\r\n"))
-            bytes.chop(2);
-        return bytes;
+        return simReplyLine(bus, line);
     }
 
     // Lines written since the last call.

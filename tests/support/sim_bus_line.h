@@ -6,6 +6,7 @@
 #include "sim/bus.h"
 #include "support/fake_serial_port.h"
 #include "support/scripted_instrument.h"
+#include "support/sim_reply.h"
 
 #include <QStringList>
 #include <memory>
@@ -17,15 +18,7 @@ public:
     // RS-485 with these addresses, or one RS-232 instrument when `addresses` is empty.
     explicit SimBusLine(const QStringList& addresses = {})
         : bus(busOptions(addresses)),
-          responder(port, [this](const QByteArray& line) -> std::optional<QByteArray> {
-              const std::optional<sim::Reply> reply = bus.respond(line);
-              if (!reply)
-                  return std::nullopt;
-              QByteArray bytes = reply->bytes;
-              if (bytes.endsWith("\r\n"))
-                  bytes.chop(2); // the responder adds the line end
-              return bytes;
-          })
+          responder(port, [this](const QByteArray& line) { return simReplyLine(bus, line); })
     {
         const QStringList list = addresses.isEmpty() ? QStringList{QStringLiteral("00")} : addresses;
         quint32 seed = 1;

@@ -11,6 +11,7 @@
 #include "support/fake_serial_port.h"
 #include "support/scripted_instrument.h"
 #include "support/scripted_prompts.h"
+#include "support/sim_reply.h"
 #include "tools/audit_log.h"
 #include "tools/tool_exchange.h"
 
@@ -119,13 +120,7 @@ private:
         if (takeOver)
             if (const auto replaced = takeOver(command))
                 return replaced->has_value() ? std::optional<QByteArray>(line.left(4) + **replaced) : std::nullopt;
-        const std::optional<sim::Reply> reply = bus.respond(line);
-        if (!reply)
-            return std::nullopt;
-        QByteArray bytes = reply->bytes;
-        if (bytes.endsWith("\r\n"))
-            bytes.chop(2);
-        return bytes;
+        return simReplyLine(bus, line);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "support/fake_serial_port.h"
 #include "support/scripted_instrument.h"
 #include "support/scripted_prompts.h"
+#include "support/sim_reply.h"
 #include "tools/analog_calibration/calibration_dialog.h"
 #include "tools/eeprom/eeprom_dialogs.h"
 #include "tools/gas_table/gas_table_dialog.h"
@@ -48,13 +49,7 @@ struct Line {
         o.wiring = sim::Wiring::Rs485;
         return o;
     }
-    std::optional<QByteArray> answer(const QByteArray& line)
-    {
-        const std::optional<sim::Reply> r = bus.respond(line);
-        if (!r)
-            return std::nullopt;
-        return r->bytes.endsWith("\r\n") ? r->bytes.chopped(2) : r->bytes;
-    }
+    std::optional<QByteArray> answer(const QByteArray& line) { return simReplyLine(bus, line); }
     // A session whose pauses take no time.
     std::unique_ptr<ToolSession> session(AuditLog& audit)
     {
