@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -53,6 +54,15 @@ long residentKb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+// Bytes the program holds on the heap now (the main arena: the window, the line and the logs all
+// live on the main thread). Resident memory also counts freed pages the allocator keeps and pages
+// first touched late, so a leak shows here first.
+long heapInUseKb()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return long((m.uordblks + m.hblkhd) / 1024);
 }
 
 const QRegularExpression kMultiRecord(QStringLiteral(
@@ -146,17 +156,18 @@ public:
         return n;
     }
 
-    void report(const char* when, double minutes, long rssStartKb, double cpu)
+    void report(const char* when, double minutes, long rssStartKb, long heapStartKb, double cpu)
     {
         const LogCount log = countLog(logPath_);
-        std::printf("[%s %6.1f min] RSS %ld kB (start %ld kB, %+ld kB); CPU %.1f s\n"
+        std::printf("[%s %6.1f min] RSS %ld kB (start %ld kB, %+ld kB); heap in use %ld kB (%+ld kB); CPU %.1f s\n"
                     "    polls: %lld commands, %lld visits, %lld answers, %lld time-outs (silent %02d: %d)\n"
                     "    faults set aside: %lld late, %lld stray bytes, %lld wrong address, %lld without address; "
                     "misplaced answers: %lld\n"
                     "    log: %lld lines written by the program, %lld expected (passes while recording), "
                     "%lld in the file, %lld gap lines, %lld mangled%s\n"
                     "    line: lost %d, reconnected %d; longest event-loop stall %lld ms\n",
-                    when, minutes, residentKb(), rssStartKb, residentKb() - rssStartKb, cpu,
+                    when, minutes, residentKb(), rssStartKb, residentKb() - rssStartKb, heapInUseKb(),
+                    heapInUseKb() - heapStartKb, cpu,
                     (long long)t_.commands, (long long)t_.visits, (long long)t_.answers, (long long)timeouts(),
                     kSilentPosition, window_.findChild<nxf::BusHealth*>()->at(kSilentPosition).timeouts,
                     (long long)t_.late, (long long)t_.stray, (long long)t_.wrongAddress, (long long)t_.noAddress,
@@ -257,7 +268,8 @@ int run(int minutes, int reportEvery)
         const double cpu0 = nxf::bench::cpuSeconds();
         nxf::pauseEvents(10000); // settle before the first memory reading
         const long rssStartKb = residentKb();
-        soak.report("start", wall.elapsed() / 60000.0, rssStartKb, nxf::bench::cpuSeconds() - cpu0);
+        const long heapStartKb = heapInUseKb();
+        soak.report("start", wall.elapsed() / 60000.0, rssStartKb, heapStartKb, nxf::bench::cpuSeconds() - cpu0);
 
         // Unplug at evenly spread moments; reports between them.
         const qint64 endMs = qint64(minutes) * 60000;
@@ -276,7 +288,7 @@ int run(int minutes, int reportEvery)
                 ::kill(pid_t(sim.processId()), SIGUSR1);
             }
             if (wall.elapsed() >= nextReport && wall.elapsed() < endMs) {
-                soak.report("report", wall.elapsed() / 60000.0, rssStartKb, nxf::bench::cpuSeconds() - cpu0);
+                soak.report("report", wall.elapsed() / 60000.0, rssStartKb, heapStartKb, nxf::bench::cpuSeconds() - cpu0);
                 nextReport += qint64(reportEvery) * 60000;
             }
         }
@@ -284,7 +296,7 @@ int run(int minutes, int reportEvery)
         window.findChild<QAction*>(QStringLiteral("mnuDRecStop"))->trigger();
         window.findChild<QAction*>(QStringLiteral("mnuAutoM"))->trigger();
         nxf::pauseEvents(3000); // the visit in progress ends, the port closes
-        soak.report("end", wall.elapsed() / 60000.0, rssStartKb, nxf::bench::cpuSeconds() - cpu0);
+        soak.report("end", wall.elapsed() / 60000.0, rssStartKb, heapStartKb, nxf::bench::cpuSeconds() - cpu0);
         const Tally& t = soak.tally();
         const LogCount log = countLog(logPath);
         const qint64 written = soak.autoLog().linesWritten();
