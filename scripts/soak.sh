@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A long run of multi-device monitoring with recording against nxf-sim with faults on the line
 # (a silent instrument, stray bytes, late replies, the line unplugged and brought back twice), in
-# the real window offscreen. Prints the resident memory, polls, time-outs, log lines written
-# against those expected and reconnects every five minutes and at the end; fails when a log line
-# was lost or mangled or a reply was taken for another command's answer.
+# the real window offscreen. Prints the resident memory and the heap in use, polls, time-outs, log
+# lines written against those expected and reconnects every five minutes and at the end; fails
+# when a log line was lost or mangled or a reply was taken for another command's answer.
 # Usage: scripts/soak.sh [minutes (default 30)]
 # Not part of the test command. On a shared machine: nice -n 10 scripts/soak.sh
 set -euo pipefail
