@@ -159,6 +159,8 @@ public:
     void report(const char* when, double minutes, long rssStartKb, long heapStartKb, double cpu)
     {
         const LogCount log = countLog(logPath_);
+        const long rssKb = residentKb();
+        const long heapKb = heapInUseKb();
         std::printf("[%s %6.1f min] RSS %ld kB (start %ld kB, %+ld kB); heap in use %ld kB (%+ld kB); CPU %.1f s\n"
                     "    polls: %lld commands, %lld visits, %lld answers, %lld time-outs (silent %02d: %d)\n"
                     "    faults set aside: %lld late, %lld stray bytes, %lld wrong address, %lld without address; "
@@ -166,8 +168,7 @@ public:
                     "    log: %lld lines written by the program, %lld expected (passes while recording), "
                     "%lld in the file, %lld gap lines, %lld mangled%s\n"
                     "    line: lost %d, reconnected %d; longest event-loop stall %lld ms\n",
-                    when, minutes, residentKb(), rssStartKb, residentKb() - rssStartKb, heapInUseKb(),
-                    heapInUseKb() - heapStartKb, cpu,
+                    when, minutes, rssKb, rssStartKb, rssKb - rssStartKb, heapKb, heapKb - heapStartKb, cpu,
                     (long long)t_.commands, (long long)t_.visits, (long long)t_.answers, (long long)timeouts(),
                     kSilentPosition, window_.findChild<nxf::BusHealth*>()->at(kSilentPosition).timeouts,
                     (long long)t_.late, (long long)t_.stray, (long long)t_.wrongAddress, (long long)t_.noAddress,
