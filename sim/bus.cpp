@@ -53,7 +53,7 @@ std::optional<Reply> Bus::respond(const QByteArray& line)
         return respondAddressed(line);
     if (instruments_.empty() || isSilent(QString()))
         return std::nullopt;
-    const std::optional<QByteArray> payload = instruments_.front()->handle(line);
+    const std::optional<QByteArray> payload = answer(*instruments_.front(), line);
     if (!payload)
         return std::nullopt;
     return frame(*instruments_.front(), *payload);
@@ -75,12 +75,44 @@ std::optional<Reply> Bus::respondAddressed(const QByteArray& line)
         return std::nullopt;
     }
     Instrument* target = find(address);
-    if (!target || isSilent(target->address()))
-        return std::nullopt;
-    const std::optional<QByteArray> payload = target->handle(command);
-    if (!payload)
-        return std::nullopt;
-    return frame(*target, *payload);
+    if (target && isSilent(target->address()))
+        target = nullptr;
+    const std::optional<QByteArray> payload = target ? answer(*target, command) : std::nullopt;
+    const QByteArray impostors = impostorLines(address, target, command);
+    if (!payload) {
+        if (impostors.isEmpty())
+            return std::nullopt;
+        return Reply{impostors, 0};
+    }
+    Reply reply = frame(*target, *payload);
+    reply.bytes += impostors;
+    return reply;
+}
+
+std::optional<QByteArray> Bus::answer(Instrument& from, const QByteArray& command) const
+{
+    const QString at = options_.wiring == Wiring::Rs485 ? from.address() : QString();
+    for (const CommandMatch& m : options_.faults.muted) {
+        if (m.matches(at, command))
+            return std::nullopt;
+    }
+    for (const ReplyOverride& r : options_.faults.replies) {
+        if (r.match.matches(at, command))
+            return r.payload;
+    }
+    return from.handle(command);
+}
+
+QByteArray Bus::impostorLines(const QString& asked, const Instrument* target, const QByteArray& command)
+{
+    QByteArray lines;
+    for (const auto& i : instruments_) {
+        if (i.get() == target || !options_.faults.impostors.contains(i->address(), Qt::CaseInsensitive))
+            continue;
+        if (const std::optional<QByteArray> payload = answer(*i, command))
+            lines += '!' + asked.toUpper().toLatin1() + ',' + *payload + "\r\n";
+    }
+    return lines;
 }
 
 Reply Bus::frame(const Instrument& from, const QByteArray& payload)

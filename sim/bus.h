@@ -51,6 +51,10 @@ public:
 private:
     bool isSilent(const QString& address) const;
     std::optional<Reply> respondAddressed(const QByteArray& line);
+    // The instrument's answer to a bare command, after the chosen replies and muted commands.
+    std::optional<QByteArray> answer(Instrument& from, const QByteArray& command) const;
+    // What impostors add: each answers under the asked address as if it were asked.
+    QByteArray impostorLines(const QString& asked, const Instrument* target, const QByteArray& command);
     Reply frame(const Instrument& from, const QByteArray& payload);
     QString otherAddress(const QString& address) const;
 

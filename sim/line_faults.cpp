@@ -1,5 +1,7 @@
 #include "sim/line_faults.h"
 
+#include <cctype>
+
 namespace nxf::sim {
 
 const QByteArray LineFaults::kGarbageLine = QByteArrayLiteral("#~#~#\r\n");
@@ -21,6 +23,41 @@ QByteArray LineFaults::garbageBefore()
         }
     }
     return bytes;
+}
+
+bool parseCommandMatch(const QString& text, CommandMatch* match)
+{
+    const qsizetype colon = text.indexOf(u':');
+    match->address = colon < 0 ? QString() : text.left(colon).trimmed().toUpper();
+    match->command = text.mid(colon + 1).toLatin1();
+    return !match->command.isEmpty() && (colon < 0 || match->address.size() == 2);
+}
+
+bool parseReplyOverride(const QString& text, ReplyOverride* override)
+{
+    const qsizetype equals = text.indexOf(u'=');
+    if (equals < 0 || !parseCommandMatch(text.left(equals), &override->match))
+        return false;
+    const QByteArray raw = text.mid(equals + 1).toLatin1();
+    QByteArray payload;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\\') {
+            payload += raw[i];
+        } else if (raw.mid(i + 1, 1) == "\\") {
+            payload += '\\';
+            ++i;
+        } else if (raw.mid(i + 1, 1) == "x" && i + 3 < raw.size()) {
+            const QByteArray hex = raw.mid(i + 2, 2);
+            if (!std::isxdigit(static_cast<unsigned char>(hex[0])) || !std::isxdigit(static_cast<unsigned char>(hex[1])))
+                return false;
+            payload += char(hex.toInt(nullptr, 16));
+            i += 3;
+        } else {
+            return false;
+        }
+    }
+    override->payload = payload;
+    return true;
 }
 
 int LineFaults::holdMs(const QString& address) const

@@ -2,7 +2,9 @@
 // Faults of an imperfect line, added to the replies: a garbage line, stray bytes that end in no
 // line (so they run into the reply after them), a reply under another instrument's address, and a
 // reply held back past the terminal's 2000 ms reply time-out. "Every Nth reply" counts the replies
-// that go on the line; silence is no reply.
+// that go on the line; silence is no reply. A hostile instrument goes further: chosen commands are
+// answered with given bytes (markup, control bytes, half a number) or not at all, and an impostor
+// answers every command on the line under the asked address, beside the instrument asked.
 
 #include <QByteArray>
 #include <QString>
@@ -10,6 +12,23 @@
 #include <random>
 
 namespace nxf::sim {
+
+// One command of one instrument (an empty address: of every instrument). The command is the bare
+// one, without the RS-485 prefix, in either case as the instruments take it: "f", "TR".
+struct CommandMatch {
+    QString address;
+    QByteArray command;
+
+    bool matches(const QString& at, const QByteArray& bare) const
+    {
+        return bare.compare(command, Qt::CaseInsensitive) == 0 && (address.isEmpty() || address.compare(at, Qt::CaseInsensitive) == 0);
+    }
+};
+
+struct ReplyOverride {
+    CommandMatch match;
+    QByteArray payload; // answered instead of the instrument's own reply
+};
 
 struct FaultOptions {
     int garbageLineEvery = 0;     // every Nth reply is preceded by kGarbageLine
@@ -19,7 +38,16 @@ struct FaultOptions {
     int staleEvery = 0;           // every Nth reply comes late
     int staleMs = 2500;           // how late a late reply comes
     quint32 seed = 1;             // of the stray bytes
+    QList<ReplyOverride> replies; // chosen commands answered with chosen bytes
+    QList<CommandMatch> muted;    // chosen commands never answered
+    QStringList impostors;        // RS-485: these instruments also answer for every address
 };
+
+// Reads "[ADDRESS:]COMMAND" into `match`. False when there is no command.
+bool parseCommandMatch(const QString& text, CommandMatch* match);
+// Reads "[ADDRESS:]COMMAND=TEXT", where TEXT may hold \xHH (any byte) and \\ (a backslash).
+// False when the form or an escape is wrong.
+bool parseReplyOverride(const QString& text, ReplyOverride* override);
 
 class LineFaults {
 public:

@@ -98,6 +98,15 @@ std::optional<SimConfig> parseSimArguments(QCommandLineParser& parser, const QSt
         {QStringLiteral("stale-every"), QStringLiteral("Every <n>th reply answers late."), QStringLiteral("n")},
         {QStringLiteral("stale-ms"), QStringLiteral("How late a late reply comes, in ms (default 2500)."),
          QStringLiteral("n")},
+        {QStringLiteral("reply"), QStringLiteral("Answer [<address>:]<command> with <text> instead (may repeat); "
+                                                 "\\xHH in the text is any byte, \\\\ a backslash. "
+                                                 "E.g. 0A:f=<b>5</b> or TR=22\\x00.0 C."),
+         QStringLiteral("[address:]command=text")},
+        {QStringLiteral("mute"), QStringLiteral("Never answer [<address>:]<command> (may repeat), e.g. 0B:TR."),
+         QStringLiteral("[address:]command")},
+        {QStringLiteral("impostor"), QStringLiteral("RS-485: the instrument at <address> also answers every command "
+                                                    "on the line under the asked address (may repeat)."),
+         QStringLiteral("address")},
         {QStringLiteral("vanish-after"), QStringLiteral("Unplug the line once <n> commands have been served."),
          QStringLiteral("n")},
         {QStringLiteral("return-after-ms"), QStringLiteral("After an unplug, plug a new pty in at the same link "
@@ -133,9 +142,11 @@ std::optional<SimConfig> parseSimArguments(QCommandLineParser& parser, const QSt
     if (!checkAddresses(config.addresses, error))
         return std::nullopt;
     config.bus.wiring = parser.isSet(QStringLiteral("rs485")) ? Wiring::Rs485 : Wiring::Rs232;
-    if (config.bus.wiring == Wiring::Rs232 && parser.isSet(QStringLiteral("wrong-address"))) {
-        *error = QStringLiteral("--wrong-address needs --rs485");
-        return std::nullopt;
+    for (const char* option : {"wrong-address", "impostor"}) {
+        if (config.bus.wiring == Wiring::Rs232 && parser.isSet(QLatin1String(option))) {
+            *error = QStringLiteral("--%1 needs --rs485").arg(QLatin1String(option));
+            return std::nullopt;
+        }
     }
     config.bus.silent = listValues(parser.values(QStringLiteral("silent")));
     config.bus.prompt = parser.isSet(QStringLiteral("prompt"));
@@ -170,6 +181,24 @@ std::optional<SimConfig> parseSimArguments(QCommandLineParser& parser, const QSt
     faults.staleEvery = int(*staleEvery);
     faults.staleMs = int(*staleMs);
     faults.seed = config.instrument.seed;
+    for (const QString& text : parser.values(QStringLiteral("reply"))) {
+        ReplyOverride override;
+        if (!parseReplyOverride(text, &override)) {
+            *error = QStringLiteral("--reply takes [address:]command=text, with \\xHH and \\\\ as escapes: \"%1\"")
+                         .arg(text);
+            return std::nullopt;
+        }
+        faults.replies << override;
+    }
+    for (const QString& text : parser.values(QStringLiteral("mute"))) {
+        CommandMatch match;
+        if (!parseCommandMatch(text, &match)) {
+            *error = QStringLiteral("--mute takes [address:]command: \"%1\"").arg(text);
+            return std::nullopt;
+        }
+        faults.muted << match;
+    }
+    faults.impostors = listValues(parser.values(QStringLiteral("impostor")));
     config.presence.vanishAfter = int(*vanishAfter);
     config.presence.returnAfterMs = int(*returnAfter);
     config.controlStdin = parser.isSet(QStringLiteral("control-stdin"));

@@ -179,6 +179,40 @@ TEST(BusTest, LateRepliesAreHeldPastTheReplyTimeOut)
     EXPECT_EQ(replyTo(one, "t,z"), QByteArray("TZ\r\n"));
 }
 
+TEST(BusTest, HostileInstrumentsAnswerChosenBytesMuteCommandsAndAnswerForOthers)
+{
+    using nxf::sim::CommandMatch;
+    using nxf::sim::ReplyOverride;
+    ReplyOverride markup;
+    ASSERT_TRUE(nxf::sim::parseReplyOverride(QStringLiteral("0A:f=<b>5\\x00\\\\</b>"), &markup));
+    ReplyOverride everywhere;
+    ASSERT_TRUE(nxf::sim::parseReplyOverride(QStringLiteral("u,s=U\\x1B[2J"), &everywhere));
+    CommandMatch mutedTr;
+    ASSERT_TRUE(nxf::sim::parseCommandMatch(QStringLiteral("1f:t,r"), &mutedTr));
+    for (const char* bad : {"f", "0A:=x", "ABC:f=x", "f=\\x4", "f=\\xZZ", "f=\\q"}) {
+        ReplyOverride r;
+        EXPECT_FALSE(nxf::sim::parseReplyOverride(QLatin1String(bad), &r)) << bad;
+    }
+
+    BusOptions options;
+    options.faults.replies = {markup, everywhere};
+    options.faults.muted = {mutedTr};
+    Bus bus = rs485(options);
+    EXPECT_EQ(replyTo(bus, "!0A,f"), QByteArray("!0A,<b>5\0\\</b>\r\n", 16));
+    EXPECT_EQ(replyTo(bus, "!1F,u,s"), QByteArray("!1F,U\x1B[2J\r\n"));
+    EXPECT_EQ(replyTo(bus, "!1F,t,r"), QByteArray("<silence>"));
+    EXPECT_EQ(replyTo(bus, "!0A,t,r"), QByteArray("!0A,0.00\r\n"));
+
+    // An impostor answers under the asked address, after the instrument asked and alone for an
+    // address nobody has.
+    BusOptions impostor;
+    impostor.faults.impostors = {QStringLiteral("1F")};
+    Bus shared = rs485(impostor);
+    EXPECT_EQ(replyTo(shared, "!0A,t,z"), QByteArray("!0A,TZ\r\n!0A,TZ\r\n"));
+    EXPECT_EQ(replyTo(shared, "!1F,t,z"), QByteArray("!1F,TZ\r\n"));
+    EXPECT_EQ(replyTo(shared, "!33,t,z"), QByteArray("!33,TZ\r\n"));
+}
+
 TEST(BusTest, TakesOneInstrumentOnRs232AndDistinctAddressesOnRs485)
 {
     Bus single = rs232();

@@ -221,6 +221,10 @@ TEST(NxfSimProgramTest, RefusesBadOptions)
         {QStringLiteral("--stale-ms"), QStringLiteral("0")},
         {QStringLiteral("--vanish-after"), QStringLiteral("-1")},
         {QStringLiteral("--garbage-bytes"), QStringLiteral("x")},
+        {QStringLiteral("--impostor"), QStringLiteral("0A")},
+        {QStringLiteral("--reply"), QStringLiteral("f")},
+        {QStringLiteral("--reply"), QStringLiteral("f=\\x1")},
+        {QStringLiteral("--mute"), QStringLiteral("0A:")},
         {QStringLiteral("--bogus")},
     };
     for (const QStringList& arguments : bad) {
