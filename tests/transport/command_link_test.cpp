@@ -358,8 +358,9 @@ TEST_F(LinkTest, LinesThatAreNoSecondAnswer)
         QSignalSpy collisions(&link, &CommandLink::lineCollision);
         c.play();
         EXPECT_EQ(collisions.count(), 0);
-        if (c.status)
+        if (c.status) {
             EXPECT_EQ(link.statusText(), c.status);
+        }
         EXPECT_FALSE(link.statusText().contains("collision"));
     }
 }
