@@ -145,6 +145,13 @@ TEST_P(CollisionOnTheLine, NeitherAnswerIsAReadingAndTheCollisionIsNamed)
     EXPECT_NE(cell(1, 5).toInt(), 0);
     EXPECT_EQ(cell(2, 5), "0");
     EXPECT_NE(table->item(0, 1)->background(), table->item(2, 1)->background());
+    // At the end of a pass every second answer is in: the tiles and the device table keep what
+    // they had.
+    EXPECT_EQ(f.window->view().text("lblMDRe_0"), "");
+    EXPECT_EQ(f.window->view().text("lblMDRe_1"), "");
+    EXPECT_NE(f.window->view().text("lblMDRe_2"), "");
+    EXPECT_EQ(f.window->registry().state(1).flowReading, before[0]);
+    EXPECT_EQ(f.window->registry().state(2).flowReading, before[1]);
     ASSERT_TRUE(f.stopRecording(true));
 
     for (const char* address : {"0A", "0B"})
@@ -152,16 +159,12 @@ TEST_P(CollisionOnTheLine, NeitherAnswerIsAReadingAndTheCollisionIsNamed)
             << f.statuses.join('\n').toStdString();
     EXPECT_FALSE(f.sawStatus("Status: Two answers from 0C")) << f.statuses.join('\n').toStdString();
     const BusHealth* health = f.window->findChild<BusHealth*>();
-    EXPECT_TRUE(health->at(1).lastCollided);
+    EXPECT_GT(health->at(1).collisions, 0);
+    EXPECT_GT(health->at(2).collisions, 0);
     EXPECT_EQ(health->at(3).collisions, 0);
     EXPECT_GT(health->at(3).replies, 0);
 
-    // The tiles and the device table keep what they had; the log has only the impostor's 0C.
-    EXPECT_EQ(f.window->view().text("lblMDRe_0"), "");
-    EXPECT_EQ(f.window->view().text("lblMDRe_1"), "");
-    EXPECT_NE(f.window->view().text("lblMDRe_2"), "");
-    EXPECT_EQ(f.window->registry().state(1).flowReading, before[0]);
-    EXPECT_EQ(f.window->registry().state(2).flowReading, before[1]);
+    // The log has only the impostor's 0C.
     const QRegularExpression onlyThird(
         QStringLiteral("^\\d\\d/\\d\\d/\\d{4}    \\d\\d:\\d\\d:\\d\\d(    3    \\d+\\.\\d{4})?$"));
     const LogText log = readLog(logPath);
