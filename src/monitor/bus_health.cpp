@@ -27,6 +27,7 @@ void BusHealth::replied(int position, qint64 latencyMs, const QDateTime& at)
         return;
     r->polled = true;
     r->lastTimedOut = false;
+    r->lastCollided = false;
     r->lastLatencyMs = latencyMs;
     ++r->replies;
     r->lastGoodReply = at;
@@ -41,7 +42,21 @@ void BusHealth::timedOut(int position)
         return;
     r->polled = true;
     r->lastTimedOut = true;
+    r->lastCollided = false;
     ++r->timeouts;
+    ++revision_;
+    emit changed(position);
+}
+
+void BusHealth::collided(int position)
+{
+    LineHealth* r = record(position);
+    if (!r)
+        return;
+    r->polled = true;
+    r->lastTimedOut = false;
+    r->lastCollided = true;
+    ++r->collisions;
     ++revision_;
     emit changed(position);
 }

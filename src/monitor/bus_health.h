@@ -12,8 +12,10 @@ namespace nxf {
 struct LineHealth {
     bool polled = false;        // polled at least once in this run
     bool lastTimedOut = false;  // its last poll went unanswered
+    bool lastCollided = false;  // its last poll was answered twice
     qint64 lastLatencyMs = -1;  // of its last reply; -1 before the first
     int timeouts = 0;
+    int collisions = 0;         // polls answered twice (two instruments on one address)
     int replies = 0;
     QDateTime lastGoodReply;    // null before the first
 };
@@ -26,6 +28,8 @@ public:
     void clear();
     void replied(int position, qint64 latencyMs, const QDateTime& at);
     void timedOut(int position);
+    // A poll of `position` got a second answer, now or after its reply was recorded.
+    void collided(int position);
     // A blank record for a position outside 1-64.
     const LineHealth& at(int position) const;
     // Changes with every record, so a view refreshes only when something is new.

@@ -9,7 +9,7 @@ namespace nxf {
 
 namespace {
 
-enum Column { Number, Address, Name, Latency, Timeouts, LastGood, ColumnCount };
+enum Column { Number, Address, Name, Latency, Timeouts, Collisions, LastGood, ColumnCount };
 
 void setCell(QTableWidget* table, int row, int column, const QString& text, const QBrush& background)
 {
@@ -17,7 +17,7 @@ void setCell(QTableWidget* table, int row, int column, const QString& text, cons
     if (!item) {
         item = new QTableWidgetItem;
         item->setFlags(Qt::ItemIsEnabled);
-        if (column == Latency || column == Timeouts)
+        if (column == Latency || column == Timeouts || column == Collisions)
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         table->setItem(row, column, item);
     }
@@ -35,7 +35,8 @@ BusHealthView::BusHealthView(const BusHealth& health, QWidget* parent) : QTableW
     setObjectName(QStringLiteral("tblBusHealth"));
     setColumnCount(ColumnCount);
     setHorizontalHeaderLabels(
-        {tr("Device"), tr("Address"), tr("Name"), tr("Latency (ms)"), tr("Time-outs"), tr("Last good reply")});
+        {tr("Device"), tr("Address"), tr("Name"), tr("Latency (ms)"), tr("Time-outs"), tr("Collisions"),
+         tr("Last good reply")});
     verticalHeader()->setVisible(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     horizontalHeader()->setStretchLastSection(true);
@@ -60,16 +61,18 @@ void BusHealthView::refresh()
         return;
     shownRevision_ = health_.revision();
     const QBrush failing(QColor(255, 205, 205));
+    const QBrush collided(QColor(255, 225, 160));
     for (int row = 0; row < int(devices_.size()); ++row) {
         const Device& d = devices_[row];
         const LineHealth& h = health_.at(d.position);
-        const QBrush background = h.lastTimedOut ? failing : QBrush();
+        const QBrush background = h.lastTimedOut ? failing : h.lastCollided ? collided : QBrush();
         setCell(this, row, Number, d.number, background);
         setCell(this, row, Address, d.address, background);
         setCell(this, row, Name, d.name, background);
         setCell(this, row, Latency, h.lastLatencyMs >= 0 ? QString::number(h.lastLatencyMs) : QStringLiteral("-"),
                 background);
         setCell(this, row, Timeouts, h.polled ? QString::number(h.timeouts) : QStringLiteral("-"), background);
+        setCell(this, row, Collisions, h.polled ? QString::number(h.collisions) : QStringLiteral("-"), background);
         setCell(this, row, LastGood,
                 h.lastGoodReply.isNull() ? (h.polled ? tr("never") : QStringLiteral("-"))
                                          : h.lastGoodReply.toString(QStringLiteral("HH:mm:ss")),

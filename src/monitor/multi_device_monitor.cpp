@@ -11,6 +11,7 @@
 #include "registry/device_table.h"
 #include "registry/unit_codes.h"
 #include "transport/command_link.h"
+#include "transport/framing.h"
 
 namespace nxf {
 
@@ -38,6 +39,35 @@ MultiDeviceMonitor::MultiDeviceMonitor(CommandLink& link, DeviceRegistry& regist
       parts_(parts)
 {
     connect(&samplingTimer, &QTimer::timeout, this, &MultiDeviceMonitor::visit);
+    connect(&link, &CommandLink::lineCollision, this, &MultiDeviceMonitor::onCollision);
+}
+
+void MultiDeviceMonitor::onCollision(quint64, const QString& framedCommand)
+{
+    if (!running_)
+        return;
+    const QString address = addressPrefixOf(framedCommand).mid(1, 2);
+    for (int p : view_.shown()) {
+        if (address.isEmpty() || registry_.entry(p).address.compare(address, Qt::CaseInsensitive) != 0)
+            continue;
+        parts_.health.collided(p);
+        if (asking_ == p)
+            continue; // the exchange under way sees it in its result
+        dropReading(p);
+    }
+}
+
+void MultiDeviceMonitor::dropReading(int p)
+{
+    // The reading already taken from this visit came from one of two answers: it is no reading.
+    hasReading_[std::size_t(p - 1)] = false;
+    if (taken_.position != p)
+        return;
+    registry_.state(p).flowReading = taken_.previousFlow;
+    const std::vector<int> shown = view_.shown();
+    if (taken_.slot <= int(shown.size()) && shown[std::size_t(taken_.slot - 1)] == p)
+        viewState_.setText(slotName("lblMDRe", "lblMD8RE", taken_.slot), taken_.previousText);
+    taken_ = {};
 }
 
 QString MultiDeviceMonitor::flowSeries(int position)
@@ -173,10 +203,16 @@ std::optional<PollReply> MultiDeviceMonitor::ask(int p, const QString& command)
 {
     const QPointer<MultiDeviceMonitor> alive(this);
     const QPointer<CommandLink> link(&link_);
+    asking_ = p;
     const PollReply r = pollExchange(link_, clock_, link_.frame(registry_.entry(p).address, command));
-    if (!alive || !link || !running_ || !link_.port().isOpen())
+    if (!alive || !link)
         return std::nullopt;
-    if (r.answered)
+    asking_ = 0;
+    if (!running_ || !link_.port().isOpen())
+        return std::nullopt;
+    if (r.collided)
+        dropReading(p); // counted by onCollision
+    else if (r.answered)
         parts_.health.replied(p, r.latencyMs, clock_.now());
     else
         parts_.health.timedOut(p);
@@ -185,10 +221,15 @@ std::optional<PollReply> MultiDeviceMonitor::ask(int p, const QString& command)
 
 bool MultiDeviceMonitor::pollDevice(int p, int slot)
 {
+    if (taken_.position == p)
+        taken_ = {}; // this visit's answers are the ones a second answer can take back now
     const std::optional<PollReply> flow = ask(p, QStringLiteral("f"));
     if (!flow)
         return false;
     DeviceState& s = registry_.state(p);
+    if (flow->collided)
+        return true; // neither answer is a reading; not asked again in this visit
+    taken_ = {p, slot, viewState_.text(slotName("lblMDRe", "lblMD8RE", slot)), s.flowReading};
     viewState_.setText(slotName("lblMDRe", "lblMD8RE", slot), flow->text);
     hasReading_[std::size_t(p - 1)] = flow->answered && startsWithNumber(flow->text);
     if (!hasReading_[std::size_t(p - 1)])
@@ -214,6 +255,8 @@ bool MultiDeviceMonitor::pollDevice(int p, int slot)
         const std::optional<PollReply> reply = ask(p, QLatin1String(r.command));
         if (!reply)
             return false;
+        if (reply->collided)
+            return true;
         if (reply->text.isEmpty())
             continue;
         if (four)

@@ -8,7 +8,9 @@
 // A device disabled for communication is passed over without spending an interval on it (its
 // slot keeps its last text). A device that does not answer ends its visit after the reply
 // time-out; its temperature and pressure are not asked then, and the poll moves on. Each visit is
-// counted in the bus health and each reading added to the trend history.
+// counted in the bus health and each reading added to the trend history. A poll answered twice
+// (two instruments on one address) gives no reading: the reading already taken from that visit is
+// taken back when the second answer comes after it.
 //
 // Window effects (ViewState): fraMulti (four slots) or fraMulti8 (eight) and the shift buttons
 // cmdLeftSh/cmdRightSh while running; per slot i (0-based) fraMD_i with lblMDNum_i, lblMDName_i,
@@ -80,6 +82,8 @@ signals:
 
 private:
     bool pollDevice(int p, int slot);
+    void onCollision(quint64 exchangeId, const QString& framedCommand);
+    void dropReading(int p);
     std::optional<PollReply> ask(int p, const QString& command);
     void passCompleted();
     void writeRecord();
@@ -102,6 +106,14 @@ private:
     // Whether each device gave a reading at its last visit; a device without one is left out of
     // the automatic-log line rather than logged with a value it never sent.
     std::array<bool, 64> hasReading_{};
+    int asking_ = 0; // the device whose exchange is under way
+    // The flow reading last taken, with what it replaced, until a second answer takes it back.
+    struct Taken {
+        int position = 0;
+        int slot = 0;
+        QString previousText;
+        double previousFlow = 0;
+    } taken_;
 };
 
 } // namespace nxf

@@ -13,6 +13,7 @@ namespace nxf {
 struct PollReply {
     QString text;          // the payload; "" when nothing came
     bool answered = false; // a reply line came (not a time-out, not a closed port)
+    bool collided = false; // a second answer came with it: neither is a reading
     qint64 latencyMs = 0;  // from the send to the end of the wait
 };
 

@@ -137,6 +137,9 @@ std::optional<QString> SingleDeviceMonitor::ask(int p, const QString& command)
     const PollReply r = pollExchange(link_, clock_, link_.frame(registry_.entry(p).address, command));
     if (!alive || !link || !link_.singleMonitorOn() || registry_.currentDevice != p || !link_.port().isOpen())
         return std::nullopt;
+    // Two answers to one command: neither is a reading, and the tick ends.
+    if (r.collided)
+        return std::nullopt;
     return r.text;
 }
 

@@ -88,6 +88,10 @@ void CommandLink::SendCommand(const QString& framedCommand)
     // left running by typed text must not cut it short.
     replyTimer_->stop();
     port_.write(toWire(framedCommand) + '\r');
+    ++exchangeId_;
+    commandDraining_ = true;
+    // Whatever the instrument sends from now on may answer this command.
+    answered_.remove(lateKey(framedCommand));
     awaitingReply_ = true;
     replyArrived_ = false;
     awaitedCommand_ = framedCommand;
@@ -123,6 +127,11 @@ void CommandLink::handleNotification(int code)
     bool errorNow = false;
 
     if (code == PortEvent::TransmitDrained) {
+        // Bytes that no command of ours sent (text typed in the terminal) went out: any
+        // instrument may answer them.
+        if (!commandDraining_)
+            answered_.clear();
+        commandDraining_ = false;
         if (multiMonitorOn_) {
             setReceived(QString());
             // The multi-device monitor supervises its own replies, but a device that never
@@ -209,7 +218,8 @@ void CommandLink::takeLine(const QString& line)
     const qsizetype sender = rs232Mode_ ? -1 : findAddressPrefix(line);
     const QString from = sender >= 0 ? line.mid(sender, kRs485PrefixLength).toUpper() : QString();
     if (!awaitingReply_) {
-        setAsideLate(from, line);
+        if (!reportCollision(from, line))
+            setAsideLate(from, line);
         return;
     }
     if (awaitedPrefix_.isEmpty()) {
@@ -222,7 +232,7 @@ void CommandLink::takeLine(const QString& line)
         acceptReply(line, at);
         return;
     }
-    if (sender >= 0 && setAsideLate(from, line))
+    if (sender >= 0 && (reportCollision(from, line) || setAsideLate(from, line)))
         return;
     if (sender >= 0)
         showLineFault(QStringLiteral("Status: Reply from %1 ignored, %2 was asked: %3")
@@ -243,6 +253,8 @@ void CommandLink::acceptReply(const QString& line, qsizetype prefixAt)
     linkFree_ = true;
     // Answered in order: nothing older is still to come from this instrument.
     lateReplies_.remove(lateKey(awaitedCommand_));
+    answered_.insert(lateKey(awaitedCommand_), {exchangeId_, awaitedCommand_, prefixAt > 0 ? line.mid(prefixAt) : line,
+                                                QDeadlineTimer(lateReplyGraceMs_, Qt::PreciseTimer), false});
     if (prefixAt > 0)
         showLineFault(QStringLiteral("Status: Stray characters %1 ignored before %2")
                           .arg(visibleText(line.left(prefixAt)), visibleText(line.mid(prefixAt))));
@@ -270,6 +282,27 @@ bool CommandLink::setAsideLate(const QString& key, const QString& line)
         showLineFault(QStringLiteral("Status: Late reply ignored: ") + visibleText(line));
     emit stateChanged();
     return late;
+}
+
+bool CommandLink::reportCollision(const QString& key, const QString& line)
+{
+    // On an RS-485 line only a line carrying an address can be a second answer; point to point an
+    // empty line (what is left of a line feed after a prompt or a lone CR) answers nothing.
+    if (rs232Mode_ ? line.isEmpty() : key.isEmpty())
+        return false;
+    const auto it = answered_.find(key);
+    if (it == answered_.end() || it->until.hasExpired())
+        return false;
+    const bool firstTime = !it->collided;
+    it->collided = true;
+    const Answered first = *it;
+    const QString from = key.isEmpty() ? QString() : QStringLiteral("from %1 ").arg(key.mid(1, 2));
+    showLineFault(QStringLiteral("Status: Two answers %1to %2 (collision on the line): %3 / %4")
+                      .arg(from, visibleText(first.command), visibleText(first.line), visibleText(line)));
+    // A third line is named too, but it is the same exchange's collision.
+    if (firstTime)
+        emit lineCollision(first.exchangeId, first.command);
+    return true;
 }
 
 QString CommandLink::lateKey(const QString& framedCommand) const
@@ -327,6 +360,7 @@ void CommandLink::onPortClosed()
     // A reply can no longer come: end any wait for it at once, with no reply. Nothing owed on the
     // old line is expected on the next one.
     lateReplies_.clear();
+    answered_.clear();
     if (!awaitingReply_) {
         emit stateChanged();
         return;

@@ -10,6 +10,9 @@
 // from another address or with no address at all is shown and set aside. An instrument whose
 // command timed out may still answer; until it does, or until a short grace has passed, the next
 // exchange with it waits, so that late reply is never taken for the answer to the next command.
+// A second line from the instrument just answered, arriving before it is asked again, means two
+// instruments answer for one address (or, point to point, two answers to one command): that is a
+// collision on the line, reported after the fact so that an ordinary reply costs no extra wait.
 // What was set aside is named in the "Status" panel, which keeps such a message for the status
 // lifetime before ordinary reply lines may replace it.
 
@@ -118,6 +121,9 @@ public:
     // out (within the grace after its time-out).
     bool lateReplyOwed(const QString& framedCommand) const;
 
+    // Every command sent gets the next number; lineCollision() names the exchange by it.
+    quint64 lastExchangeId() const { return exchangeId_; }
+
     SerialPort& port() { return port_; }
 
     // Writes the framed command and a CR when the port is open, and marks a reply as awaited.
@@ -175,6 +181,9 @@ signals:
     void rawReceived(const QString& chunk);
     // Any of the link flags changed; waits re-test their condition on it.
     void stateChanged();
+    // A second answer came to the exchange `exchangeId` (the command `framedCommand`), whose first
+    // answer was already taken: the caller that took it drops it.
+    void lineCollision(quint64 exchangeId, const QString& framedCommand);
 
 private:
     void onReplyTimeout();
@@ -183,6 +192,7 @@ private:
     void takeLine(const QString& line);
     void acceptReply(const QString& line, qsizetype prefixAt);
     bool setAsideLate(const QString& key, const QString& line);
+    bool reportCollision(const QString& key, const QString& line);
     QString lateKey(const QString& framedCommand) const;
     void endExchange();
     void giveUpReply();
@@ -209,6 +219,18 @@ private:
     QHash<QString, QDeadlineTimer> lateReplies_;
     int lateReplyGraceMs_ = kLateReplyGraceMs;
     QDeadlineTimer lineFaultShown_; // until then reply lines leave the "Status" panel alone
+    // The exchanges answered, by lateKey(), until their instrument is asked again: a further line
+    // from it within the grace is a second answer.
+    struct Answered {
+        quint64 exchangeId;
+        QString command;
+        QString line;
+        QDeadlineTimer until;
+        bool collided = false;
+    };
+    QHash<QString, Answered> answered_;
+    quint64 exchangeId_ = 0;
+    bool commandDraining_ = false; // a command was written and its drained notice is still to come
     bool singleMonitorOn_ = false;
     bool multiMonitorOn_ = false;
     int commErrorCount_ = 0;

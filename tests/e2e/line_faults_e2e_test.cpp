@@ -5,6 +5,7 @@
 // and must write every log line it meant to, whole.
 #include "fault_fixture.h"
 #include "monitor/bus_health.h"
+#include "monitor/bus_health_view.h"
 
 using namespace nxf;
 using namespace nxf::test;
@@ -119,3 +120,61 @@ TEST(LineFaultsE2E, LateRepliesNeverAnswerTheNextCommandOfTheSameInstrument)
 }
 
 } // namespace
+
+// An instrument answering for every address (the impostor at 1F): each poll of 0A and 0B gets two
+// answers, at once or a line's time apart. Neither is a reading; the Status panel and the bus
+// health name the collision. 0C has no instrument: only the impostor answers it, and one answer
+// is all the line shows, so that reading is taken.
+class CollisionOnTheLine : public ::testing::TestWithParam<QStringList> {};
+
+TEST_P(CollisionOnTheLine, NeitherAnswerIsAReadingAndTheCollisionIsNamed)
+{
+    FaultWindow f(QStringList{"--rs485", "0A,0B,1F", "--impostor", "1F"} + GetParam(), false);
+    REQUIRE_SIM(f);
+    f.window->startUp();
+    const double before[] = {f.window->registry().state(1).flowReading, f.window->registry().state(2).flowReading};
+    const QString logPath = f.dir.filePath("collision.log");
+    f.startRecording(logPath, true);
+    ASSERT_TRUE(f.window->link().multiMonitorOn());
+    EXPECT_TRUE(f.recordUntil(4, 30000));
+    auto* table = f.child<BusHealthView>("tblBusHealth");
+    table->refresh();
+    const auto cell = [&](int row, int column) { return table->item(row, column) ? table->item(row, column)->text() : QString(); };
+    EXPECT_EQ(table->horizontalHeaderItem(5)->text(), "Collisions");
+    EXPECT_NE(cell(0, 5).toInt(), 0);
+    EXPECT_NE(cell(1, 5).toInt(), 0);
+    EXPECT_EQ(cell(2, 5), "0");
+    EXPECT_NE(table->item(0, 1)->background(), table->item(2, 1)->background());
+    // At the end of a pass every second answer is in: the tiles and the device table keep what
+    // they had.
+    EXPECT_EQ(f.window->view().text("lblMDRe_0"), "");
+    EXPECT_EQ(f.window->view().text("lblMDRe_1"), "");
+    EXPECT_NE(f.window->view().text("lblMDRe_2"), "");
+    EXPECT_EQ(f.window->registry().state(1).flowReading, before[0]);
+    EXPECT_EQ(f.window->registry().state(2).flowReading, before[1]);
+    ASSERT_TRUE(f.stopRecording(true));
+
+    for (const char* address : {"0A", "0B"})
+        EXPECT_TRUE(f.sawStatus(QStringLiteral("Status: Two answers from %1 to !%1,").arg(address)))
+            << f.statuses.join('\n').toStdString();
+    EXPECT_FALSE(f.sawStatus("Status: Two answers from 0C")) << f.statuses.join('\n').toStdString();
+    const BusHealth* health = f.window->findChild<BusHealth*>();
+    EXPECT_GT(health->at(1).collisions, 0);
+    EXPECT_GT(health->at(2).collisions, 0);
+    EXPECT_EQ(health->at(3).collisions, 0);
+    EXPECT_GT(health->at(3).replies, 0);
+
+    // The log has only the impostor's 0C.
+    const QRegularExpression onlyThird(
+        QStringLiteral("^\\d\\d/\\d\\d/\\d{4}    \\d\\d:\\d\\d:\\d\\d(    3    \\d+\\.\\d{4})?$"));
+    const LogText log = readLog(logPath);
+    EXPECT_GE(log.lines.size(), 4);
+    for (const QByteArray& line : log.lines)
+        EXPECT_TRUE(onlyThird.match(QString::fromLatin1(line)).hasMatch()) << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(LineFaults, CollisionOnTheLine,
+                         ::testing::Values(QStringList{}, QStringList{"--baud", "9600"}),
+                         [](const ::testing::TestParamInfo<QStringList>& info) {
+                             return std::string(info.param.isEmpty() ? "sameChunk" : "lineTimeApart");
+                         });

@@ -6,6 +6,7 @@
 #include "support/scripted_prompts.h"
 
 #include <QSignalSpy>
+#include <functional>
 #include <map>
 #include <gtest/gtest.h>
 
@@ -254,6 +255,114 @@ TEST_F(LinkTest, OnlyTheLateInstrumentIsHeldAndOnlyForTheGrace)
     EXPECT_EQ(link.exchangeLine("!0C,f"), std::nullopt);
     port.close();
     EXPECT_FALSE(link.lateReplyOwed("!0C,f"));
+}
+
+// A second line from the instrument just answered, before it is asked again, is a second answer:
+// named in the "Status" panel and reported for the exchange it answered, whether it comes in the
+// answer's chunk, after it, or while another instrument is awaited.
+TEST_F(LinkTest, ASecondAnswerToOneCommandIsACollision)
+{
+    struct Case { bool rs232; QByteArray first; QByteArray second; bool separate; const char* askBetween; const char* status; } cases[] = {
+        {false, "!0A,5.000", "!0A,5.100", false, nullptr,
+         "Status: Two answers from 0A to !0A,f (collision on the line): !0A,5.000 / !0A,5.100"},
+        {false, "!0A,5.000", "!0a,<b>\x01", true, nullptr,
+         "Status: Two answers from 0A to !0A,f (collision on the line): !0A,5.000 / !0a,<b><01>"},
+        {false, "!0A,5.000", "!0A,5.100", true, "!0B,f",
+         "Status: Two answers from 0A to !0A,f (collision on the line): !0A,5.000 / !0A,5.100"},
+        {true, ">5.000", ">5.100", false, nullptr, "Status: Two answers to f (collision on the line): 5.000 / 5.100"},
+        {true, "5.000", "5.100", true, nullptr, "Status: Two answers to f (collision on the line): 5.000 / 5.100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        link.setRs232Mode(c.rs232);
+        QSignalSpy collisions(&link, &CommandLink::lineCollision);
+        const QString f = c.rs232 ? "f" : "!0A,f";
+        send(f);
+        const quint64 id = link.lastExchangeId();
+        if (c.separate) {
+            port.receive(c.first + "\r\n");
+            pauseEvents(5);
+            if (c.askBetween)
+                send(c.askBetween);
+            port.receive(c.second + "\r\n");
+        } else {
+            port.receive(c.first + "\r\n" + c.second + "\r\n");
+        }
+        EXPECT_EQ(link.replyText(), c.rs232 ? "5.000" : QString::fromLatin1(c.first.mid(4)));
+        EXPECT_EQ(link.statusText(), c.status);
+        ASSERT_EQ(collisions.count(), 1);
+        EXPECT_EQ(collisions.at(0).at(0).toULongLong(), id);
+        EXPECT_EQ(collisions.at(0).at(1).toString(), f);
+        if (c.askBetween) {
+            // The instrument asked meanwhile is still awaited and gets its own answer.
+            EXPECT_TRUE(link.awaitingReply());
+            port.receive("!0B,6.000\r\n");
+            EXPECT_EQ(link.replyText(), "6.000");
+        }
+    }
+}
+
+TEST_F(LinkTest, LinesThatAreNoSecondAnswer)
+{
+    link.setReplyTimeout(40);
+    link.setLateReplyGrace(60);
+    struct Case { bool rs232; const char* status; std::function<void()> play; } cases[] = {
+        // A reply after its own time-out is late, not a second answer.
+        {false, "Status: Late reply ignored: !0A,5.000", [&] {
+             send("!0A,f");
+             settle();
+             port.receive("!0A,5.000\r\n");
+         }},
+        // Another address's line after the answer.
+        {false, "Status: Reply from 0B ignored, 0C was asked: !0B,1", [&] {
+             send("!0A,f");
+             port.receive("!0A,5.000\r\n");
+             send("!0C,f");
+             port.receive("!0B,1\r\n");
+         }},
+        // The instrument asked again answers the new command.
+        {false, nullptr, [&] {
+             send("!0A,f");
+             port.receive("!0A,5.000\r\n");
+             send("!0A,tr");
+             port.receive("!0A,22.0 C\r\n");
+             EXPECT_EQ(link.replyText(), "22.0 C");
+         }},
+        // Past the grace the instrument speaks unasked, as a late reply would.
+        {false, nullptr, [&] {
+             send("!0A,f");
+             port.receive("!0A,5.000\r\n");
+             pauseEvents(90);
+             port.receive("!0A,5.100\r\n");
+         }},
+        // Point to point: a line feed after the prompt leaves an empty line, no answer.
+        {true, nullptr, [&] {
+             send("f");
+             port.receive("5.000\r\n>\r\n\r\n");
+         }},
+        // Text typed in the terminal went out after the answer: its reply is no second answer.
+        {true, nullptr, [&] {
+             send("f");
+             port.receive("5.000\r\n");
+             port.write("?\r");
+             pauseEvents(0);
+             port.receive("help\r\n");
+         }},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(i);
+        link.setRs232Mode(c.rs232);
+        link.resetErrorCount();
+        pauseEvents(70); // nothing left over from the case before
+        QSignalSpy collisions(&link, &CommandLink::lineCollision);
+        c.play();
+        EXPECT_EQ(collisions.count(), 0);
+        if (c.status) {
+            EXPECT_EQ(link.statusText(), c.status);
+        }
+        EXPECT_FALSE(link.statusText().contains("collision"));
+    }
 }
 
 TEST_F(LinkTest, TerminalGetsTheRawChunkOnlyWhileNoMonitoringRuns)
