@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/number_text.h"
+#include "common/reading_text.h"
 #include "common/view_state.h"
 #include "monitor/auto_log.h"
 #include "monitor/bus_health.h"
@@ -13,19 +14,6 @@
 #include "transport/command_link.h"
 
 namespace nxf {
-
-namespace {
-
-// The number before the first blank of a reply such as "22.0 C"; nothing without a blank.
-std::optional<double> leadingNumber(const QString& reply)
-{
-    const qsizetype blank = reply.indexOf(QLatin1Char(' '));
-    if (blank < 0)
-        return std::nullopt;
-    return value(reply.left(blank));
-}
-
-} // namespace
 
 MultiDeviceMonitor::MultiDeviceMonitor(CommandLink& link, DeviceRegistry& registry, ViewState& view, Clock& clock,
                                        QTimer& samplingTimer, const Parts& parts, QObject* parent)
@@ -56,7 +44,7 @@ void MultiDeviceMonitor::start(int viewSize, int intervalMs)
     if (timer_)
         timer_->setInterval(intervalMs);
     view_.reset(registry_.configuredPositions(), viewSize == 8 ? 8 : 4);
-    hasReading_.fill(false);
+    readings_.fill({});
     shiftLeft_ = shiftRight_ = false;
     parts_.history.clear();
     parts_.health.clear();
@@ -74,6 +62,46 @@ void MultiDeviceMonitor::pause()
     paused_ = true;
     if (timer_)
         timer_->stop();
+    // Nothing shown is current while the line is away.
+    const std::vector<int> shown = view_.shown();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        missAll(shown[i]);
+        showReadings(shown[i], int(i) + 1);
+    }
+}
+
+void MultiDeviceMonitor::missAll(int p)
+{
+    Readings& r = readings(p);
+    r.flow.miss();
+    r.temperature.miss();
+    r.pressure.miss();
+    parts_.history.breakLine(flowSeries(p));
+}
+
+void MultiDeviceMonitor::showReadings(int p, int slot)
+{
+    const Readings& r = readings(p);
+    const DeviceState& s = registry_.state(p);
+    const QString flow = slotName("lblMDRe", "lblMD8RE", slot);
+    const QString unit = slotName("lblMDEU", "lblMD8EU", slot);
+    viewState_.setText(flow, r.flow.shownValue());
+    viewState_.setEnabled(flow, !r.flow.stale());
+    // The flow label has room for the number only; the time of a value no longer current goes
+    // under the unit.
+    const QString stale = r.flow.staleTime();
+    viewState_.setText(unit, engUnitText(s.engUnit) + (stale.isEmpty() ? QString() : QLatin1Char('\n') + stale));
+    viewState_.setEnabled(unit, !r.flow.stale());
+    if (view_.size() != 4)
+        return;
+    const bool option = s.tempPressInstalled == 1;
+    const auto show = [&](const char* name, const LiveReading& reading) {
+        const QString label = slotName(name, name, slot);
+        viewState_.setText(label, option ? reading.shown() : QString());
+        viewState_.setEnabled(label, option && !reading.stale());
+    };
+    show("lblMDTemp", r.temperature);
+    show("lblMDPress", r.pressure);
 }
 
 void MultiDeviceMonitor::resume()
@@ -103,21 +131,15 @@ void MultiDeviceMonitor::fillSlots()
         if (!filled)
             continue;
         const int p = shown[std::size_t(slot - 1)];
-        DeviceState& s = registry_.state(p);
-        if (s.fullScale == 0)
+        if (DeviceState& s = registry_.state(p); s.fullScale == 0)
             s.fullScale = 100.0;
         viewState_.setText(slotName("lblMDNum", "lblMD8Num", slot), registry_.entry(p).number);
         viewState_.setText(slotName("lblMDName", "lblMD8Name", slot), registry_.entry(p).name);
-        viewState_.setText(slotName("lblMDEU", "lblMD8EU", slot), engUnitText(s.engUnit));
-        // Readings of the device the slot showed before would be taken for this one's.
-        viewState_.setText(slotName("lblMDRe", "lblMD8RE", slot), QString());
-        if (view_.size() == 4) {
-            const bool option = s.tempPressInstalled == 1;
-            for (const char* name : {"lblMDTemp", "lblMDPress"}) {
-                viewState_.setText(slotName(name, name, slot), QString());
-                viewState_.setEnabled(slotName(name, name, slot), option);
-            }
-        }
+        // The device's own readings, if any, and none current until its visit in this pass.
+        Readings& r = readings(p);
+        for (LiveReading* live : {&r.flow, &r.temperature, &r.pressure})
+            live->age();
+        showReadings(p, slot);
     }
     viewState_.setEnabled(QStringLiteral("cmdLeftSh"), view_.canShiftLeft());
     viewState_.setEnabled(QStringLiteral("cmdRightSh"), view_.canShiftRight());
@@ -189,38 +211,40 @@ bool MultiDeviceMonitor::pollDevice(int p, int slot)
     if (!flow)
         return false;
     DeviceState& s = registry_.state(p);
-    viewState_.setText(slotName("lblMDRe", "lblMD8RE", slot), flow->text);
-    hasReading_[std::size_t(p - 1)] = flow->answered && startsWithNumber(flow->text);
-    if (!hasReading_[std::size_t(p - 1)])
-        return true; // a silent device is not asked again in this visit
-    s.flowReading = value(flow->text);
-    parts_.history.add(flowSeries(p), clock_.monotonicMs(), s.flowReading);
-
-    const bool four = view_.size() == 4;
-    const bool option = s.tempPressInstalled == 1;
-    if (four) {
-        viewState_.setEnabled(slotName("lblMDTemp", "lblMDTemp", slot), option);
-        viewState_.setEnabled(slotName("lblMDPress", "lblMDPress", slot), option);
+    Readings& r = readings(p);
+    if (const std::optional<double> v = readingOf(*flow, numberReading)) {
+        r.flow.take(*v, flow->text, clock_.now());
+        s.flowReading = *v;
+        parts_.history.add(flowSeries(p), clock_.monotonicMs(), *v);
+    } else {
+        r.flow.miss(flow->text);
+        parts_.history.breakLine(flowSeries(p));
     }
-    if (!option)
+    if (!flow->answered || s.tempPressInstalled != 1) {
+        // A silent device is not asked again in this visit.
+        r.temperature.miss();
+        r.pressure.miss();
+        showReadings(p, slot);
         return true;
+    }
     struct Reading {
         const char* command;
-        const char* label;
+        LiveReading Readings::*live;
         double DeviceState::*field;
     };
-    for (const Reading& r : {Reading{"TR", "lblMDTemp", &DeviceState::temperature},
-                             Reading{"PR", "lblMDPress", &DeviceState::pressure}}) {
-        const std::optional<PollReply> reply = ask(p, QLatin1String(r.command));
+    for (const Reading& q : {Reading{"TR", &Readings::temperature, &DeviceState::temperature},
+                             Reading{"PR", &Readings::pressure, &DeviceState::pressure}}) {
+        const std::optional<PollReply> reply = ask(p, QLatin1String(q.command));
         if (!reply)
             return false;
-        if (reply->text.isEmpty())
-            continue;
-        if (four)
-            viewState_.setText(slotName(r.label, r.label, slot), reply->text);
-        if (const std::optional<double> v = leadingNumber(reply->text))
-            registry_.state(p).*r.field = *v;
+        if (const std::optional<double> v = readingOf(*reply, unitReading)) {
+            (r.*q.live).take(*v, reply->text, clock_.now());
+            s.*q.field = *v;
+        } else {
+            (r.*q.live).miss(reply->text);
+        }
     }
+    showReadings(p, slot);
     return true;
 }
 
@@ -237,10 +261,11 @@ void MultiDeviceMonitor::writeRecord()
         return;
     QList<MultiEntry> entries;
     for (int p : view_.shown()) {
-        if (registry_.entry(p).commEnabled != 1 || !hasReading_[std::size_t(p - 1)])
+        if (registry_.entry(p).commEnabled != 1)
             continue;
-        const DeviceState& s = registry_.state(p);
-        entries.append({registry_.entry(p).number, s.flowReading, s.tempPressInstalled == 1, s.temperature, s.pressure});
+        const Readings& r = readings(p);
+        entries.append({registry_.entry(p).number, r.flow.logged(), registry_.state(p).tempPressInstalled == 1,
+                        r.temperature.logged(), r.pressure.logged()});
     }
     log.writeLine(multiRecordLine(clock_.now(), entries));
 }

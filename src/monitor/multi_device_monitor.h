@@ -10,11 +10,16 @@
 // time-out; its temperature and pressure are not asked then, and the poll moves on. Each visit is
 // counted in the bus health and each reading added to the trend history.
 //
+// A value is taken only from a reply that is wholly a reading. A quantity the visit did not read
+// keeps its last value, shown greyed with its time and logged as "n/a"; the same holds for every
+// shown device while the line is away.
+//
 // Window effects (ViewState): fraMulti (four slots) or fraMulti8 (eight) and the shift buttons
 // cmdLeftSh/cmdRightSh while running; per slot i (0-based) fraMD_i with lblMDNum_i, lblMDName_i,
 // lblMDRe_i, lblMDEU_i, lblMDTemp_i, lblMDPress_i, or fraMD8_i with lblMD8Num_i, lblMD8Name_i,
 // lblMD8RE_i, lblMD8EU_i.
 
+#include "monitor/live_reading.h"
 #include "monitor/multi_view.h"
 
 #include <QObject>
@@ -85,6 +90,14 @@ private:
     void writeRecord();
     void honourShifts();
     void fillSlots();
+    struct Readings {
+        LiveReading flow;
+        LiveReading temperature;
+        LiveReading pressure;
+    };
+    Readings& readings(int p) { return readings_[std::size_t(p - 1)]; }
+    void showReadings(int p, int slot);
+    void missAll(int p);
     QString slotName(const char* four, const char* eight, int slot) const;
 
     CommandLink& link_;
@@ -99,9 +112,8 @@ private:
     bool paused_ = false;
     bool shiftLeft_ = false;
     bool shiftRight_ = false;
-    // Whether each device gave a reading at its last visit; a device without one is left out of
-    // the automatic-log line rather than logged with a value it never sent.
-    std::array<bool, 64> hasReading_{};
+    // What the latest visit of each device read, and the last good values.
+    std::array<Readings, 64> readings_{};
 };
 
 } // namespace nxf

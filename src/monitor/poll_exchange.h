@@ -14,6 +14,9 @@ struct PollReply {
     QString text;          // the payload; "" when nothing came
     bool answered = false; // a reply line came (not a time-out, not a closed port)
     qint64 latencyMs = 0;  // from the send to the end of the wait
+
+    // Whether the reply may be read as this visit's reading at all (its form is checked apart).
+    bool isReading() const { return answered; }
 };
 
 PollReply pollExchange(CommandLink& link, Clock& clock, const QString& framedCommand);
