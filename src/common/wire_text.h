@@ -19,4 +19,10 @@ bool hasControlChars(const QString& text);
 // C1) becomes its code in angle brackets, e.g. "<93>q<00>!0A,TZ".
 QString visibleText(const QString& text);
 
+// Text made fit for a log file: the bytes of visibleText(), so no control byte reaches the file
+// (a log shown with `cat` cannot rewrite the terminal). With LineBreaks::Kept, CR and LF stay as
+// they are, for a log whose lines are the received lines themselves.
+enum class LineBreaks { Shown, Kept };
+QByteArray logBytes(const QString& text, LineBreaks breaks = LineBreaks::Shown);
+
 } // namespace nxf

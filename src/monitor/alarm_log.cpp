@@ -41,7 +41,7 @@ void AlarmLog::closeLog()
 
 void AlarmLog::writeLine(const QString& line)
 {
-    if (isOpen() && file_->append(toWire(line) + "\r\n") == LogFile::Append::Cancelled)
+    if (isOpen() && file_->append(logBytes(line) + "\r\n") == LogFile::Append::Cancelled)
         closeLog();
 }
 

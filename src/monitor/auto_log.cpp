@@ -123,13 +123,13 @@ void AutoLog::writeLine(const QString& line)
     if (!isOpen())
         return;
     ++linesWritten_;
-    if (file_->append(toWire(line) + "\r\n") == LogFile::Append::Cancelled)
+    if (file_->append(logBytes(line) + "\r\n") == LogFile::Append::Cancelled)
         closeLog();
 }
 
 void AutoLog::writeGapLine(const QString& line)
 {
-    if (isOpen() && file_->appendLine(toWire(line)) == LogFile::Append::Cancelled)
+    if (isOpen() && file_->appendLine(logBytes(line)) == LogFile::Append::Cancelled)
         closeLog();
 }
 

@@ -1,6 +1,7 @@
 #include "monitor/log_lines.h"
 
 #include "common/number_text.h"
+#include "monitor/live_reading.h"
 
 #include <QRegularExpression>
 
@@ -24,6 +25,15 @@ QString singleRecordLine(const SingleRecord& r, const QDateTime& at)
     return line;
 }
 
+namespace {
+
+QString fixedOrMissing(const std::optional<double>& x, int decimals)
+{
+    return x ? fixed(*x, decimals) : LiveReading::kMissing;
+}
+
+} // namespace
+
 QString multiRecordLine(const QDateTime& at, const QList<MultiEntry>& entries)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
@@ -32,9 +42,10 @@ QString multiRecordLine(const QDateTime& at, const QList<MultiEntry>& entries)
     for (const MultiEntry& e : entries) {
         QString number = e.deviceNumber;
         number.remove(blanks);
-        line += QStringLiteral("    ") + number + QStringLiteral("    ") + fixed(e.flow, 4);
+        line += QStringLiteral("    ") + number + QStringLiteral("    ") + fixedOrMissing(e.flow, 4);
         if (e.tempPressure)
-            line += QStringLiteral("   ") + fixed(e.temperature, 1) + QStringLiteral("   ") + fixed(e.pressure, 3);
+            line += QStringLiteral("   ") + fixedOrMissing(e.temperature, 1) + QStringLiteral("   ")
+                    + fixedOrMissing(e.pressure, 3);
     }
     return line;
 }

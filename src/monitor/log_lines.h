@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace nxf {
 
@@ -26,20 +27,22 @@ struct SingleRecord {
 // "1    01/05/2026    09:05:07     5.000 L/min      22.0 C      14.72 PSI"
 QString singleRecordLine(const SingleRecord& r, const QDateTime& at);
 
-// One instrument's entry in a multi-device line: the stored readings.
+// One instrument's entry in a multi-device line: the readings of its latest visit; a quantity
+// that visit did not read has none.
 struct MultiEntry {
     QString deviceNumber;
-    double flow = 0.0;
+    std::optional<double> flow;
     bool tempPressure = false;
-    double temperature = 0.0;
-    double pressure = 0.0;
+    std::optional<double> temperature;
+    std::optional<double> pressure;
 };
 // Date and time, then one entry per instrument: its number, four spaces and the flow as
 // ######0.0000, with the option also three spaces, the temperature as ###0.0, three spaces and the
-// pressure as ##0.000. Each entry starts with four spaces, so every field stands apart and a
-// spreadsheet splits the line at its blanks; the number names the instrument of the values after
-// it. A number with blanks in it loses them, so that it stays one field.
-// "01/05/2026    09:05:07    1    5.0000   22.0   14.720    2    3.2500"
+// pressure as ##0.000. A quantity not read is written as "n/a" in its place, so every entry keeps
+// its fields and the columns stay in line. Each entry starts with four spaces, so every field
+// stands apart and a spreadsheet splits the line at its blanks; the number names the instrument
+// of the values after it. A number with blanks in it loses them, so that it stays one field.
+// "01/05/2026    09:05:07    1    5.0000   22.0   n/a    2    n/a"
 QString multiRecordLine(const QDateTime& at, const QList<MultiEntry>& entries);
 
 } // namespace nxf

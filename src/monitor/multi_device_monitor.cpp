@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/number_text.h"
+#include "common/reading_text.h"
 #include "common/view_state.h"
 #include "monitor/auto_log.h"
 #include "monitor/bus_health.h"
@@ -14,19 +15,6 @@
 #include "transport/framing.h"
 
 namespace nxf {
-
-namespace {
-
-// The number before the first blank of a reply such as "22.0 C"; nothing without a blank.
-std::optional<double> leadingNumber(const QString& reply)
-{
-    const qsizetype blank = reply.indexOf(QLatin1Char(' '));
-    if (blank < 0)
-        return std::nullopt;
-    return value(reply.left(blank));
-}
-
-} // namespace
 
 MultiDeviceMonitor::MultiDeviceMonitor(CommandLink& link, DeviceRegistry& registry, ViewState& view, Clock& clock,
                                        QTimer& samplingTimer, const Parts& parts, QObject* parent)
@@ -53,21 +41,26 @@ void MultiDeviceMonitor::onCollision(quint64, const QString& framedCommand)
         parts_.health.collided(p);
         if (asking_ == p)
             continue; // the exchange under way sees it in its result
-        dropReading(p);
+        dropVisit(p);
     }
 }
 
-void MultiDeviceMonitor::dropReading(int p)
+void MultiDeviceMonitor::dropVisit(int p)
 {
-    // The reading already taken from this visit came from one of two answers: it is no reading.
-    hasReading_[std::size_t(p - 1)] = false;
-    if (taken_.position != p)
-        return;
-    registry_.state(p).flowReading = taken_.previousFlow;
+    // What this visit read came from one of two answers: none of it is a reading.
+    if (taken_.position == p) {
+        readings(p) = taken_.before;
+        DeviceState& s = registry_.state(p);
+        s.flowReading = taken_.flow;
+        s.temperature = taken_.temperature;
+        s.pressure = taken_.pressure;
+    }
+    missAll(p);
     const std::vector<int> shown = view_.shown();
-    if (taken_.slot <= int(shown.size()) && shown[std::size_t(taken_.slot - 1)] == p)
-        viewState_.setText(slotName("lblMDRe", "lblMD8RE", taken_.slot), taken_.previousText);
-    taken_ = {};
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == p)
+            showReadings(p, int(i) + 1);
+    }
 }
 
 QString MultiDeviceMonitor::flowSeries(int position)
@@ -86,7 +79,7 @@ void MultiDeviceMonitor::start(int viewSize, int intervalMs)
     if (timer_)
         timer_->setInterval(intervalMs);
     view_.reset(registry_.configuredPositions(), viewSize == 8 ? 8 : 4);
-    hasReading_.fill(false);
+    readings_.fill({});
     shiftLeft_ = shiftRight_ = false;
     parts_.history.clear();
     parts_.health.clear();
@@ -104,6 +97,46 @@ void MultiDeviceMonitor::pause()
     paused_ = true;
     if (timer_)
         timer_->stop();
+    // Nothing shown is current while the line is away.
+    const std::vector<int> shown = view_.shown();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        missAll(shown[i]);
+        showReadings(shown[i], int(i) + 1);
+    }
+}
+
+void MultiDeviceMonitor::missAll(int p)
+{
+    Readings& r = readings(p);
+    r.flow.miss();
+    r.temperature.miss();
+    r.pressure.miss();
+    parts_.history.breakLine(flowSeries(p));
+}
+
+void MultiDeviceMonitor::showReadings(int p, int slot)
+{
+    const Readings& r = readings(p);
+    const DeviceState& s = registry_.state(p);
+    const QString flow = slotName("lblMDRe", "lblMD8RE", slot);
+    const QString unit = slotName("lblMDEU", "lblMD8EU", slot);
+    viewState_.setText(flow, r.flow.shownValue());
+    viewState_.setEnabled(flow, !r.flow.stale());
+    // The flow label has room for the number only; the time of a value no longer current goes
+    // under the unit.
+    const QString stale = r.flow.staleTime();
+    viewState_.setText(unit, engUnitText(s.engUnit) + (stale.isEmpty() ? QString() : QLatin1Char('\n') + stale));
+    viewState_.setEnabled(unit, !r.flow.stale());
+    if (view_.size() != 4)
+        return;
+    const bool option = s.tempPressInstalled == 1;
+    const auto show = [&](const char* name, const LiveReading& reading) {
+        const QString label = slotName(name, name, slot);
+        viewState_.setText(label, option ? reading.shown() : QString());
+        viewState_.setEnabled(label, option && !reading.stale());
+    };
+    show("lblMDTemp", r.temperature);
+    show("lblMDPress", r.pressure);
 }
 
 void MultiDeviceMonitor::resume()
@@ -133,21 +166,15 @@ void MultiDeviceMonitor::fillSlots()
         if (!filled)
             continue;
         const int p = shown[std::size_t(slot - 1)];
-        DeviceState& s = registry_.state(p);
-        if (s.fullScale == 0)
+        if (DeviceState& s = registry_.state(p); s.fullScale == 0)
             s.fullScale = 100.0;
         viewState_.setText(slotName("lblMDNum", "lblMD8Num", slot), registry_.entry(p).number);
         viewState_.setText(slotName("lblMDName", "lblMD8Name", slot), registry_.entry(p).name);
-        viewState_.setText(slotName("lblMDEU", "lblMD8EU", slot), engUnitText(s.engUnit));
-        // Readings of the device the slot showed before would be taken for this one's.
-        viewState_.setText(slotName("lblMDRe", "lblMD8RE", slot), QString());
-        if (view_.size() == 4) {
-            const bool option = s.tempPressInstalled == 1;
-            for (const char* name : {"lblMDTemp", "lblMDPress"}) {
-                viewState_.setText(slotName(name, name, slot), QString());
-                viewState_.setEnabled(slotName(name, name, slot), option);
-            }
-        }
+        // The device's own readings, if any, and none current until its visit in this pass.
+        Readings& r = readings(p);
+        for (LiveReading* live : {&r.flow, &r.temperature, &r.pressure})
+            live->age();
+        showReadings(p, slot);
     }
     viewState_.setEnabled(QStringLiteral("cmdLeftSh"), view_.canShiftLeft());
     viewState_.setEnabled(QStringLiteral("cmdRightSh"), view_.canShiftRight());
@@ -210,60 +237,66 @@ std::optional<PollReply> MultiDeviceMonitor::ask(int p, const QString& command)
     asking_ = 0;
     if (!running_ || !link_.port().isOpen())
         return std::nullopt;
-    if (r.collided)
-        dropReading(p); // counted by onCollision
-    else if (r.answered)
-        parts_.health.replied(p, r.latencyMs, clock_.now());
-    else
-        parts_.health.timedOut(p);
+    // A collision is counted by onCollision.
+    if (!r.collided) {
+        if (r.answered)
+            parts_.health.replied(p, r.latencyMs, clock_.now());
+        else
+            parts_.health.timedOut(p);
+    }
     return r;
 }
 
 bool MultiDeviceMonitor::pollDevice(int p, int slot)
 {
-    if (taken_.position == p)
-        taken_ = {}; // this visit's answers are the ones a second answer can take back now
     const std::optional<PollReply> flow = ask(p, QStringLiteral("f"));
     if (!flow)
         return false;
     DeviceState& s = registry_.state(p);
-    if (flow->collided)
-        return true; // neither answer is a reading; not asked again in this visit
-    taken_ = {p, slot, viewState_.text(slotName("lblMDRe", "lblMD8RE", slot)), s.flowReading};
-    viewState_.setText(slotName("lblMDRe", "lblMD8RE", slot), flow->text);
-    hasReading_[std::size_t(p - 1)] = flow->answered && startsWithNumber(flow->text);
-    if (!hasReading_[std::size_t(p - 1)])
-        return true; // a silent device is not asked again in this visit
-    s.flowReading = value(flow->text);
-    parts_.history.add(flowSeries(p), clock_.monotonicMs(), s.flowReading);
-
-    const bool four = view_.size() == 4;
-    const bool option = s.tempPressInstalled == 1;
-    if (four) {
-        viewState_.setEnabled(slotName("lblMDTemp", "lblMDTemp", slot), option);
-        viewState_.setEnabled(slotName("lblMDPress", "lblMDPress", slot), option);
-    }
-    if (!option)
+    Readings& r = readings(p);
+    // Until this device is asked again, a second answer can take back what this visit reads.
+    taken_ = {p, r, s.flowReading, s.temperature, s.pressure};
+    if (flow->collided) {
+        dropVisit(p); // neither answer is a reading; not asked again in this visit
         return true;
+    }
+    if (const std::optional<double> v = readingOf(*flow, numberReading)) {
+        r.flow.take(*v, flow->text, clock_.now());
+        s.flowReading = *v;
+        parts_.history.add(flowSeries(p), clock_.monotonicMs(), *v);
+    } else {
+        r.flow.miss(flow->text);
+        parts_.history.breakLine(flowSeries(p));
+    }
+    if (!flow->answered || s.tempPressInstalled != 1) {
+        // A silent device is not asked again in this visit.
+        r.temperature.miss();
+        r.pressure.miss();
+        showReadings(p, slot);
+        return true;
+    }
     struct Reading {
         const char* command;
-        const char* label;
+        LiveReading Readings::*live;
         double DeviceState::*field;
     };
-    for (const Reading& r : {Reading{"TR", "lblMDTemp", &DeviceState::temperature},
-                             Reading{"PR", "lblMDPress", &DeviceState::pressure}}) {
-        const std::optional<PollReply> reply = ask(p, QLatin1String(r.command));
+    for (const Reading& q : {Reading{"TR", &Readings::temperature, &DeviceState::temperature},
+                             Reading{"PR", &Readings::pressure, &DeviceState::pressure}}) {
+        const std::optional<PollReply> reply = ask(p, QLatin1String(q.command));
         if (!reply)
             return false;
-        if (reply->collided)
+        if (reply->collided) {
+            dropVisit(p);
             return true;
-        if (reply->text.isEmpty())
-            continue;
-        if (four)
-            viewState_.setText(slotName(r.label, r.label, slot), reply->text);
-        if (const std::optional<double> v = leadingNumber(reply->text))
-            registry_.state(p).*r.field = *v;
+        }
+        if (const std::optional<double> v = readingOf(*reply, unitReading)) {
+            (r.*q.live).take(*v, reply->text, clock_.now());
+            s.*q.field = *v;
+        } else {
+            (r.*q.live).miss(reply->text);
+        }
     }
+    showReadings(p, slot);
     return true;
 }
 
@@ -280,10 +313,11 @@ void MultiDeviceMonitor::writeRecord()
         return;
     QList<MultiEntry> entries;
     for (int p : view_.shown()) {
-        if (registry_.entry(p).commEnabled != 1 || !hasReading_[std::size_t(p - 1)])
+        if (registry_.entry(p).commEnabled != 1)
             continue;
-        const DeviceState& s = registry_.state(p);
-        entries.append({registry_.entry(p).number, s.flowReading, s.tempPressInstalled == 1, s.temperature, s.pressure});
+        const Readings& r = readings(p);
+        entries.append({registry_.entry(p).number, r.flow.logged(), registry_.state(p).tempPressInstalled == 1,
+                        r.temperature.logged(), r.pressure.logged()});
     }
     log.writeLine(multiRecordLine(clock_.now(), entries));
 }

@@ -9,14 +9,19 @@
 // slot keeps its last text). A device that does not answer ends its visit after the reply
 // time-out; its temperature and pressure are not asked then, and the poll moves on. Each visit is
 // counted in the bus health and each reading added to the trend history. A poll answered twice
-// (two instruments on one address) gives no reading: the reading already taken from that visit is
-// taken back when the second answer comes after it.
+// (two instruments on one address) gives no reading: what that visit read is taken back when the
+// second answer comes after it.
+//
+// A value is taken only from a reply that is wholly a reading. A quantity the visit did not read
+// keeps its last value, shown greyed with its time and logged as "n/a"; the same holds for every
+// shown device while the line is away.
 //
 // Window effects (ViewState): fraMulti (four slots) or fraMulti8 (eight) and the shift buttons
 // cmdLeftSh/cmdRightSh while running; per slot i (0-based) fraMD_i with lblMDNum_i, lblMDName_i,
 // lblMDRe_i, lblMDEU_i, lblMDTemp_i, lblMDPress_i, or fraMD8_i with lblMD8Num_i, lblMD8Name_i,
 // lblMD8RE_i, lblMD8EU_i.
 
+#include "monitor/live_reading.h"
 #include "monitor/multi_view.h"
 
 #include <QObject>
@@ -82,13 +87,21 @@ signals:
 
 private:
     bool pollDevice(int p, int slot);
-    void onCollision(quint64 exchangeId, const QString& framedCommand);
-    void dropReading(int p);
     std::optional<PollReply> ask(int p, const QString& command);
     void passCompleted();
     void writeRecord();
     void honourShifts();
     void fillSlots();
+    struct Readings {
+        LiveReading flow;
+        LiveReading temperature;
+        LiveReading pressure;
+    };
+    Readings& readings(int p) { return readings_[std::size_t(p - 1)]; }
+    void showReadings(int p, int slot);
+    void missAll(int p);
+    void onCollision(quint64 exchangeId, const QString& framedCommand);
+    void dropVisit(int p);
     QString slotName(const char* four, const char* eight, int slot) const;
 
     CommandLink& link_;
@@ -103,16 +116,17 @@ private:
     bool paused_ = false;
     bool shiftLeft_ = false;
     bool shiftRight_ = false;
-    // Whether each device gave a reading at its last visit; a device without one is left out of
-    // the automatic-log line rather than logged with a value it never sent.
-    std::array<bool, 64> hasReading_{};
+    // What the latest visit of each device read, and the last good values.
+    std::array<Readings, 64> readings_{};
     int asking_ = 0; // the device whose exchange is under way
-    // The flow reading last taken, with what it replaced, until a second answer takes it back.
+    // What the device last visited had before that visit, until a second answer takes the visit
+    // back.
     struct Taken {
         int position = 0;
-        int slot = 0;
-        QString previousText;
-        double previousFlow = 0;
+        Readings before;
+        double flow = 0;
+        double temperature = 0;
+        double pressure = 0;
     } taken_;
 };
 

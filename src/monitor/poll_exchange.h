@@ -15,6 +15,9 @@ struct PollReply {
     bool answered = false; // a reply line came (not a time-out, not a closed port)
     bool collided = false; // a second answer came with it: neither is a reading
     qint64 latencyMs = 0;  // from the send to the end of the wait
+
+    // Whether the reply may be read as this visit's reading at all (its form is checked apart).
+    bool isReading() const { return answered && !collided; }
 };
 
 PollReply pollExchange(CommandLink& link, Clock& clock, const QString& framedCommand);

@@ -16,16 +16,22 @@ void ReadingHistory::add(const QString& series, qint64 ms, double value)
 {
     // One point per time slot of minGapMs_: a reading in the slot of the newest point replaces it.
     std::deque<TrendPoint>& points = series_[series];
-    if (!points.empty() && minGapMs_ > 0 && ms / minGapMs_ == points.back().ms / minGapMs_)
-        points.back() = {ms, value};
+    const bool gap = broken_.remove(series) && !points.empty();
+    if (!gap && !points.empty() && minGapMs_ > 0 && ms / minGapMs_ == points.back().ms / minGapMs_)
+        points.back() = {ms, value, points.back().startsLine};
     else
-        points.push_back({ms, value});
+        points.push_back({ms, value, gap});
     while (!points.empty() && points.front().ms < ms - spanMs_)
         points.pop_front();
     while (points.size() > std::size_t(maxPoints_))
         points.pop_front();
     latestMs_ = std::max(latestMs_, ms);
     ++revision_;
+}
+
+void ReadingHistory::breakLine(const QString& series)
+{
+    broken_.insert(series);
 }
 
 const std::deque<TrendPoint>& ReadingHistory::points(const QString& series) const
@@ -38,6 +44,7 @@ const std::deque<TrendPoint>& ReadingHistory::points(const QString& series) cons
 void ReadingHistory::clear()
 {
     series_.clear();
+    broken_.clear();
     latestMs_ = 0;
     ++revision_;
 }

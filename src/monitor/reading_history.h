@@ -5,6 +5,7 @@
 // adding one. Appending is cheap; the plot reads when it redraws.
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <deque>
 
@@ -13,6 +14,7 @@ namespace nxf {
 struct TrendPoint {
     qint64 ms = 0; // monotonic time
     double value = 0.0;
+    bool startsLine = false; // a gap lies before it: the plot does not join it to the point before
 };
 
 class ReadingHistory {
@@ -23,6 +25,8 @@ public:
     explicit ReadingHistory(qint64 spanMs = kDefaultSpanMs, int maxPoints = kDefaultMaxPoints);
 
     void add(const QString& series, qint64 ms, double value);
+    // A reading was missed (or the line was lost): the series' next point starts a new line.
+    void breakLine(const QString& series);
     // The series' points, oldest first; empty for a series never added to.
     const std::deque<TrendPoint>& points(const QString& series) const;
     void clear();
@@ -39,6 +43,7 @@ private:
     int maxPoints_;
     qint64 minGapMs_;
     QHash<QString, std::deque<TrendPoint>> series_;
+    QSet<QString> broken_;
     quint64 revision_ = 0;
     qint64 latestMs_ = 0;
 };

@@ -4,7 +4,9 @@
 #include "commands/totalizer_commands.h"
 #include "common/clock.h"
 #include "common/number_text.h"
+#include "common/reading_text.h"
 #include "common/view_state.h"
+#include "common/wire_text.h"
 #include "monitor/auto_log.h"
 #include "monitor/log_lines.h"
 #include "monitor/poll_exchange.h"
@@ -43,8 +45,11 @@ void SingleDeviceMonitor::start()
     shownTotalizer_ = -1;
     showTotalizerMode(p);
     parts_.history.clear();
-    for (const char* label : {"lblRead", "lblTemp", "lblPressure"})
+    flow_ = temperature_ = pressure_ = LiveReading();
+    for (const char* label : {"lblRead", "lblTemp", "lblPressure"}) {
         view_.setText(QLatin1String(label), QString());
+        view_.setEnabled(QLatin1String(label), true);
+    }
     showDevice(p);
     view_.setVisible(QStringLiteral("fraSD"), true);
     if (timer_ && timer_->interval() > 0)
@@ -57,6 +62,20 @@ void SingleDeviceMonitor::pause()
     tickHeld_ = false;
     if (timer_)
         timer_->stop();
+    missAll();
+}
+
+void SingleDeviceMonitor::missAll()
+{
+    const std::pair<LiveReading*, const char*> readings[] = {
+        {&flow_, "lblRead"}, {&temperature_, "lblTemp"}, {&pressure_, "lblPressure"}};
+    for (const auto& [live, label] : readings) {
+        live->miss();
+        if (live->everRead())
+            show(*live, QLatin1String(label));
+    }
+    for (const QString& series : {kFlowSeries, kTemperatureSeries, kPressureSeries})
+        parts_.history.breakLine(series);
 }
 
 void SingleDeviceMonitor::resume()
@@ -92,8 +111,9 @@ void SingleDeviceMonitor::preparePanel(int position)
     alarms_.setUpDisplays(s);
     shownTotalizer_ = -1;
     showTotalizerMode(position);
-    // The trend shows one instrument at a time.
+    // The trend shows one instrument at a time, and the readings are the new one's.
     parts_.history.clear();
+    flow_ = temperature_ = pressure_ = LiveReading();
     showDevice(position);
 }
 
@@ -130,17 +150,14 @@ void SingleDeviceMonitor::tick()
     }
 }
 
-std::optional<QString> SingleDeviceMonitor::ask(int p, const QString& command)
+std::optional<PollReply> SingleDeviceMonitor::ask(int p, const QString& command)
 {
     const QPointer<SingleDeviceMonitor> alive(this);
     const QPointer<CommandLink> link(&link_);
     const PollReply r = pollExchange(link_, clock_, link_.frame(registry_.entry(p).address, command));
     if (!alive || !link || !link_.singleMonitorOn() || registry_.currentDevice != p || !link_.port().isOpen())
         return std::nullopt;
-    // Two answers to one command: neither is a reading, and the tick ends.
-    if (r.collided)
-        return std::nullopt;
-    return r.text;
+    return r;
 }
 
 void SingleDeviceMonitor::runTick(int p)
@@ -150,11 +167,10 @@ void SingleDeviceMonitor::runTick(int p)
     // The sampling interval counts from this tick's first command.
     if (timer_ && timer_->interval() > 0 && !paused_)
         timer_->start();
-    const std::optional<QString> flow = ask(p, QStringLiteral("f"));
+    const std::optional<PollReply> flow = ask(p, QStringLiteral("f"));
     if (!flow)
         return;
-    view_.setText(QStringLiteral("lblRead"), *flow);
-    addReading(kFlowSeries, *flow);
+    read(*flow, flow_, numberReading, QStringLiteral("lblRead"), kFlowSeries);
     DeviceState& s = registry_.state(p);
     alarms_.checkDue(s);
 
@@ -166,33 +182,34 @@ void SingleDeviceMonitor::runTick(int p)
     }
 
     if (s.tempPressInstalled == 1) {
-        const std::optional<QString> temperature = ask(p, QStringLiteral("TR"));
+        const std::optional<PollReply> temperature = ask(p, QStringLiteral("TR"));
         if (!temperature)
             return;
-        view_.setText(QStringLiteral("lblTemp"), *temperature);
-        addReading(kTemperatureSeries, *temperature);
-        const std::optional<QString> pressure = ask(p, QStringLiteral("PR"));
+        read(*temperature, temperature_, unitReading, QStringLiteral("lblTemp"), kTemperatureSeries);
+        const std::optional<PollReply> pressure = ask(p, QStringLiteral("PR"));
         if (!pressure)
             return;
-        view_.setText(QStringLiteral("lblPressure"), *pressure);
-        addReading(kPressureSeries, *pressure);
+        read(*pressure, pressure_, unitReading, QStringLiteral("lblPressure"), kPressureSeries);
     }
 
     const auto shownReading = [this](AlarmKind kind) {
-        return view_.text(kind == AlarmKind::Flow          ? QStringLiteral("lblRead")
-                          : kind == AlarmKind::Temperature ? QStringLiteral("lblTemp")
-                                                           : QStringLiteral("lblPressure"));
+        return (kind == AlarmKind::Flow ? flow_ : kind == AlarmKind::Temperature ? temperature_ : pressure_)
+            .loggedText();
     };
-    if (!alarms_.scan(registry_.entry(p), s, [this, p](const QString& c) { return ask(p, c); }, shownReading))
+    const auto askText = [this, p](const QString& c) -> std::optional<QString> {
+        const std::optional<PollReply> r = ask(p, c);
+        return r ? std::optional<QString>(r->text) : std::nullopt;
+    };
+    if (!alarms_.scan(registry_.entry(p), s, askText, shownReading))
         return;
 
     if (s.totalizerEnabled != shownTotalizer_)
         showTotalizerMode(p);
     if (s.totalizerEnabled == 1 && clock_.monotonicMs() >= nextTotalMs_) {
-        const std::optional<QString> total = ask(p, QStringLiteral("t,r"));
+        const std::optional<PollReply> total = ask(p, QStringLiteral("t,r"));
         if (!total)
             return;
-        readTotalizer(p, *total);
+        readTotalizer(p, total->text);
     }
     record(p);
 }
@@ -216,9 +233,9 @@ void SingleDeviceMonitor::readTotalizer(int p, const QString& reply)
 {
     DeviceState& s = registry_.state(p);
     // An error text or a missing reply must not zero the stored total.
-    if (startsWithNumber(reply))
-        s.totalizer = value(reply);
-    view_.setText(QStringLiteral("lblTO"), reply + QLatin1Char(' ') + registry_.volumeUnitLabel);
+    if (const std::optional<double> total = numberReading(reply))
+        s.totalizer = *total;
+    view_.setText(QStringLiteral("lblTO"), visibleText(reply) + QLatin1Char(' ') + registry_.volumeUnitLabel);
     nextTotalMs_ = clock_.monotonicMs() + 1000;
     const bool reached = s.totalizerStopVolume != 0 && s.totalizer >= s.totalizerStopVolume;
     if (reached && beepArmed_) {
@@ -233,19 +250,31 @@ void SingleDeviceMonitor::record(int p)
     AutoLog& log = parts_.autoLog;
     if (!log.lineDue())
         return;
-    const SingleRecord r{registry_.entry(p).number,
-                         view_.text(QStringLiteral("lblRead")),
-                         registry_.unitLabel,
-                         registry_.state(p).tempPressInstalled == 1,
-                         view_.text(QStringLiteral("lblTemp")),
-                         view_.text(QStringLiteral("lblPressure"))};
+    const SingleRecord r{registry_.entry(p).number,     flow_.loggedText(),
+                         registry_.unitLabel,            registry_.state(p).tempPressInstalled == 1,
+                         temperature_.loggedText(),      pressure_.loggedText()};
     log.writeLine(singleRecordLine(r, clock_.now()));
 }
 
-void SingleDeviceMonitor::addReading(const QString& series, const QString& reply)
+void SingleDeviceMonitor::read(const PollReply& reply, LiveReading& live,
+                               std::optional<double> (*parse)(const QString&), const QString& label,
+                               const QString& series)
 {
-    if (startsWithNumber(reply))
-        parts_.history.add(series, clock_.monotonicMs(), value(reply));
+    if (const std::optional<double> v = readingOf(reply, parse)) {
+        live.take(*v, reply.text, clock_.now());
+        parts_.history.add(series, clock_.monotonicMs(), *v);
+    } else {
+        live.miss(reply.text);
+        parts_.history.breakLine(series);
+    }
+    show(live, label);
+}
+
+void SingleDeviceMonitor::show(const LiveReading& live, const QString& label)
+{
+    // A reply that came but is no reading is shown as it came, greyed.
+    view_.setText(label, live.shown());
+    view_.setEnabled(label, !live.stale());
 }
 
 void SingleDeviceMonitor::toggleFlowAlarm()

@@ -8,8 +8,13 @@
 // runs as soon as that one ends, so each reply is read by the tick that asked for it. Timer4
 // restarts with each tick's first command, so the sampling interval counts from there. A tick
 // ends early when monitoring stops or another device becomes current.
+//
+// A value is taken only from a reply that is wholly a reading. A flow, temperature or pressure the
+// tick did not read keeps its last value, shown greyed with its time and logged as "n/a"; while
+// the line is away all three are shown so.
 
 #include "monitor/alarm_scan.h"
+#include "monitor/live_reading.h"
 
 #include <QObject>
 #include <QPointer>
@@ -81,12 +86,15 @@ signals:
 
 private:
     void runTick(int p);
-    std::optional<QString> ask(int p, const QString& command);
+    std::optional<PollReply> ask(int p, const QString& command);
+    void read(const PollReply& reply, LiveReading& live, std::optional<double> (*parse)(const QString&),
+              const QString& label, const QString& series);
+    void show(const LiveReading& live, const QString& label);
+    void missAll();
     void showDevice(int p);
     void showTotalizerMode(int p);
     void readTotalizer(int p, const QString& reply);
     void record(int p);
-    void addReading(const QString& series, const QString& reply);
     void toggleOptionAlarm(AlarmKind kind, qint16 DeviceState::*mode, void (AlarmCommands::*enable)(),
                            void (AlarmCommands::*disable)());
 
@@ -97,6 +105,9 @@ private:
     QPointer<QTimer> timer_;
     Parts parts_;
     AlarmScan alarms_;
+    LiveReading flow_;
+    LiveReading temperature_;
+    LiveReading pressure_;
 
     bool ticking_ = false;
     bool tickHeld_ = false;

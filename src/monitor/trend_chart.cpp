@@ -3,6 +3,8 @@
 #include "monitor/panel_parts.h"
 #include "monitor/reading_history.h"
 
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QValueAxis>
 #include <algorithm>
@@ -53,27 +55,38 @@ TrendChart::TrendChart(const ReadingHistory& history, QWidget* parent)
 void TrendChart::setSeries(const QList<TrendSeries>& series, const QString& leftTitle, const QString& rightTitle)
 {
     QChart* c = chart();
-    for (auto& [def, line] : series_) {
-        c->removeSeries(line);
-        delete line;
-    }
+    for (Plotted& plotted : series_)
+        for (QLineSeries* line : plotted.lines) {
+            c->removeSeries(line);
+            delete line;
+        }
     series_.clear();
     const bool anyRight = std::any_of(series.begin(), series.end(), [](const TrendSeries& s) { return s.rightAxis; });
     right_->setVisible(anyRight);
-    for (const TrendSeries& def : series) {
-        auto* line = new QLineSeries;
-        line->setName(def.name);
-        c->addSeries(line);
-        line->attachAxis(x_);
-        line->attachAxis(def.rightAxis ? right_ : left_);
-        series_.append({def, line});
-    }
+    for (const TrendSeries& def : series)
+        series_.append({def, {addLine(def, nullptr)}});
     left_->setTitleText(leftTitle);
     right_->setTitleText(rightTitle);
     // Many names fit beside the plot rather than under it.
     c->legend()->setAlignment(series.size() > 4 ? Qt::AlignRight : Qt::AlignBottom);
     drawnRevision_ = ~quint64(0);
     redraw();
+}
+
+QLineSeries* TrendChart::addLine(const TrendSeries& def, const QLineSeries* first)
+{
+    auto* line = new QLineSeries;
+    line->setName(def.name);
+    QChart* c = chart();
+    c->addSeries(line);
+    line->attachAxis(x_);
+    line->attachAxis(def.rightAxis ? right_ : left_);
+    if (first) {
+        line->setColor(first->color());
+        for (QLegendMarker* marker : c->legend()->markers(line))
+            marker->setVisible(false);
+    }
+    return line;
 }
 
 void TrendChart::redraw()
@@ -84,19 +97,30 @@ void TrendChart::redraw()
     const qint64 newest = history_.latestMs();
     qint64 oldest = newest;
     Range ranges[2];
-    for (auto& [def, line] : series_) {
-        Range& r = ranges[def.rightAxis ? 1 : 0];
-        QList<QPointF> points;
-        const auto& stored = history_.points(def.key);
-        points.reserve(qsizetype(stored.size()));
+    for (Plotted& plotted : series_) {
+        Range& r = ranges[plotted.def.rightAxis ? 1 : 0];
+        const auto& stored = history_.points(plotted.def.key);
         if (!stored.empty())
             oldest = std::min(oldest, stored.front().ms);
+        qsizetype drawn = 0;
+        QList<QPointF> points;
+        points.reserve(qsizetype(stored.size()));
+        const auto draw = [&] {
+            if (drawn == plotted.lines.size())
+                plotted.lines.append(addLine(plotted.def, plotted.lines.front()));
+            plotted.lines[drawn++]->replace(points);
+            points.clear();
+        };
         for (const TrendPoint& p : stored) {
+            if (p.startsLine && !points.isEmpty())
+                draw();
             points.append({double(p.ms - newest) / 1000.0, p.value});
             r.low = std::min(r.low, p.value);
             r.high = std::max(r.high, p.value);
         }
-        line->replace(points);
+        draw();
+        for (qsizetype i = drawn; i < plotted.lines.size(); ++i)
+            plotted.lines[i]->clear();
     }
     // The time axis grows with the history, from half a minute up to its whole span.
     const qint64 shownMs = std::clamp<qint64>(newest - oldest, kShortestSpanMs, history_.spanMs());

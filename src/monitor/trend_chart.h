@@ -1,7 +1,9 @@
 #pragma once
 // The live trend plot chtTrend: the readings of the trend history against time, the newest at the
 // right edge. It reads the history on its own timer, at most twice a second and only while it is
-// shown and something new has come, so drawing never holds up a poll.
+// shown and something new has come, so drawing never holds up a poll. A gap in a series (a missed
+// reading, a lost line) breaks its line: each stretch without a gap is a line series of its own,
+// in the series' colour, and only the first is named in the legend.
 
 #include <QChartView>
 #include <QList>
@@ -41,14 +43,19 @@ private:
         double low = std::numeric_limits<double>::max();
         double high = std::numeric_limits<double>::lowest();
     };
+    struct Plotted {
+        TrendSeries def;
+        QList<QLineSeries*> lines; // one per stretch; lines beyond the stretches drawn are empty
+    };
     void fitAxis(QValueAxis* axis, const Range& r);
+    QLineSeries* addLine(const TrendSeries& def, const QLineSeries* first);
 
     const ReadingHistory& history_;
     quint64 drawnRevision_ = ~quint64(0);
     QValueAxis* x_;
     QValueAxis* left_;
     QValueAxis* right_;
-    QList<std::pair<TrendSeries, QLineSeries*>> series_;
+    QList<Plotted> series_;
 };
 
 } // namespace nxf

@@ -62,13 +62,13 @@ void CommunicationsLog::append(const QString& text)
 {
     if (!isOpen() || text.isEmpty())
         return;
-    if (file_->append(toWire(text)) == LogFile::Append::Cancelled)
+    if (file_->append(logBytes(text, LineBreaks::Kept)) == LogFile::Append::Cancelled)
         closeLog();
 }
 
 void CommunicationsLog::writeGapLine(const QString& line)
 {
-    if (isOpen() && file_->appendLine(toWire(line)) == LogFile::Append::Cancelled)
+    if (isOpen() && file_->appendLine(logBytes(line)) == LogFile::Append::Cancelled)
         closeLog();
 }
 

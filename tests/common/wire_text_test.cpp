@@ -29,3 +29,10 @@ TEST(WireText, ControlCharactersAreShownByTheirCodes)
     EXPECT_EQ(visibleText(fromWire("a\x7f\x1b\xb0")), QString::fromLatin1("a<7F><1B>\xb0"));
     EXPECT_EQ(visibleText("#~#~#"), "#~#~#");
 }
+
+TEST(WireText, LogBytesHoldNoControlByte)
+{
+    const QString hostile = fromWire(QByteArray("2\x00 2\x1b[2J\x9b\r\n\t.0 C\xb0", 17));
+    EXPECT_EQ(logBytes(hostile), QByteArray("2<00> 2<1B>[2J<9B><0D><0A><09>.0 C\xb0"));
+    EXPECT_EQ(logBytes(hostile, LineBreaks::Kept), QByteArray("2<00> 2<1B>[2J<9B>\r\n<09>.0 C\xb0"));
+}

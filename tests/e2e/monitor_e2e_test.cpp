@@ -1,5 +1,6 @@
 // Multi-device monitoring in the real window over a pty to nxf-sim: three instruments on an
-// RS-485 line, the second one silent, recorded for a few seconds into the automatic log.
+// RS-485 line, the second one silent, recorded for a few seconds into the automatic log; and
+// instruments that answer with junk.
 #include "app/system_clock.h"
 #include "common/event_wait.h"
 #include "monitor/bus_health.h"
@@ -68,8 +69,9 @@ TEST(MonitorE2E, RecordsTheAnsweringInstrumentsWhileASilentOneTimesOut)
     EXPECT_GT(health->at(1).replies, 0);
     EXPECT_GT(health->at(3).replies, 0);
 
-    // One line a pass: date, time, device 1 with flow, temperature and pressure, device 3 with its
-    // flow (only the device synchronised at start-up is known to have the option).
+    // One line a pass: date, time, device 1 with flow, temperature and pressure, the silent device 2
+    // with a marker for its flow, device 3 with its flow (only the device synchronised at start-up
+    // is known to have the option).
     QFile log(logPath);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray text = log.readAll();
@@ -79,9 +81,49 @@ TEST(MonitorE2E, RecordsTheAnsweringInstrumentsWhileASilentOneTimesOut)
     EXPECT_GE(lines.size(), 2);
     const QRegularExpression form(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}    \\d\\d:\\d\\d:\\d\\d"
                                                  "    1    \\d+\\.\\d{4}   -?\\d+\\.\\d   -?\\d+\\.\\d{3}"
-                                                 "    3    \\d+\\.\\d{4}\\r$"));
+                                                 "    2    n/a    3    \\d+\\.\\d{4}\\r$"));
     for (const QByteArray& line : lines)
         EXPECT_TRUE(form.match(QString::fromLatin1(line)).hasMatch()) << line.toStdString();
+}
+
+TEST(MonitorE2E, JunkRepliesAndSilenceAreLoggedAsMissingAndShownAsNotCurrent)
+{
+    SystemClock clock;
+    WindowFixture f({"--rs485", "0A,0B", "--silent", "0B", "--reply", "0A:f=\\x1B[2J5.0", "--reply",
+                     "TR=2\\x00 2.0 C", "--mute", "0A:PR"},
+                    false, WindowFixture::kTwoDevices, &clock);
+    REQUIRE_SIM(f);
+    f.store.setText(SettingKey::TimeMs, "0");
+    f.store.setText(SettingKey::TimeMr, "0");
+    f.window->startUp();
+    const QString logPath = f.dir.filePath("junk.log");
+    f.prompts.answerFile(logPath);
+    f.child<QAction>("mnuFileALogO")->trigger();
+    f.child<QAction>("mnuAutoM")->trigger();
+    f.child<QAction>("mnuDRecStart")->trigger();
+    auto* monitor = f.window->findChild<MultiDeviceMonitor*>();
+    ASSERT_NE(monitor, nullptr);
+    const auto logText = [&] {
+        QFile log(logPath);
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(waitUntil(monitor, &MultiDeviceMonitor::visitEnded, [&] { return logText().count('\n') >= 1; },
+                          20000));
+
+    // Junk flow, junk temperature, a muted pressure, a silent instrument: every number is a marker,
+    // each in its place, and no control byte reached the file.
+    const QByteArray text = logText();
+    const QByteArray first = text.left(text.indexOf('\n') + 1);
+    EXPECT_TRUE(first.endsWith("    1    n/a   n/a   n/a    7    n/a\r\n")) << first.toStdString();
+    for (char c : text)
+        EXPECT_TRUE(uchar(c) >= 0x20 && uchar(c) != 0x7F || c == '\r' || c == '\n') << int(uchar(c));
+
+    // The tiles: nothing current; what came is shown with its control bytes as codes.
+    for (const char* name : {"lblMDRe_0", "lblMDTemp_0", "lblMDPress_0", "lblMDRe_1"})
+        EXPECT_FALSE(f.child<QLabel>(name)->isEnabled()) << name;
+    EXPECT_EQ(f.panel("lblMDRe_0"), "<1B>[2J5.0");
+    EXPECT_EQ(f.panel("lblMDTemp_0"), "2<00> 2.0 C");
+    f.child<QAction>("mnuAutoM")->trigger();
 }
 
 } // namespace

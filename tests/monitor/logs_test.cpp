@@ -32,6 +32,18 @@ TEST(LogLines, AreWrittenFieldForField)
     EXPECT_EQ(multiRecordLine(at, {}), "01/05/2026    09:05:07");
 }
 
+TEST(LogLines, AQuantityNotReadKeepsItsFieldAsAMarker)
+{
+    const QDateTime at(QDate(2026, 1, 5), QTime(9, 5, 7));
+    const std::optional<double> none;
+    const QString read = multiRecordLine(at, {{"1", 5.0, true, 22.0, 14.72}, {"2", 3.25, true, 21.5, 14.7}});
+    const QString missing = multiRecordLine(at, {{"1", none, true, none, none}, {"2", 3.25, true, none, 14.7}});
+    EXPECT_EQ(missing, "01/05/2026    09:05:07    1    n/a   n/a   n/a    2    3.2500   n/a   14.700");
+    // The same fields in the same places, so a spreadsheet keeps its columns.
+    EXPECT_EQ(missing.split(' ', Qt::SkipEmptyParts).size(), read.split(' ', Qt::SkipEmptyParts).size());
+    EXPECT_EQ(multiRecordLine(at, {{"3", none, false, none, none}}), "01/05/2026    09:05:07    3    n/a");
+}
+
 TEST_F(Logs, TheAlarmLogIsOfferedBesideTheProgramAndLocksItsMenuWhileOpen)
 {
     prompts.answerFile(path("alarms.alg"));

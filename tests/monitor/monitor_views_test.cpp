@@ -4,6 +4,8 @@
 #include "monitor/reading_history.h"
 #include "monitor/trend_chart.h"
 
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QValueAxis>
 #include <gtest/gtest.h>
@@ -41,6 +43,34 @@ TEST(TrendChartView, PlotsEachSeriesAgainstSecondsBeforeTheNewestReading)
     // One series on the left only: the right axis goes.
     chart.setSeries({{"flow", "Flow", false}}, "Flow");
     EXPECT_FALSE(right->isVisible());
+}
+
+TEST(TrendChartView, AGapBreaksTheLineInsteadOfJoiningAcrossIt)
+{
+    ReadingHistory history;
+    TrendChart chart(history);
+    chart.show();
+    chart.setSeries({{"flow", "Flow", false}}, "Flow");
+    for (int i = 0; i <= 10; ++i) {
+        if (i == 4 || i == 5) {
+            history.breakLine("flow"); // two missed polls
+            continue;
+        }
+        history.add("flow", 1000 + i * 1000, 5.0);
+    }
+    chart.redraw();
+
+    QList<QList<QPointF>> drawn;
+    for (QAbstractSeries* s : chart.chart()->series())
+        if (const QList<QPointF> points = static_cast<QLineSeries*>(s)->points(); !points.isEmpty())
+            drawn.append(points);
+    ASSERT_EQ(drawn.size(), 2);
+    EXPECT_EQ(drawn[0].back(), QPointF(-7.0, 5.0));
+    EXPECT_EQ(drawn[1].front(), QPointF(-4.0, 5.0));
+    const auto* first = static_cast<QLineSeries*>(chart.chart()->series()[0]);
+    const auto* second = static_cast<QLineSeries*>(chart.chart()->series()[1]);
+    EXPECT_EQ(second->color(), first->color());
+    EXPECT_EQ(chart.chart()->legend()->markers(const_cast<QLineSeries*>(second)).at(0)->isVisible(), false);
 }
 
 TEST(BusHealthTable, MarksTheDeviceWhoseLastPollWentUnanswered)
