@@ -5,6 +5,7 @@
 #include "terminal/terminal_typing.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -22,12 +23,37 @@ bool isChord(QKeyEvent* event, Qt::Key key)
     return event->key() == key && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
 }
 
+// Columns of received text line up only when every glyph is as wide as the next. fontconfig does
+// not mark every such font fixed-pitch (Noto Sans Mono is not), so the advances are measured.
+bool advancesAreEqual(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const qreal wide = metrics.horizontalAdvance(QLatin1Char('W'));
+    for (const QChar c : QStringLiteral("il.0M_ "))
+        if (!qFuzzyCompare(metrics.horizontalAdvance(c), wide))
+            return false;
+    return true;
+}
+
+QFont fixedWidthFont()
+{
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (advancesAreEqual(system))
+        return system;
+    for (const QString& family : QFontDatabase::families()) {
+        QFont candidate(family, system.pointSize());
+        if (QFontDatabase::isFixedPitch(family) && advancesAreEqual(candidate))
+            return candidate;
+    }
+    return system;
+}
+
 } // namespace
 
 TerminalEdit::TerminalEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
     setObjectName(QStringLiteral("txtTerm"));
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setFont(fixedWidthFont());
     QPalette p = palette();
     p.setColor(QPalette::Text, Qt::blue);
     setPalette(p);

@@ -145,11 +145,13 @@ TEST_P(CollisionOnTheLine, NeitherAnswerIsAReadingAndTheCollisionIsNamed)
     EXPECT_NE(cell(1, 5).toInt(), 0);
     EXPECT_EQ(cell(2, 5), "0");
     EXPECT_NE(table->item(0, 1)->background(), table->item(2, 1)->background());
-    // At the end of a pass every second answer is in: the tiles and the device table keep what
-    // they had.
-    EXPECT_EQ(f.window->view().text("lblMDRe_0"), "");
-    EXPECT_EQ(f.window->view().text("lblMDRe_1"), "");
-    EXPECT_NE(f.window->view().text("lblMDRe_2"), "");
+    // At the end of a pass every second answer is in: the tiles show no reading, and the device
+    // table keeps what it had.
+    for (const char* tile : {"lblMDRe_0", "lblMDRe_1"}) {
+        EXPECT_FALSE(f.window->view().text(tile).contains(QRegularExpression("\\d"))) << tile;
+        EXPECT_FALSE(f.window->view().isEnabled(tile)) << tile;
+    }
+    EXPECT_TRUE(f.window->view().text("lblMDRe_2").contains(QRegularExpression("^\\d+\\.\\d+$")));
     EXPECT_EQ(f.window->registry().state(1).flowReading, before[0]);
     EXPECT_EQ(f.window->registry().state(2).flowReading, before[1]);
     ASSERT_TRUE(f.stopRecording(true));
@@ -164,13 +166,19 @@ TEST_P(CollisionOnTheLine, NeitherAnswerIsAReadingAndTheCollisionIsNamed)
     EXPECT_EQ(health->at(3).collisions, 0);
     EXPECT_GT(health->at(3).replies, 0);
 
-    // The log has only the impostor's 0C.
-    const QRegularExpression onlyThird(
-        QStringLiteral("^\\d\\d/\\d\\d/\\d{4}    \\d\\d:\\d\\d:\\d\\d(    3    \\d+\\.\\d{4})?$"));
+    // The log holds 0A and 0B as missing, and the impostor's 0C as a reading.
+    const QRegularExpression line(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}    \\d\\d:\\d\\d:\\d\\d"
+                                                 "    1    n/a(   n/a   n/a)?    2    n/a(   n/a   n/a)?"
+                                                 "    3    (\\d+\\.\\d{4}|n/a)(   \\S+   \\S+)?$"));
     const LogText log = readLog(logPath);
     EXPECT_GE(log.lines.size(), 4);
-    for (const QByteArray& line : log.lines)
-        EXPECT_TRUE(onlyThird.match(QString::fromLatin1(line)).hasMatch()) << line.toStdString();
+    int thirdRead = 0;
+    for (const QByteArray& text : log.lines) {
+        const QRegularExpressionMatch m = line.match(QString::fromLatin1(text));
+        EXPECT_TRUE(m.hasMatch()) << text.toStdString();
+        thirdRead += m.captured(3) != "n/a";
+    }
+    EXPECT_GT(thirdRead, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(LineFaults, CollisionOnTheLine,

@@ -116,7 +116,7 @@ TEST(MonitorE2E, JunkRepliesAndSilenceAreLoggedAsMissingAndShownAsNotCurrent)
     const QByteArray first = text.left(text.indexOf('\n') + 1);
     EXPECT_TRUE(first.endsWith("    1    n/a   n/a   n/a    7    n/a\r\n")) << first.toStdString();
     for (char c : text)
-        EXPECT_TRUE(uchar(c) >= 0x20 && uchar(c) != 0x7F || c == '\r' || c == '\n') << int(uchar(c));
+        EXPECT_TRUE((uchar(c) >= 0x20 && uchar(c) != 0x7F) || c == '\r' || c == '\n') << int(uchar(c));
 
     // The tiles: nothing current; what came is shown with its control bytes as codes.
     for (const char* name : {"lblMDRe_0", "lblMDTemp_0", "lblMDPress_0", "lblMDRe_1"})

@@ -88,9 +88,10 @@ TEST(BusHealthTable, MarksTheDeviceWhoseLastPollWentUnanswered)
     ASSERT_EQ(view.rowCount(), 3);
     EXPECT_EQ(view.item(0, 3)->text(), "17");
     EXPECT_EQ(view.item(0, 4)->text(), "0");
-    EXPECT_EQ(view.item(0, 5)->text(), "09:05:07");
+    EXPECT_EQ(view.item(0, 5)->text(), "0") << "no collision";
+    EXPECT_EQ(view.item(0, 6)->text(), "09:05:07");
     EXPECT_EQ(view.item(1, 4)->text(), "2");
-    EXPECT_EQ(view.item(1, 5)->text(), "never");
+    EXPECT_EQ(view.item(1, 6)->text(), "never");
     EXPECT_EQ(view.item(2, 4)->text(), "-") << "not polled yet";
     EXPECT_NE(view.item(1, 0)->background(), view.item(0, 0)->background());
 

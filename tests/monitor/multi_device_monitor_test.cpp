@@ -170,7 +170,8 @@ TEST_F(MultiMonitor, ASilentDeviceTimesOutOnceAndThePollMovesOn)
         autoLog.onRecordingTick();
         EXPECT_EQ(visit().size(), 3);
         EXPECT_EQ(visit(), QStringList{"!0B,f"}) << "not asked for more once silent";
-        EXPECT_EQ(view.text("lblMDRe_1"), "");
+        EXPECT_EQ(view.text("lblMDRe_1"), QStringLiteral("\u2014")) << "never read";
+        EXPECT_FALSE(view.isEnabled("lblMDRe_1"));
         EXPECT_EQ(visit().size(), 3);
     }
     EXPECT_TRUE(prompts.asked.empty()) << prompts.messages().join('|').toStdString();
@@ -181,8 +182,9 @@ TEST_F(MultiMonitor, ASilentDeviceTimesOutOnceAndThePollMovesOn)
     EXPECT_EQ(health.at(1).replies, 9);
     EXPECT_EQ(health.at(3).lastGoodReply, clock.now());
 
-    // One line a pass, the silent device left out rather than logged with a reading it never sent.
-    const QByteArray line = "01/05/2026    10:00:00    1    5.0000   22.0   14.720    3    5.0000   22.0   14.720\r\n";
+    // One line a pass, the silent device in its place with a marker for each number it never sent.
+    const QByteArray line =
+        "01/05/2026    10:00:00    1    5.0000   22.0   14.720    2    n/a   n/a   n/a    3    5.0000   22.0   14.720\r\n";
     EXPECT_EQ(readFile(path("multi.log")), line + line + line);
 }
 

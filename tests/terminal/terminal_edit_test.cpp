@@ -5,7 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QTest>
 #include <QTextCursor>
 
@@ -30,7 +30,10 @@ TEST(TerminalEdit, IsTheBlueMonospaceTxtTermWithoutUndoHistory)
 {
     TerminalEdit edit;
     EXPECT_EQ(edit.objectName(), "txtTerm");
-    EXPECT_TRUE(QFontInfo(edit.font()).fixedPitch());
+    // Every glyph as wide as the next, whether or not the font is marked fixed-pitch.
+    const QFontMetricsF metrics(edit.font());
+    for (const QChar c : QStringLiteral("il.0M_ "))
+        EXPECT_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QLatin1Char('W'))) << c.toLatin1();
     EXPECT_EQ(edit.palette().color(QPalette::Text), QColor(Qt::blue));
     EXPECT_FALSE(edit.isUndoRedoEnabled());
 }

@@ -288,7 +288,9 @@ TEST_F(LinkTest, ASecondAnswerToOneCommandIsACollision)
         } else {
             port.receive(c.first + "\r\n" + c.second + "\r\n");
         }
-        EXPECT_EQ(link.replyText(), c.rs232 ? "5.000" : QString::fromLatin1(c.first.mid(4)));
+        if (!c.askBetween) { // asking 0B started a new reply
+            EXPECT_EQ(link.replyText(), c.rs232 ? "5.000" : QString::fromLatin1(c.first.mid(4)));
+        }
         EXPECT_EQ(link.statusText(), c.status);
         ASSERT_EQ(collisions.count(), 1);
         EXPECT_EQ(collisions.at(0).at(0).toULongLong(), id);
