@@ -500,8 +500,10 @@ TEST_F(SetupFileTest, ASaveKilledHalfWayLeavesNoTemporaryFileForLong)
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("\"1\",\"01\"");
-        if (aged)
+        f.flush(); // a write after the time is set would set it again
+        if (aged) {
             ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
     };
     writeFile(lineFor("1", "01"));
     make("setup.dat.Ab12Cd", true);  // left by a killed save
@@ -514,8 +516,8 @@ TEST_F(SetupFileTest, ASaveKilledHalfWayLeavesNoTemporaryFileForLong)
     ASSERT_TRUE(QDir(dir.path()).mkdir("setup.dat.Dr12Ab"));
 
     EXPECT_EQ(removeStaleSaveFiles(dir.path()), 1);
-    EXPECT_EQ(filesInDir(), (QStringList{"notes.dat.Ab12Cd", "outside", "setup.dat", "setup.dat.Ab12Cde",
-                                         "setup.dat.Dr12Ab", "setup.dat.Lk12Mn", "setup.dat.Xy34Zw", "setup.dat.bak"}));
+    EXPECT_EQ(filesInDir(), (QStringList{"notes.dat.Ab12Cd", "outside", "setup.dat", "setup.dat.Ab12Cde", "setup.dat.bak",
+                                         "setup.dat.Dr12Ab", "setup.dat.Lk12Mn", "setup.dat.Xy34Zw"}));
 }
 
 TEST_F(SetupFileTest, AnEmptyTableSaysWhenTheFileBesideTheProgramWasNotRead)
