@@ -24,6 +24,8 @@ void TerminalWindow::showDeviceProperties()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const MainListChange& change = dialog.logic().mainListChange();
+    if (change.wholeList)
+        cboCurUnit_->clear();
     for (int position : change.removed)
         if (const int index = cboCurUnit_->findData(position); index >= 0)
             cboCurUnit_->removeItem(index);

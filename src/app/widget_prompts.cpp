@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace nxf {
 
@@ -19,6 +20,8 @@ QMessageBox::StandardButton toStandard(PromptButton b)
     case PromptButton::Abort: return QMessageBox::Abort;
     case PromptButton::Retry: return QMessageBox::Retry;
     case PromptButton::Ignore: return QMessageBox::Ignore;
+    case PromptButton::Reload:
+    case PromptButton::Overwrite: break; // buttons of their own, not standard ones
     }
     return QMessageBox::Ok;
 }
@@ -45,6 +48,7 @@ QMessageBox::StandardButtons standardButtons(PromptButtons b)
     case PromptButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case PromptButtons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
     case PromptButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    case PromptButtons::ReloadOverwriteCancel: return QMessageBox::Cancel; // and two buttons of their own
     }
     return QMessageBox::Ok;
 }
@@ -76,9 +80,24 @@ PromptButton WidgetPrompts::message(const QString& text, const QString& title, P
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(standardIcon(icon), titleOrDefault(title), shown, standardButtons(buttons), parent_);
     box.setTextFormat(Qt::PlainText);
-    if (defaultButton)
+    QPushButton* reload = nullptr;
+    QPushButton* overwrite = nullptr;
+    if (buttons == PromptButtons::ReloadOverwriteCancel) {
+        reload = box.addButton(QObject::tr("Reload"), QMessageBox::AcceptRole);
+        overwrite = box.addButton(QObject::tr("Overwrite"), QMessageBox::DestructiveRole);
+    }
+    if (defaultButton == PromptButton::Reload && reload)
+        box.setDefaultButton(reload);
+    else if (defaultButton == PromptButton::Overwrite && overwrite)
+        box.setDefaultButton(overwrite);
+    else if (defaultButton)
         box.setDefaultButton(toStandard(*defaultButton));
-    return fromStandard(box.exec());
+    const int result = box.exec();
+    if (reload && box.clickedButton() == reload)
+        return PromptButton::Reload;
+    if (overwrite && box.clickedButton() == overwrite)
+        return PromptButton::Overwrite;
+    return fromStandard(result);
 }
 
 std::optional<QString> WidgetPrompts::input(const QString& prompt, const QString& title, const QString& defaultText)

@@ -5,13 +5,17 @@
 #include "commands/command_set.h"
 #include "common/event_wait.h"
 #include "common/number_text.h"
+#include "common/program_dir.h"
+#include "port/settings_store.h"
 #include "registry/device_info.h"
 #include "registry/device_sync.h"
+#include "registry/setup_file.h"
 #include "terminal/terminal_controller.h"
 #include "terminal/terminal_edit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -27,7 +31,11 @@ void TerminalWindow::startUp()
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
+    if (const QString problem = services_.store.readProblem(); !problem.isEmpty())
+        services_.prompts.error(problem);
     port_->loadPortSettings();
+    // Temporary files of a save that was killed half-way; nothing else reads them.
+    removeStaleSaveFiles(programDir());
     const DeviceTableLoad load = LoadDeviceTable(registry_);
     fillDeviceList(load);
     port_->loadTiming();
@@ -50,9 +58,14 @@ void TerminalWindow::startUp()
     link_->forgetStatusReply();
     commands_->units.unitUploadFailed = 0;
 
-    if (!load.problems.isEmpty())
+    if (!load.failure.isEmpty())
+        services_.prompts.error(load.failure);
+    else if (!load.problems.isEmpty())
         services_.prompts.error(tr("Some lines of %1 were not used:\n\n%2")
-                                    .arg(setupFilePath(programDir()), load.problems.join(QLatin1Char('\n'))));
+                                    .arg(setupFilePath(programDir()), summarizeProblems(load.problems)));
+    else if (const QString note = setupFileElsewhere(programDir(), QCoreApplication::applicationDirPath());
+             load.items.empty() && !note.isEmpty())
+        services_.prompts.error(note);
 
     // With no port the window stays usable; the open reported why.
     if (!services_.port.isOpen() && !port_->ToggleOpen())

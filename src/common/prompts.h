@@ -8,8 +8,9 @@
 namespace nxf {
 
 enum class PromptIcon { None, Information, Exclamation, Question, Critical };
-enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, AbortRetryIgnore, RetryCancel };
-enum class PromptButton { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
+// ReloadOverwriteCancel: a file changed on disk since it was read; take it, or replace it.
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, AbortRetryIgnore, RetryCancel, ReloadOverwriteCancel };
+enum class PromptButton { Ok, Cancel, Yes, No, Abort, Retry, Ignore, Reload, Overwrite };
 
 class Prompts {
 public:

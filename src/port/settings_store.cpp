@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 
+#include <QDir>
 #include <QHash>
 
 namespace nxf {
@@ -46,6 +47,19 @@ QString SettingsStore::read(const QString& fullKey, const QString& fallback) con
     if (v.typeId() == QMetaType::QStringList)
         return v.toStringList().join(u',');
     return v.toString();
+}
+
+QString SettingsStore::readProblem() const
+{
+    QString what;
+    switch (settings_->status()) {
+    case QSettings::NoError: return {};
+    case QSettings::AccessError: what = QStringLiteral("cannot be read"); break;
+    case QSettings::FormatError: what = QStringLiteral("is damaged"); break;
+    }
+    return QStringLiteral("The settings file %1 %2. The default settings are used instead (among them RS-232 "
+                          "point to point on Com1), and changes may not be kept.")
+        .arg(QDir::toNativeSeparators(settings_->fileName()), what);
 }
 
 QString SettingsStore::text(const QString& key) const

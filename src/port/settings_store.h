@@ -59,6 +59,10 @@ public:
     void setPortPath(int n, const QString& path);
     static QString defaultPortPath(int n);
 
+    // Empty when the store was read as it is; otherwise a warning naming the file that could not
+    // be read or is damaged, and that the defaults are used instead.
+    QString readProblem() const;
+
     // Writes pending changes; false when the store cannot be written.
     bool sync();
     QString fileName() const { return settings_->fileName(); }

@@ -368,6 +368,18 @@ bool DeviceProperties::ok()
 {
     if (busy())
         return false;
+    if (setupFileChanged(registry_, directory_)) {
+        const QPointer<DeviceProperties> alive(this);
+        const PromptButton answer = runner_.prompts().message(
+            QStringLiteral("%1 was changed by another program since it was read. Reload it (your changes in "
+                           "this dialog are lost) or overwrite it with this table?")
+                .arg(QLatin1String(kSetupFileName)),
+            CommandRunner::kTitle, PromptButtons::ReloadOverwriteCancel, PromptIcon::Exclamation, PromptButton::Cancel);
+        if (!alive || (answer != PromptButton::Reload && answer != PromptButton::Overwrite))
+            return false;
+        if (answer == PromptButton::Reload)
+            return reloadChangedFile();
+    }
     const DeviceTableSave saved = SaveDeviceTable(registry_, dialogCount, directory_);
     if (!saved.ok) {
         runner_.prompts().message(saved.error, CommandRunner::kTitle, PromptButtons::Ok, PromptIcon::Exclamation);
@@ -385,13 +397,31 @@ bool DeviceProperties::ok()
     return true;
 }
 
+bool DeviceProperties::reloadChangedFile()
+{
+    const QStringList problems = ReloadDeviceTable(registry_, directory_);
+    if (!problems.isEmpty())
+        runner_.prompts().message(summarizeProblems(problems), CommandRunner::kTitle, PromptButtons::Ok,
+                                  PromptIcon::Exclamation);
+    // A file that could not be read is still not the table held here: the dialog stays open.
+    if (setupFileChanged(registry_, directory_))
+        return false;
+    // What was chosen here to send goes with the rest of the dialog's changes.
+    registry_.clearPendingFlags();
+    change_ = {};
+    change_.wholeList = true;
+    for (int p : registry_.configuredPositions())
+        change_.added.push_back({registry_.entry(p).number, p});
+    return true;
+}
+
 bool DeviceProperties::cancel()
 {
     if (busy())
         return false;
     const QStringList problems = ReloadDeviceTable(registry_, directory_);
     if (!problems.isEmpty())
-        runner_.prompts().message(problems.join(QLatin1Char('\n')), CommandRunner::kTitle, PromptButtons::Ok,
+        runner_.prompts().message(summarizeProblems(problems), CommandRunner::kTitle, PromptButtons::Ok,
                                   PromptIcon::Exclamation);
     return true;
 }

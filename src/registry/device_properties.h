@@ -25,9 +25,11 @@ namespace nxf {
 
 // What OK changes in the main window's device list cboCurUnit: the items of removed positions go,
 // the added devices (in position order) come; then the list shows the current device again.
+// With wholeList the list is emptied first and `added` is all of it (the table was re-read).
 struct MainListChange {
     std::vector<int> removed;
     std::vector<DeviceListItem> added;
+    bool wholeList = false;
     bool operator==(const MainListChange&) const = default;
 };
 
@@ -70,7 +72,9 @@ public:
     void remove();
     // True when the table was saved and the dialog closes; mainListChange() then says what the
     // main window's list must change. A file that cannot be written is reported and the dialog
-    // stays open, so nothing typed is lost.
+    // stays open, so nothing typed is lost. When setup.dat changed on disk since it was read (a
+    // second copy of the program saved), the user chooses: reload it (the dialog's changes go and
+    // the dialog closes on the file's table), overwrite it, or go back to the dialog.
     bool ok();
     // Restores the table from the file (the dialog then closes). Refused (false) while an
     // exchange waits.
@@ -84,6 +88,7 @@ signals:
     void deviceListFocusRequested();
 
 private:
+    bool reloadChangedFile();
     void nameEdited(const QString& text);
     void addressEdited(const QString& text);
     void selectListItemFor(int position);

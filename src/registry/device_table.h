@@ -2,6 +2,8 @@
 // The table of configured instruments: a persisted identity record and a run-time mirror per
 // position 1-64, and the registry's shared state. QtCore only.
 
+#include "common/regular_file.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <array>
@@ -107,6 +109,9 @@ public:
     // Which position each line of setup.dat belongs to, as last loaded or saved. The re-read puts
     // the lines back there, so positions keep their meaning while removals leave gaps.
     std::vector<int> filePositions;
+    // setup.dat as last loaded, saved or re-read: a save first checks that nobody (another copy of
+    // the program, an editor) changed it since, so it does not silently undo their work.
+    FileStamp setupFileStamp;
 
     static bool isValidPosition(int p) { return p >= 1 && p <= kMaxDevices; }
 

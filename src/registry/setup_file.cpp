@@ -1,9 +1,13 @@
 #include "registry/setup_file.h"
 
 #include "common/number_text.h"
+#include "common/regular_file.h"
 #include "common/wire_text.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
@@ -166,6 +170,7 @@ struct FileContents {
     std::vector<DeviceEntry> entries;
     QStringList problems;
     QString failure; // set when the file exists but could not be read
+    FileStamp stamp;
 };
 
 QString lineProblem(int lineNo, const QString& what)
@@ -197,18 +202,13 @@ void takeLine(DeviceTableText& out, int lineNo, const QString& line)
 FileContents readSetupFile(const QString& path)
 {
     FileContents out;
-    QFile file(path);
-    if (!file.exists())
-        return out;
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        out.failure = QStringLiteral("%1 cannot be read (%2): %3.")
-                          .arg(QLatin1String(kSetupFileName), QDir::toNativeSeparators(path), file.errorString());
+    const FileRead read = readRegularFile(path, kSetupFileMaxBytes, QStringLiteral("a device table"));
+    if (read.outcome == FileRead::Outcome::Refused) {
+        out.failure = read.problem;
         return out;
     }
-    DeviceTableText table = parseDeviceTable(bytes);
+    out.stamp = read.stamp;
+    DeviceTableText table = parseDeviceTable(read.bytes);
     out.entries = std::move(table.entries);
     out.problems = std::move(table.problems);
     return out;
@@ -226,6 +226,19 @@ std::vector<int> reloadPositions(const std::vector<int>& filePositions)
         if (std::find(out.begin(), out.end(), p) == out.end())
             out.push_back(p);
     return out;
+}
+
+// What a save leaves on disk, read back so the time is the file system's own.
+FileStamp stampAfterSave(const QString& path, const QByteArray& written)
+{
+    const FileRead read = readRegularFile(path, kSetupFileMaxBytes, QStringLiteral("a device table"));
+    if (read.ok())
+        return read.stamp;
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.size = written.size();
+    stamp.sha256 = QCryptographicHash::hash(written, QCryptographicHash::Sha256);
+    return stamp;
 }
 
 } // namespace
@@ -305,7 +318,7 @@ DeviceTableLoad LoadDeviceTable(DeviceRegistry& registry, const QString& directo
     registry.filePositions.clear();
     std::vector<DeviceEntry> entries = file.entries;
     if (!file.failure.isEmpty()) {
-        out.problems << file.failure + QStringLiteral(" The device table starts empty.");
+        out.failure = file.failure + QStringLiteral(" The device table starts empty.");
         entries.clear();
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -317,6 +330,7 @@ DeviceTableLoad LoadDeviceTable(DeviceRegistry& registry, const QString& directo
     }
     registry.deviceCount = qint16(entries.size());
     registry.clearPendingFlags();
+    registry.setupFileStamp = file.stamp;
     return out;
 }
 
@@ -356,9 +370,58 @@ DeviceTableSave SaveDeviceTable(DeviceRegistry& registry, int count, const QStri
         return out;
     }
     registry.filePositions = positions;
+    registry.setupFileStamp = stampAfterSave(path, bytes);
     out.ok = true;
     out.linesWritten = int(positions.size());
     return out;
+}
+
+QString summarizeProblems(const QStringList& problems)
+{
+    QStringList shown = problems.mid(0, kProblemsShown);
+    if (problems.size() > kProblemsShown)
+        shown << QStringLiteral("... and %1 more problems.").arg(problems.size() - kProblemsShown);
+    return shown.join(u'\n');
+}
+
+QString setupFileElsewhere(const QString& directory, const QString& executableDir)
+{
+    const QFileInfo used(directory);
+    const QFileInfo beside(executableDir);
+    if (used.canonicalFilePath() == beside.canonicalFilePath() || QFileInfo::exists(setupFilePath(directory))
+        || !QFileInfo::exists(setupFilePath(executableDir)))
+        return {};
+    return QStringLiteral("The device table is empty: the program cannot write to its own directory %1, so it "
+                          "keeps its files in %2, and there is no %3 there. The %3 in %1 was not read; copy it "
+                          "to %2 to use it.")
+        .arg(QDir::toNativeSeparators(executableDir), QDir::toNativeSeparators(directory),
+             QLatin1String(kSetupFileName));
+}
+
+bool setupFileChanged(const DeviceRegistry& registry, const QString& directory)
+{
+    const FileRead now = readRegularFile(setupFilePath(directory), kSetupFileMaxBytes, QStringLiteral("a device table"));
+    // A file that can no longer be read is not the one that was read.
+    if (now.outcome == FileRead::Outcome::Refused)
+        return true;
+    return !now.stamp.sameContent(registry.setupFileStamp);
+}
+
+int removeStaleSaveFiles(const QString& directory)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(QLatin1String(kSetupFileName))));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-60);
+    const QDir dir(directory);
+    int removed = 0;
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks)) {
+        if (!pattern.match(info.fileName()).hasMatch() || info.isSymLink() || !info.isFile()
+            || info.lastModified() > before)
+            continue;
+        if (QFile::remove(info.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 QStringList ReloadDeviceTable(DeviceRegistry& registry, const QString& directory)
@@ -379,6 +442,7 @@ QStringList ReloadDeviceTable(DeviceRegistry& registry, const QString& directory
     registry.devices = table;
     registry.deviceCount = qint16(file.entries.size());
     registry.filePositions = placed;
+    registry.setupFileStamp = file.stamp;
     return problems;
 }
 

@@ -21,6 +21,13 @@
 namespace nxf {
 
 inline constexpr char kSetupFileName[] = "setup.dat";
+// The largest setup.dat read. The writer's longest line is three quoted texts, four 16-bit numbers
+// of at most six characters, a factor written without exponent (at most 309 digits, a sign and a
+// point), seven commas and CR LF: about 350 bytes beside the texts. 64 lines of 1 KiB leave room
+// for long names and hand-edited blanks; anything larger is not a device table.
+inline constexpr qint64 kSetupFileMaxBytes = 64 * 1024;
+// How many problems of a bad file a message lists before it says how many more there are.
+inline constexpr int kProblemsShown = 5;
 
 QString setupFilePath(const QString& directory);
 
@@ -50,7 +57,8 @@ QByteArray setupFileLine(const DeviceEntry& entry);
 
 struct DeviceTableLoad {
     std::vector<DeviceListItem> items; // in position order
-    QStringList problems;              // one sentence each, for the user
+    QStringList problems;              // lines not used, one sentence each, for the user
+    QString failure;                   // why the file was not read at all (the table is then empty)
 };
 
 struct DeviceTableSave {
@@ -67,6 +75,23 @@ DeviceTableLoad LoadDeviceTable(DeviceRegistry& registry, const QString& directo
 // never more than 64). An entry that cannot be written (see entryProblem) fails the whole save.
 // The file is replaced in one step, so a failed save leaves the previous one as it was.
 DeviceTableSave SaveDeviceTable(DeviceRegistry& registry, int count, const QString& directory = programDir());
+
+// The first kProblemsShown problems, one a line, and "... and N more problems." after them, so a
+// message about a file of any size stays small.
+QString summarizeProblems(const QStringList& problems);
+
+// When the program keeps its files in `directory` because it cannot write `executableDir`, and
+// setup.dat lies only beside the executable: a sentence saying why the table is empty and what to
+// do. Empty otherwise.
+QString setupFileElsewhere(const QString& directory, const QString& executableDir);
+
+// Whether setup.dat on disk is no longer what the registry last loaded, saved or re-read.
+bool setupFileChanged(const DeviceRegistry& registry, const QString& directory = programDir());
+
+// Removes the temporary files a save killed half-way leaves beside setup.dat ("setup.dat." and
+// six letters or digits): only regular files, and only those older than a minute, so a save
+// another copy is making at this moment keeps its file. Returns how many were removed.
+int removeStaleSaveFiles(const QString& directory = programDir());
 
 // Undoes unsaved edits of the entries: re-reads the file into `devices` and sets `deviceCount`;
 // touches nothing else. Each line goes back to the position it was loaded into or saved from, so

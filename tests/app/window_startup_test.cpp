@@ -1,18 +1,22 @@
-// Start-up of the main window against simulated instruments: which device the list shows, and
-// which instrument is read back.
+// Start-up of the main window against simulated instruments: which device the list shows, which
+// instrument is read back, and what it says of a setup.dat or a settings file it cannot use.
 #include "app/main_window.h"
 #include "common/program_dir.h"
 #include "port/settings_store.h"
 #include "support/fake_clock.h"
+#include "support/fifo_watchdog.h"
 #include "support/scripted_prompts.h"
 #include "support/sim_bus_line.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
+#include <optional>
 
 using namespace nxf;
 using namespace nxf::test;
@@ -42,6 +46,8 @@ protected:
         window = std::make_unique<TerminalWindow>(AppServices{line.port, store, prompts, clock});
         window->startUp();
     }
+    // Messages that speak of setup.dat (the missing port says its own).
+    QStringList setupMessages() const { return prompts.messages().filter("setup.dat"); }
     QComboBox* list() const { return window->findChild<QComboBox*>("cboCurUnit"); }
     QString panel(const char* key) const
     {
@@ -101,6 +107,93 @@ TEST_F(WindowStartUp, ADeviceDisabledForCommunicationIsNotTalkedTo)
     start(line, "\"1\",\"0A\",\"NXF\",1,1,1,0,0\r\n", "True", "1");
     EXPECT_TRUE(line.responder.commands.isEmpty());
     EXPECT_EQ(panel("FSF"), "FSF: 100");
+}
+
+TEST_F(WindowStartUp, ASetupFileThatCannotBeADeviceTableIsRefusedInAFewLines)
+{
+    const QString path = dir.filePath("setup.dat");
+    QByteArray thirtyThousandBadLines;
+    for (int i = 0; i < 30000; ++i)
+        thirtyThousandBadLines += "x\n";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* said;
+    } cases[] = {
+        {"a FIFO", [] {}, "is not a regular file (a FIFO)"},
+        {"a link to /dev/zero", [&] { QFile::link("/dev/zero", path); }, "is not a regular file (a character device)"},
+        {"a directory", [&] { QDir(dir.path()).mkdir("setup.dat"); }, "is not a regular file (a directory)"},
+        {"a sparse file of 1 GB",
+         [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(qint64(1) << 30));
+         },
+         "is 1.0 GB; a device table is never larger than 64 kB"},
+        {"100 000 bad lines",
+         [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             for (int i = 0; i < 100; ++i)
+                 f.write(QByteArray(1000 * 6, 'x').replace("xxxxxx", "bad\"\r\n")); // 1000 lines
+         },
+         "is 585.9 kB; a device table is never larger than 64 kB"},
+        {"30 000 bad lines within the size",
+         [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(thirtyThousandBadLines) > 0);
+         },
+         "... and 29995 more problems."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<FifoWatchdog> fifo;
+        if (QByteArray(c.what) == "a FIFO")
+            fifo.emplace(path);
+        c.make();
+        SimBusLine line({"0A"});
+        line.port.failOpen = true;
+        start(line, QByteArray(), "False", "1");
+        const QStringList said = setupMessages();
+        ASSERT_EQ(said.size(), 1) << said.join("\n---\n").left(2000).toStdString();
+        EXPECT_TRUE(said[0].contains(c.said)) << said[0].toStdString();
+        EXPECT_LE(said[0].count('\n'), 10);
+        EXPECT_LE(said[0].size(), 1000);
+        EXPECT_EQ(list()->count(), 0);
+        if (fifo) {
+            EXPECT_FALSE(fifo->fired()) << "start-up waited for a writer";
+        }
+        window.reset();
+        prompts.asked.clear();
+        fifo.reset();
+        QFile::remove(path);
+        QDir(dir.path()).rmdir("setup.dat");
+    }
+}
+
+TEST_F(WindowStartUp, ASettingsFileThatCannotBeReadIsNamedOnceAndTheDefaultsAreUsed)
+{
+    for (const bool asDirectory : {false, true}) {
+        SCOPED_TRACE(asDirectory ? "a directory where the file should be" : "a damaged file");
+        const QString path = dir.filePath(asDirectory ? "settings-dir.ini" : "damaged.ini");
+        if (asDirectory) {
+            QDir(dir.path()).mkdir("settings-dir.ini");
+        } else {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[Properties\nInterface=False\n");
+        }
+        SettingsStore unreadable{std::make_unique<QSettings>(path, QSettings::IniFormat)};
+        SimBusLine line({"0A"});
+        line.port.failOpen = true;
+        window = std::make_unique<TerminalWindow>(AppServices{line.port, unreadable, prompts, clock});
+        window->startUp();
+        const QStringList said = prompts.messages().filter(QDir::toNativeSeparators(path));
+        ASSERT_EQ(said.size(), 1) << prompts.messages().join("\n").toStdString();
+        EXPECT_TRUE(said[0].contains(asDirectory ? "cannot be read" : "is damaged")) << said[0].toStdString();
+        EXPECT_TRUE(said[0].contains("default settings are used")) << said[0].toStdString();
+        window.reset();
+        prompts.asked.clear();
+    }
 }
 
 } // namespace

@@ -215,8 +215,9 @@ TEST_F(DeviceTableEdit, OkSavesTheEditsAndAFileThatCannotBeWrittenKeepsTheDialog
     props.optionChosen("optCRC", 1);
     DeviceProperties unwritable(runner, mainView, dialogView, QDir(dir.path()).filePath("missing/dir"));
     unwritable.open();
+    prompts.answer(PromptButton::Overwrite); // there is no file there to overwrite
     EXPECT_FALSE(unwritable.ok());
-    ASSERT_EQ(told().size(), 1);
+    ASSERT_EQ(told().size(), 2);
     EXPECT_EQ(prompts.asked.back().icon, PromptIcon::Exclamation);
     EXPECT_EQ(fileBytes(), kTwoDevices);
 
@@ -321,6 +322,61 @@ TEST_F(DeviceTableEdit, AnEmptyTableShowsNoDeviceToEditUntilOneIsAdded)
     ASSERT_TRUE(props.ok());
     EXPECT_EQ(fileBytes(), "\"1\",\"0A\",\"NXF\",1,1,1,0,1\r\n");
     EXPECT_EQ(props.mainListChange(), (MainListChange{{}, {{"1", 1}}}));
+}
+
+// Two copies of the program on one setup.dat: each holds the table it read, and an OK must not
+// silently put back what the other one saved meanwhile.
+TEST_F(DeviceTableEdit, OkAsksBeforeOverwritingWhatAnotherCopySaved)
+{
+    const QByteArray theirs = "\"1\",\"0A\",\"NXF\",1,1,1,0,1\r\n\"7\",\"0B\",\"Theirs\",1,1,1,0,1\r\n"
+                              "\"9\",\"0C\",\"NXF\",1,1,1,0,0\r\n";
+    const QByteArray ours = "\"1\",\"0A\",\"Ours\",1,1,1,0,1\r\n\"7\",\"0B\",\"Line B\",1,1,1,0,1\r\n";
+    struct Case {
+        const char* what;
+        PromptButton answer;
+        bool closes;
+        QByteArray file;
+        QString firstName;
+    } cases[] = {
+        {"cancel: back to the dialog", PromptButton::Cancel, false, theirs, "Ours"},
+        {"overwrite", PromptButton::Overwrite, true, ours, "Ours"},
+        {"reload", PromptButton::Reload, true, theirs, "NXF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeSetup(kTwoDevices);
+        told();
+        DeviceRegistry otherCopy;
+        LoadDeviceTable(otherCopy, dir.path());
+        otherCopy.entry(2).name = "Theirs";
+        otherCopy.entry(3) = DeviceEntry::newDevice("9", "0C");
+        ASSERT_TRUE(SaveDeviceTable(otherCopy, 3, dir.path()).ok);
+
+        props.open();
+        props.textEdited("txtName", "Ours");
+        props.listChosen("cboEUnit", 3);
+        prompts.answer(c.answer);
+        EXPECT_EQ(props.ok(), c.closes);
+        const QStringList asked = told();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0], "setup.dat was changed by another program since it was read. Reload it (your changes "
+                            "in this dialog are lost) or overwrite it with this table?");
+        EXPECT_EQ(prompts.asked.back().buttons, PromptButtons::ReloadOverwriteCancel);
+        EXPECT_EQ(fileBytes(), c.file);
+        EXPECT_EQ(registry.entry(1).name, c.firstName);
+        if (c.answer == PromptButton::Reload) {
+            EXPECT_EQ(registry.deviceCount, 3);
+            EXPECT_EQ(registry.entry(2).name, "Theirs");
+            EXPECT_EQ(props.mainListChange(), (MainListChange{{}, {{"1", 1}, {"7", 2}, {"9", 3}}, true}));
+            EXPECT_EQ(registry.engUnitPending[0], DeviceRegistry::kFlagClear);
+        }
+        // What this copy now holds is what is on disk: the next OK saves without asking.
+        if (c.closes) {
+            props.open();
+            EXPECT_TRUE(props.ok());
+            EXPECT_TRUE(told().empty());
+        }
+    }
 }
 
 } // namespace

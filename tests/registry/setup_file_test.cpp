@@ -331,8 +331,9 @@ TEST_F(SetupFileTest, MissingFileIsAnEmptyTableAndUnreadableIsReported)
     const DeviceTableLoad unreadable = load(reg);
     EXPECT_EQ(reg.deviceCount, 0);
     EXPECT_TRUE(reg.configuredPositions().empty());
-    ASSERT_EQ(unreadable.problems.size(), 1);
-    EXPECT_TRUE(unreadable.problems[0].startsWith("setup.dat cannot be read")) << unreadable.problems[0].toStdString();
+    EXPECT_TRUE(unreadable.problems.isEmpty());
+    EXPECT_EQ(unreadable.failure, QDir::toNativeSeparators(path())
+                                      + " is not a regular file (a directory). The device table starts empty.");
 }
 
 TEST_F(SetupFileTest, UnwritableEntryIsRefusedAndTheFileKept)
@@ -490,4 +491,51 @@ TEST_F(SetupFileTest, ReloadOfAnUnreadableFileLeavesTheTable)
     EXPECT_TRUE(problems[0].contains("left as it was"));
     EXPECT_EQ(summary(reg), (QStringList{"1:1|01|edited"}));
     EXPECT_EQ(reg.deviceCount, 1);
+}
+
+TEST_F(SetupFileTest, ASaveKilledHalfWayLeavesNoTemporaryFileForLong)
+{
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    const auto make = [&](const QString& name, bool aged) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\"1\",\"01\"");
+        f.flush(); // a write after the time is set would set it again
+        if (aged) {
+            ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+    };
+    writeFile(lineFor("1", "01"));
+    make("setup.dat.Ab12Cd", true);  // left by a killed save
+    make("setup.dat.Xy34Zw", false); // another copy is saving right now
+    make("setup.dat.bak", true);
+    make("setup.dat.Ab12Cde", true);
+    make("notes.dat.Ab12Cd", true);
+    make("outside", true);
+    ASSERT_TRUE(QFile::link(dir.filePath("outside"), dir.filePath("setup.dat.Lk12Mn")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("setup.dat.Dr12Ab"));
+
+    EXPECT_EQ(removeStaleSaveFiles(dir.path()), 1);
+    EXPECT_EQ(filesInDir(), (QStringList{"notes.dat.Ab12Cd", "outside", "setup.dat", "setup.dat.Ab12Cde", "setup.dat.bak",
+                                         "setup.dat.Dr12Ab", "setup.dat.Lk12Mn", "setup.dat.Xy34Zw"}));
+}
+
+TEST_F(SetupFileTest, AnEmptyTableSaysWhenTheFileBesideTheProgramWasNotRead)
+{
+    QTemporaryDir beside;
+    QFile f(setupFilePath(beside.path()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(lineFor("1", "01"));
+    f.close();
+
+    const QString note = setupFileElsewhere(dir.path(), beside.path());
+    EXPECT_TRUE(note.contains("cannot write to its own directory " + beside.path())) << note.toStdString();
+    EXPECT_TRUE(note.contains("keeps its files in " + dir.path())) << note.toStdString();
+
+    EXPECT_EQ(setupFileElsewhere(beside.path(), beside.path()), "");
+    writeFile("");
+    EXPECT_EQ(setupFileElsewhere(dir.path(), beside.path()), ""); // the one in use is there
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QFile::remove(setupFilePath(beside.path())));
+    EXPECT_EQ(setupFileElsewhere(dir.path(), beside.path()), ""); // a first start
 }

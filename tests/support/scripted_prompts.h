@@ -78,7 +78,8 @@ private:
         case PromptButtons::YesNo:
         case PromptButtons::YesNoCancel: return PromptButton::No;
         case PromptButtons::AbortRetryIgnore: return PromptButton::Ignore;
-        case PromptButtons::RetryCancel: return PromptButton::Cancel;
+        case PromptButtons::RetryCancel:
+        case PromptButtons::ReloadOverwriteCancel: return PromptButton::Cancel;
         default: return PromptButton::Ok;
         }
     }

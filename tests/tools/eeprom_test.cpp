@@ -5,7 +5,12 @@
 #include "tools/eeprom/eeprom_export.h"
 #include "tools/eeprom/eeprom_import.h"
 
+#include "support/fifo_watchdog.h"
+
+#include <QDir>
 #include <QSignalSpy>
+#include <functional>
+#include <optional>
 
 using namespace nxf;
 using namespace nxf::test;
@@ -186,6 +191,45 @@ TEST_F(EepromTest, RefusedFilesNameTheirLineAndWriteNothing)
         importer.upload();
         EXPECT_TRUE(port.written.isEmpty());
         EXPECT_EQ(prompts.messages().last(), "Open an EEPROM table file first.\rNothing has been written to the instrument.");
+    }
+}
+
+TEST_F(EepromTest, AFileThatCannotBeATableIsRefusedWithoutWaitingOrReadingIt)
+{
+    const QString path = dir.filePath("chosen.epr");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* said;
+    } cases[] = {
+        {"a FIFO", [] {}, "is not a regular file (a FIFO)."},
+        {"a link to /dev/zero", [&] { QFile::link("/dev/zero", path); }, "is not a regular file (a character device)."},
+        {"a directory", [&] { QDir(dir.path()).mkdir("chosen.epr"); }, "is not a regular file (a directory)."},
+        {"a sparse file of 1 GB",
+         [&] {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(qint64(1) << 30));
+         },
+         "is 1.0 GB; an EEPROM table file is never larger than 64 kB."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.asked.clear();
+        std::optional<FifoWatchdog> fifo;
+        if (QByteArray(c.what) == "a FIFO")
+            fifo.emplace(path);
+        c.make();
+        EepromImport importer(session);
+        EXPECT_FALSE(importer.openPath(path));
+        ASSERT_EQ(prompts.messages().size(), 1);
+        EXPECT_EQ(prompts.messages()[0], QDir::toNativeSeparators(path) + " " + c.said);
+        EXPECT_FALSE(importer.view.isEnabled("cmdUpload"));
+        if (fifo) {
+            EXPECT_FALSE(fifo->fired()) << "opening waited for a writer";
+        }
+        fifo.reset();
+        QFile::remove(path);
+        QDir(dir.path()).rmdir("chosen.epr");
     }
 }
 

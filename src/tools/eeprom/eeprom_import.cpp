@@ -1,9 +1,10 @@
 #include "tools/eeprom/eeprom_import.h"
 
 #include "common/program_dir.h"
+#include "common/regular_file.h"
 #include "tools/eeprom/eeprom_export.h"
 
-#include <QFile>
+#include <QDir>
 
 namespace nxf {
 
@@ -50,13 +51,15 @@ void EepromImport::openFile()
 
 bool EepromImport::openPath(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        session_.prompts().error(file.errorString());
+    // A table is 109 lines of about 40 bytes; 64 KiB leaves room for any padding a hand edit adds.
+    const FileRead file = readRegularFile(path, 64 * 1024, QStringLiteral("an EEPROM table file"));
+    if (!file.ok()) {
+        session_.prompts().error(file.outcome == FileRead::Outcome::Missing
+                                     ? QStringLiteral("%1 does not exist.").arg(QDir::toNativeSeparators(path))
+                                     : file.problem);
         return false;
     }
-    // More than a table's worth is refused anyway; no need to read a huge file whole.
-    const EepromFileRead read = readEepromFile(file.read(64 * 1024));
+    const EepromFileRead read = readEepromFile(file.bytes);
     if (!read.table) {
         session_.tell(QStringLiteral("The file cannot be imported: line %1: %2.\r%3\r"
                                      "Nothing has been written to the instrument.")
