@@ -65,6 +65,10 @@ CommandLink::CommandLink(SerialPort& port, Prompts& prompts, Clock& clock, QObje
         statusClearTimer_->stop();
     });
     connect(&transmitGuard_, &QTimer::timeout, this, &CommandLink::onTransmitGuard);
+    settleTimer_.setSingleShot(true);
+    settleTimer_.setTimerType(Qt::PreciseTimer);
+    settleTimer_.setInterval(kCollisionSettleMs);
+    connect(&settleTimer_, &QTimer::timeout, this, &CommandLink::endSettling);
     connect(&port_, &SerialPort::notification, this, &CommandLink::handleNotification);
     connect(&port_, &SerialPort::closed, this, &CommandLink::onPortClosed);
 }
@@ -253,8 +257,14 @@ void CommandLink::acceptReply(const QString& line, qsizetype prefixAt)
     linkFree_ = true;
     // Answered in order: nothing older is still to come from this instrument.
     lateReplies_.remove(lateKey(awaitedCommand_));
-    answered_.insert(lateKey(awaitedCommand_), {exchangeId_, awaitedCommand_, prefixAt > 0 ? line.mid(prefixAt) : line,
-                                                QDeadlineTimer(lateReplyGraceMs_, Qt::PreciseTimer), false});
+    const QString key = lateKey(awaitedCommand_);
+    answered_.insert(key, {exchangeId_, awaitedCommand_, prefixAt > 0 ? line.mid(prefixAt) : line,
+                           QDeadlineTimer(lateReplyGraceMs_, Qt::PreciseTimer), false});
+    const auto watched = colliding_.constFind(key);
+    if (watched != colliding_.cend() && !watched->hasExpired()) {
+        settling_ = true;
+        settleTimer_.start();
+    }
     if (prefixAt > 0)
         showLineFault(QStringLiteral("Status: Stray characters %1 ignored before %2")
                           .arg(visibleText(line.left(prefixAt)), visibleText(line.mid(prefixAt))));
@@ -295,6 +305,7 @@ bool CommandLink::reportCollision(const QString& key, const QString& line)
         return false;
     const bool firstTime = !it->collided;
     it->collided = true;
+    colliding_.insert(key, QDeadlineTimer(kCollisionWatchMs));
     const Answered first = *it;
     const QString from = key.isEmpty() ? QString() : QStringLiteral("from %1 ").arg(key.mid(1, 2));
     showLineFault(QStringLiteral("Status: Two answers %1to %2 (collision on the line): %3 / %4")
@@ -355,8 +366,20 @@ void CommandLink::endExchange()
     emit stateChanged();
 }
 
+void CommandLink::endSettling()
+{
+    settleTimer_.stop();
+    if (!settling_)
+        return;
+    settling_ = false;
+    emit stateChanged();
+}
+
 void CommandLink::onPortClosed()
 {
+    settling_ = false;
+    settleTimer_.stop();
+    colliding_.clear();
     // A reply can no longer come: end any wait for it at once, with no reply. Nothing owed on the
     // old line is expected on the next one.
     lateReplies_.clear();
@@ -371,7 +394,7 @@ void CommandLink::onPortClosed()
 
 void CommandLink::waitForLink()
 {
-    waitUntil(this, &CommandLink::stateChanged, [this] { return linkFree_ || !awaitingReply_; });
+    waitUntil(this, &CommandLink::stateChanged, [this] { return (linkFree_ || !awaitingReply_) && !settling_; });
 }
 
 void CommandLink::waitForReply()
@@ -418,7 +441,7 @@ std::optional<QString> CommandLink::awaitLine()
                 line = replyText_;
             taken = true;
         }
-        return true;
+        return !settling_;
     });
     return line;
 }

@@ -57,6 +57,11 @@ public:
     static constexpr int kReceiveBufferLimit = 4096;
     // How long after a time-out the instrument's late reply is still expected.
     static constexpr int kLateReplyGraceMs = 1000;
+    // After a collision the address is watched for a while: each answer from it is held this long
+    // before the exchange ends, so that a second answer is seen with its exchange instead of being
+    // taken for the answer to the next command. Longer than a reply line takes at 1200 baud.
+    static constexpr int kCollisionSettleMs = 200;
+    static constexpr int kCollisionWatchMs = 30000;
 
     CommandLink(SerialPort& port, Prompts& prompts, Clock& clock, QObject* parent = nullptr);
 
@@ -193,6 +198,7 @@ private:
     void acceptReply(const QString& line, qsizetype prefixAt);
     bool setAsideLate(const QString& key, const QString& line);
     bool reportCollision(const QString& key, const QString& line);
+    void endSettling();
     QString lateKey(const QString& framedCommand) const;
     void endExchange();
     void giveUpReply();
@@ -229,6 +235,9 @@ private:
         bool collided = false;
     };
     QHash<QString, Answered> answered_;
+    QHash<QString, QDeadlineTimer> colliding_; // addresses watched after a collision, by lateKey()
+    QTimer settleTimer_;
+    bool settling_ = false; // an answer from a watched address waits for a second one
     quint64 exchangeId_ = 0;
     bool commandDraining_ = false; // a command was written and its drained notice is still to come
     bool singleMonitorOn_ = false;

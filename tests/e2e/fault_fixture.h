@@ -73,10 +73,11 @@ inline LogText readLog(const QString& path)
     return log;
 }
 
-// A multi-device line of the automatic log: date, time, then for each instrument that gave a
-// reading its number and flow, with temperature and pressure where it has the option.
+// A multi-device line of the automatic log: date, time, then for each instrument its number and
+// flow, with temperature and pressure where it has the option; "n/a" for a value not read.
 inline const QRegularExpression kMultiRecord(QStringLiteral(
-    "^\\d\\d/\\d\\d/\\d{4}    \\d\\d:\\d\\d:\\d\\d(    \\d+    -?\\d+\\.\\d{4}(   -?\\d+\\.\\d   -?\\d+\\.\\d{3})?)*$"));
+    "^\\d\\d/\\d\\d/\\d{4}    \\d\\d:\\d\\d:\\d\\d(    \\d+    (-?\\d+\\.\\d{4}|n/a)"
+    "(   (-?\\d+\\.\\d|n/a)   (-?\\d+\\.\\d{3}|n/a))?)*$"));
 // The line marking a gap in the line.
 inline const QRegularExpression kGapLine(QStringLiteral(
     "^\\*\\*\\* Line lost \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d, (back|port closed) \\d\\d/\\d\\d/\\d{4} "

@@ -109,9 +109,9 @@ TEST(LineFaultsE2E, LateRepliesNeverAnswerTheNextCommandOfTheSameInstrument)
     EXPECT_EQ(f.misplacedAnswers(), QStringList());
     EXPECT_LT(f.watchdog.longestGapMs(), kLongestStallMs);
     // Number, date, time, flow and unit, temperature and pressure: a reading that timed out is
-    // left empty, never filled with another command's reply.
-    const QRegularExpression form(QStringLiteral("^1    \\d\\d/\\d\\d/\\d{4}    \\d\\d:\\d\\d:\\d\\d     (\\d+\\.\\d+)? \\S+"
-                                                 "      (\\d+\\.\\d C)?      (\\d+\\.\\d+ PSI)?$"));
+    // logged as missing, never filled with another command's reply.
+    const QRegularExpression form(QStringLiteral("^1    \\d\\d/\\d\\d/\\d{4}    \\d\\d:\\d\\d:\\d\\d     (\\d+\\.\\d+|n/a) \\S+"
+                                                 "      (\\d+\\.\\d C|n/a)      (\\d+\\.\\d+ PSI|n/a)$"));
     const LogText log = readLog(logPath);
     EXPECT_TRUE(log.complete);
     EXPECT_EQ(log.lines.size(), f.autoLog().linesWritten());

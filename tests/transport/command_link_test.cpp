@@ -257,6 +257,25 @@ TEST_F(LinkTest, OnlyTheLateInstrumentIsHeldAndOnlyForTheGrace)
     EXPECT_FALSE(link.lateReplyOwed("!0C,f"));
 }
 
+// Once an address has collided, its answers hold their exchange a little, so that a second answer
+// a line's time later is reported with the exchange it belongs to instead of being taken for the
+// answer to the next command.
+TEST_F(LinkTest, AfterACollisionAnAnswerWaitsForItsSecond)
+{
+    link.setRs232Mode(false);
+    send("!0A,f");
+    port.receive("!0A,5.000\r\n!0A,5.100\r\n");
+    QSignalSpy collisions(&link, &CommandLink::lineCollision);
+    LateLine first(port, link);
+    LateLine second(port, link);
+    first.answer("!0A,TR", "!0A,22.0 C", 5);
+    second.answer("!0A,TR", "!0A,22.1 C", 60);
+    EXPECT_EQ(link.exchange("!0A,TR"), "22.0 C");
+    ASSERT_EQ(collisions.count(), 1) << "reported before the exchange ended";
+    EXPECT_EQ(collisions.at(0).at(0).toULongLong(), link.lastExchangeId());
+    EXPECT_EQ(collisions.at(0).at(1).toString(), "!0A,TR");
+}
+
 // A second line from the instrument just answered, before it is asked again, is a second answer:
 // named in the "Status" panel and reported for the exchange it answered, whether it comes in the
 // answer's chunk, after it, or while another instrument is awaited.
