@@ -1,5 +1,6 @@
 #include "monitor/trend_chart.h"
 
+#include "common/plain_label.h"
 #include "monitor/panel_parts.h"
 #include "monitor/reading_history.h"
 
@@ -62,14 +63,14 @@ void TrendChart::setSeries(const QList<TrendSeries>& series, const QString& left
     right_->setVisible(anyRight);
     for (const TrendSeries& def : series) {
         auto* line = new QLineSeries;
-        line->setName(def.name);
+        line->setName(chartText(def.name, c->legend()->font(), 24));
         c->addSeries(line);
         line->attachAxis(x_);
         line->attachAxis(def.rightAxis ? right_ : left_);
         series_.append({def, line});
     }
-    left_->setTitleText(leftTitle);
-    right_->setTitleText(rightTitle);
+    left_->setTitleText(chartText(leftTitle, left_->titleFont(), 40));
+    right_->setTitleText(chartText(rightTitle, right_->titleFont(), 40));
     // Many names fit beside the plot rather than under it.
     c->legend()->setAlignment(series.size() > 4 ? Qt::AlignRight : Qt::AlignBottom);
     drawnRevision_ = ~quint64(0);
