@@ -47,10 +47,12 @@ QSize PlainLabel::minimumSizeHint() const
 
 void PlainLabel::paintEvent(QPaintEvent* event)
 {
-    // Pictures, wrapped text and text that fits are drawn as any label draws them.
+    // Only a label with a width limit can be narrower than its text; the others, pictures, wrapped
+    // text and text that fits (a caption's "&" mnemonic included) are drawn as any label draws them.
     const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     const QFontMetrics fm = fontMetrics();
-    if (text().isEmpty() || wordWrap() || fm.boundingRect(r, int(alignment()), text()).width() <= r.width()) {
+    if (widthLimitChars_ == 0 || text().isEmpty() || wordWrap()
+        || fm.boundingRect(r, int(alignment()), text()).width() <= r.width()) {
         QLabel::paintEvent(event);
         return;
     }
