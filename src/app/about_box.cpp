@@ -1,5 +1,7 @@
 #include "app/about_box.h"
 
+#include "common/plain_label.h"
+
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,12 +45,15 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     setWindowTitle(tr("About"));
     setModal(true);
 
-    auto* picture = new QLabel(this);
+    auto* picture = plainLabel(this);
     picture->setObjectName(QStringLiteral("picIcon"));
     picture->setPixmap(dialPicture());
     picture->setAccessibleName(tr("Program picture"));
-    auto* title = new QLabel(QStringLiteral("<b>NXF Control Terminal</b><br>Digital gas mass-flow meters and controllers"), this);
-    title->setObjectName(QStringLiteral("lblTitle"));
+    auto* title = plainLabel(this, QStringLiteral("NXF Control Terminal"), QStringLiteral("lblTitle"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    auto* subtitle = plainLabel(this, tr("Digital gas mass-flow meters and controllers"));
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setDefault(true);
@@ -56,7 +61,12 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
 
     auto* top = new QHBoxLayout;
     top->addWidget(picture);
-    top->addWidget(title, 1);
+    auto* titles = new QVBoxLayout;
+    titles->addStretch();
+    titles->addWidget(title);
+    titles->addWidget(subtitle);
+    titles->addStretch();
+    top->addLayout(titles, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(ok, 0, Qt::AlignRight);

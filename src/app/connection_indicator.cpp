@@ -1,5 +1,7 @@
 #include "app/connection_indicator.h"
 
+#include "common/plain_label.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,7 +40,7 @@ QPixmap plugPicture(bool connected)
 } // namespace
 
 ConnectionIndicator::ConnectionIndicator(QWidget* parent)
-    : QStackedWidget(parent), connected_(new QLabel(this)), notConnected_(new QLabel(this))
+    : QStackedWidget(parent), connected_(plainLabel(this)), notConnected_(plainLabel(this))
 {
     setObjectName(QStringLiteral("fraConnection"));
     connected_->setObjectName(QStringLiteral("imgConnected"));

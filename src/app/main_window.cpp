@@ -1,14 +1,15 @@
 #include "app/main_window.h"
 
 #include "app/about_box.h"
+#include "app/cancel_window.h"
 #include "app/connection_indicator.h"
 #include "app/menu_layout.h"
 #include "app/monitor_wiring.h"
 #include "app/panel_status_bar.h"
 #include "app/view_binder.h"
 #include "commands/auto_zero_dialog.h"
-#include "app/cancel_window.h"
 #include "commands/command_set.h"
+#include "common/plain_label.h"
 #include "port/properties_dialog.h"
 #include "registry/device_info.h"
 #include "registry/device_info_panel.h"
@@ -208,24 +209,26 @@ void TerminalWindow::buildCentral()
     cboCurUnit_ = new QComboBox(fraCD_);
     cboCurUnit_->setObjectName(QStringLiteral("cboCurUnit"));
     cboCurUnit_->setMinimumContentsLength(8);
-    cdLayout->addRow(tr("&Device:"), cboCurUnit_);
+    // Sized for the usual device number, not for the longest text setup.dat may hold.
+    cboCurUnit_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    QLabel* deviceCaption = plainLabel(fraCD_, tr("&Device:"));
+    deviceCaption->setBuddy(cboCurUnit_);
+    cdLayout->addRow(deviceCaption, cboCurUnit_);
     top->addWidget(fraCD_);
 
     fraSendR_ = new QGroupBox(tr("Commands:"), central);
     fraSendR_->setObjectName(QStringLiteral("fraSendR"));
     auto* srLayout = new QFormLayout(fraSendR_);
-    lblTr_ = new QLabel(fraSendR_);
-    lblTr_->setObjectName(QStringLiteral("lblTr"));
-    lblRs_ = new QLabel(fraSendR_);
-    lblRs_->setObjectName(QStringLiteral("lblRs"));
-    for (QLabel* l : {lblTr_, lblRs_}) {
-        l->setTextFormat(Qt::PlainText);
+    lblTr_ = plainLabel(fraSendR_, {}, QStringLiteral("lblTr"));
+    lblRs_ = plainLabel(fraSendR_, {}, QStringLiteral("lblRs"));
+    for (PlainLabel* l : {lblTr_, lblRs_}) {
+        l->setWidthLimit(60);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         l->setMinimumWidth(240);
         l->setFrameShape(QFrame::StyledPanel);
     }
-    srLayout->addRow(tr("Transmitted"), lblTr_);
-    srLayout->addRow(tr(" Received"), lblRs_);
+    srLayout->addRow(plainLabel(nullptr, tr("Transmitted")), lblTr_);
+    srLayout->addRow(plainLabel(nullptr, tr(" Received")), lblRs_);
     fraSendR_->setVisible(false);
     top->addWidget(fraSendR_, 1);
     top->addStretch();

@@ -27,6 +27,8 @@ class QToolBar;
 
 namespace nxf {
 
+class PlainLabel;
+
 class AutoZeroDialog;
 class CancelDialog;
 class CancelFlag;
@@ -143,8 +145,8 @@ private:
     QGroupBox* fraCD_ = nullptr;
     QComboBox* cboCurUnit_ = nullptr;
     QGroupBox* fraSendR_ = nullptr;
-    QLabel* lblTr_ = nullptr;
-    QLabel* lblRs_ = nullptr;
+    PlainLabel* lblTr_ = nullptr;
+    PlainLabel* lblRs_ = nullptr;
     QGroupBox* frmInfo_ = nullptr;
     TerminalEdit* txtTerm_ = nullptr;
     QWidget* monitorArea_ = nullptr;

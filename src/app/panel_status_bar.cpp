@@ -1,6 +1,9 @@
 #include "app/panel_status_bar.h"
 
+#include "common/plain_label.h"
+
 #include <QFontMetrics>
+#include <algorithm>
 
 namespace nxf {
 
@@ -12,8 +15,9 @@ PanelStatusBar::PanelStatusBar(const QString& objectName, QWidget* parent) : QSt
 
 QLabel* PanelStatusBar::addPanel(const QString& key, const QString& text, int stretch, int minimumChars)
 {
-    auto* label = new QLabel(text, this);
-    label->setObjectName(key);
+    PlainLabel* label = plainLabel(this, text, key);
+    // A reply or a name of any length must not widen the window.
+    label->setWidthLimit(std::max(minimumChars, 60));
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
     label->setContentsMargins(4, 0, 4, 0);

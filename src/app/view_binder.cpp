@@ -31,6 +31,8 @@ QObject* findControl(QWidget* root, const QString& name)
 void applyText(QObject* o, const QString& text)
 {
     if (auto* l = qobject_cast<QLabel*>(o)) {
+        // What the logic sets may come from the line or a file: never markup.
+        l->setTextFormat(Qt::PlainText);
         // Texts break their lines with a carriage return; a label breaks them on a line feed.
         QString shown = text;
         l->setText(shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n'));

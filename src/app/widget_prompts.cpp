@@ -1,5 +1,7 @@
 #include "app/widget_prompts.h"
 
+#include "common/plain_label.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -102,13 +104,18 @@ PromptButton WidgetPrompts::message(const QString& text, const QString& title, P
 
 std::optional<QString> WidgetPrompts::input(const QString& prompt, const QString& title, const QString& defaultText)
 {
-    bool ok = false;
     QString shown = prompt;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QString s = QInputDialog::getText(parent_, titleOrDefault(title), shown, QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(titleOrDefault(title));
+    dialog.setLabelText(shown);
+    dialog.setTextValue(defaultText);
+    // The prompt may quote a reply or a name.
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        makePlain(label);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return s;
+    return dialog.textValue();
 }
 
 QString WidgetPrompts::openFileName(const QString& title, const QString& filter, const QString& proposed)

@@ -1,5 +1,7 @@
 #include "commands/auto_zero_dialog.h"
 
+#include "common/plain_label.h"
+
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -10,14 +12,13 @@ namespace nxf {
 AutoZeroDialog::AutoZeroDialog(std::function<bool()> zeroing, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint),
       zeroing_(std::move(zeroing)),
-      label_(new QLabel(this)),
+      label_(plainLabel(this)),
       ok_(new QPushButton(QStringLiteral("OK"), this))
 {
     setObjectName(QStringLiteral("frmAutoZeroIP"));
     setWindowTitle(QStringLiteral("System Monitor"));
     setModal(false);
     label_->setObjectName(QStringLiteral("Label1"));
-    label_->setTextFormat(Qt::PlainText);
     label_->setMinimumWidth(label_->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 48);
     ok_->setObjectName(QStringLiteral("CmdOK"));
     ok_->setVisible(false);

@@ -40,6 +40,8 @@ BusHealthView::BusHealthView(const BusHealth& health, QWidget* parent) : QTableW
     verticalHeader()->setVisible(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     horizontalHeader()->setStretchLastSection(true);
+    // A long name is cut with an ellipsis rather than widening its column.
+    horizontalHeader()->setMaximumSectionSize(fontMetrics().averageCharWidth() * 24);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::NoFocus);

@@ -31,8 +31,9 @@ QFrame* slotFrame(QWidget* parent, int i, bool four)
     QFont bold = number->font();
     bold.setBold(true);
     number->setFont(bold);
-    QLabel* name = makeLabel(frame, indexed(four ? "lblMDName" : "lblMD8Name", i));
+    PlainLabel* name = makeLabel(frame, indexed(four ? "lblMDName" : "lblMD8Name", i));
     name->setFont(bold);
+    name->setWidthLimit(12);
     grid->addWidget(number, 0, 0);
     grid->addWidget(name, 0, 1, 1, 2);
     QLabel* flow = makeLabel(frame, indexed(four ? "lblMDRe" : "lblMD8RE", i));

@@ -7,15 +7,12 @@
 
 namespace nxf {
 
-QLabel* makeLabel(QWidget* parent, const QString& name)
+PlainLabel* makeLabel(QWidget* parent, const QString& name)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
+    return plainLabel(parent, {}, name);
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name)
+PlainLabel* makeLabel(QWidget* parent, const char* name)
 {
     return makeLabel(parent, QLatin1String(name));
 }

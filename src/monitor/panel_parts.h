@@ -2,6 +2,8 @@
 // Small builders shared by the monitoring panels: labels that show texts exactly as set, the large
 // reading style, and named buttons.
 
+#include "common/plain_label.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -14,8 +16,8 @@ class QWidget;
 namespace nxf {
 
 // A plain-text label named `name` ("&" and "<" in a reply stay as they are).
-QLabel* makeLabel(QWidget* parent, const char* name);
-QLabel* makeLabel(QWidget* parent, const QString& name);
+PlainLabel* makeLabel(QWidget* parent, const char* name);
+PlainLabel* makeLabel(QWidget* parent, const QString& name);
 // A reading shown large and bold, right-aligned in a fixed-pitch font so digits do not jump.
 void makeReading(QLabel* label);
 // Fixes the label's size to `characters` of its font: a label that changes its text several

@@ -41,10 +41,12 @@ SingleDevicePanel::SingleDevicePanel(QWidget* parent) : QGroupBox(tr("Single Dev
     auto* readings = new QGridLayout;
     auto* device = new QHBoxLayout;
     device->addWidget(makeLabel(this, "lblDNumber"));
-    device->addWidget(makeLabel(this, "lblDName"), 1);
-    readings->addWidget(new QLabel(tr("Device:"), this), 0, 0);
+    PlainLabel* name = makeLabel(this, "lblDName");
+    name->setWidthLimit(24);
+    device->addWidget(name, 1);
+    readings->addWidget(plainLabel(this, tr("Device:")), 0, 0);
     readings->addLayout(device, 0, 1, 1, 2);
-    readings->addWidget(new QLabel(tr("Flow:"), this), 1, 0);
+    readings->addWidget(plainLabel(this, tr("Flow:")), 1, 0);
     QLabel* flow = makeLabel(this, "lblRead");
     makeReading(flow);
     fixWidth(flow, 10);
@@ -60,7 +62,7 @@ SingleDevicePanel::SingleDevicePanel(QWidget* parent) : QGroupBox(tr("Single Dev
     const std::pair<const char*, QString> readingRows[] = {{"lblTemp", tr("Temperature:")},
                                                            {"lblPressure", tr("Pressure:")}};
     for (int row = 0; row < 2; ++row) {
-        tpLayout->addWidget(new QLabel(readingRows[row].second, tempPress), row, 0);
+        tpLayout->addWidget(plainLabel(tempPress, readingRows[row].second), row, 0);
         QLabel* reading = makeLabel(tempPress, readingRows[row].first);
         fixWidth(reading, 14);
         tpLayout->addWidget(reading, row, 1, Qt::AlignLeft);

@@ -1,5 +1,6 @@
 #include "monitor/trend_chart.h"
 
+#include "common/plain_label.h"
 #include "monitor/panel_parts.h"
 #include "monitor/reading_history.h"
 
@@ -65,8 +66,8 @@ void TrendChart::setSeries(const QList<TrendSeries>& series, const QString& left
     right_->setVisible(anyRight);
     for (const TrendSeries& def : series)
         series_.append({def, {addLine(def, nullptr)}});
-    left_->setTitleText(leftTitle);
-    right_->setTitleText(rightTitle);
+    left_->setTitleText(chartText(leftTitle, left_->titleFont(), 40));
+    right_->setTitleText(chartText(rightTitle, right_->titleFont(), 40));
     // Many names fit beside the plot rather than under it.
     c->legend()->setAlignment(series.size() > 4 ? Qt::AlignRight : Qt::AlignBottom);
     drawnRevision_ = ~quint64(0);
@@ -76,8 +77,8 @@ void TrendChart::setSeries(const QList<TrendSeries>& series, const QString& left
 QLineSeries* TrendChart::addLine(const TrendSeries& def, const QLineSeries* first)
 {
     auto* line = new QLineSeries;
-    line->setName(def.name);
     QChart* c = chart();
+    line->setName(chartText(def.name, c->legend()->font(), 24));
     c->addSeries(line);
     line->attachAxis(x_);
     line->attachAxis(def.rightAxis ? right_ : left_);

@@ -1,5 +1,7 @@
 #include "port/port_path_box.h"
 
+#include "common/plain_label.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
@@ -91,7 +93,7 @@ void PortPathBox::setPorts(const QList<PortEntry>& ports)
         const QString details = portDetails(port);
         addItem(port.path);
         setItemData(count() - 1, details, DetailsRole);
-        setItemData(count() - 1, details, Qt::ToolTipRole);
+        setItemData(count() - 1, plainToolTip(details), Qt::ToolTipRole);
     }
     setPath(kept);
     QAbstractItemView* list = view();
@@ -109,7 +111,7 @@ void PortPathBox::showDetailsAsToolTip(const QString& path)
 {
     // The field is narrower than a stable name; the tip shows it whole, with what it leads to.
     const QString details = itemData(findText(path), DetailsRole).toString();
-    setToolTip(details.isEmpty() ? path : path + QLatin1Char('\n') + details);
+    setToolTip(plainToolTip(details.isEmpty() ? path : path + QLatin1Char('\n') + details));
 }
 
 } // namespace nxf

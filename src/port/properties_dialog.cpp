@@ -1,5 +1,6 @@
 #include "port/properties_dialog.h"
 
+#include "common/plain_label.h"
 #include "port/port_path_box.h"
 #include "port/settings_string.h"
 
@@ -41,7 +42,7 @@ QStringList intervalItems(const PortController::IntervalList& list)
 // A caption label with the field as its buddy, so the field is announced by its caption.
 void addRow(QFormLayout* form, const QString& caption, QWidget* field)
 {
-    auto* label = new QLabel(caption);
+    auto* label = plainLabel(nullptr, caption);
     label->setBuddy(field);
     form->addRow(label, field);
 }
@@ -53,9 +54,9 @@ QComboBox* addIntervalRow(QFormLayout* form, const QString& caption, const QStri
     auto* box = makeCombo(form->parentWidget(), name, intervalItems(list));
     auto* row = new QHBoxLayout;
     row->addWidget(box);
-    row->addWidget(new QLabel(QStringLiteral("mS")));
+    row->addWidget(plainLabel(nullptr, QStringLiteral("mS")));
     row->addStretch();
-    auto* label = new QLabel(caption);
+    auto* label = plainLabel(nullptr, caption);
     label->setBuddy(box);
     form->addRow(label, row);
     return box;

@@ -1,5 +1,7 @@
 #include "registry/device_info_panel.h"
 
+#include "common/plain_label.h"
+
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
@@ -16,9 +18,8 @@ void addLabels(QWidget* owner, QVBoxLayout* layout, const auto& names)
 {
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     for (const char* name : names) {
-        auto* label = new QLabel(owner);
+        auto* label = plainLabel(owner);
         label->setObjectName(QString::fromLatin1(name));
-        label->setTextFormat(Qt::PlainText);
         label->setFont(fixed);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(label);

@@ -158,7 +158,9 @@ void DeviceProperties::nameEdited(const QString& typed)
     }
     DeviceEntry& e = registry_.entry(p);
     // setup.dat keeps the name between double quotes, one device a line.
-    const QString problem = storableTextProblem(QStringLiteral("name"), typed);
+    QString problem = storableTextProblem(QStringLiteral("name"), typed);
+    if (problem.isEmpty() && typed.size() > kMaxNameLength)
+        problem = QStringLiteral("The name must not be longer than %1 characters.").arg(kMaxNameLength);
     if (!problem.isEmpty()) {
         const QPointer<DeviceProperties> alive(this);
         runner_.tell(problem);

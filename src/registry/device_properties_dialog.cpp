@@ -1,6 +1,8 @@
 #include "registry/device_properties_dialog.h"
 
 #include "app/view_binder.h"
+#include "common/plain_label.h"
+#include "registry/device_table.h"
 #include "registry/properties_lists.h"
 #include "registry/unit_codes.h"
 #include "registry/value_boxes.h"
@@ -34,10 +36,7 @@ QGroupBox* makeFrame(QWidget* parent, const QString& title, const QString& name 
 
 QLabel* makeLabel(QWidget* parent, const QString& name)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
+    return plainLabel(parent, {}, name);
 }
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption)
@@ -75,7 +74,8 @@ DevicePropertiesDialog::DevicePropertiesDialog(CommandRunner& runner, ViewState&
     cboNumU_ = new QComboBox(this);
     cboNumU_->setObjectName(QStringLiteral("cboNumU"));
     cboNumU_->setMinimumContentsLength(6);
-    auto* numberCaption = new QLabel(QStringLiteral("Device Number:"), this);
+    cboNumU_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    auto* numberCaption = plainLabel(this, QStringLiteral("Device Number:"));
     numberCaption->setBuddy(cboNumU_);
     QLabel* lblDevNum = makeLabel(this, QStringLiteral("lblDevNum"));
     QFont bold = lblDevNum->font();
@@ -86,7 +86,7 @@ DevicePropertiesDialog::DevicePropertiesDialog(CommandRunner& runner, ViewState&
     top->addWidget(cboNumU_);
     top->addWidget(lblDevNum);
     top->addStretch();
-    top->addWidget(new QLabel(QStringLiteral("Total in the System:"), this));
+    top->addWidget(plainLabel(this, QStringLiteral("Total in the System:")));
     top->addWidget(makeLabel(this, QStringLiteral("lblTotalU")));
 
     auto* tabs = new QTabWidget(this);
@@ -139,13 +139,14 @@ QWidget* DevicePropertiesDialog::buildGeneralPage()
     auto* form = new QFormLayout;
     QLineEdit* name = addBox(page, QStringLiteral("txtName"));
     name->setMinimumWidth(name->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 20);
-    form->addRow(QStringLiteral("Name:"), name);
+    name->setMaxLength(kMaxNameLength);
+    form->addRow(plainLabel(nullptr, QStringLiteral("Name:")), name);
     QLineEdit* address = addBox(page, QStringLiteral("txtAddress"));
     address->setToolTip(QStringLiteral("Must be two hexadecimal characters"));
     address->setMaximumWidth(address->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 5);
-    form->addRow(QStringLiteral("Address:"), address);
-    form->addRow(QStringLiteral("Full Scale :"), makeLabel(page, QStringLiteral("lblFSFR")));
-    form->addRow(QStringLiteral("Temperature / Pressure :"), makeLabel(page, QStringLiteral("lblTPFlag")));
+    form->addRow(plainLabel(nullptr, QStringLiteral("Address:")), address);
+    form->addRow(plainLabel(nullptr, QStringLiteral("Full Scale :")), makeLabel(page, QStringLiteral("lblFSFR")));
+    form->addRow(plainLabel(nullptr, QStringLiteral("Temperature / Pressure :")), makeLabel(page, QStringLiteral("lblTPFlag")));
 
     const QStringList enabledDisabled{QStringLiteral("Enabled"), QStringLiteral("Disabled")};
     QGroupBox* status = makeFrame(page, QStringLiteral("&Device Status"));
@@ -182,9 +183,9 @@ QWidget* DevicePropertiesDialog::buildTotalizerPage()
     addOptions(mode, options, QStringLiteral("optEnable"), {QStringLiteral("Enabled"), QStringLiteral("Disabled")});
     options->addStretch();
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Start at flow:"),
-                 withUnit(addBox(mode, QStringLiteral("txtTStart")), new QLabel(QStringLiteral("%F.S."), mode)));
-    form->addRow(QStringLiteral("Stop at total:"),
+    form->addRow(plainLabel(nullptr, QStringLiteral("Start at flow:")),
+                 withUnit(addBox(mode, QStringLiteral("txtTStart")), plainLabel(mode, QStringLiteral("%F.S."))));
+    form->addRow(plainLabel(nullptr, QStringLiteral("Stop at total:")),
                  withUnit(addBox(mode, QStringLiteral("txtTStop")), makeLabel(mode, QStringLiteral("lblStopTotalEU"))));
     auto* modeLayout = new QVBoxLayout(mode);
     modeLayout->addLayout(options);
@@ -231,8 +232,8 @@ QWidget* DevicePropertiesDialog::buildAlarmPage()
         options->addStretch();
         auto* form = new QFormLayout;
         for (const LimitRow& row : rows)
-            form->addRow(QLatin1String(row.caption),
-                         withUnit(addBox(frame, QLatin1String(row.box)), new QLabel(QLatin1String(row.unit), frame)));
+            form->addRow(plainLabel(nullptr, QLatin1String(row.caption)),
+                         withUnit(addBox(frame, QLatin1String(row.box)), plainLabel(frame, QLatin1String(row.unit))));
         auto* layout = new QVBoxLayout(frame);
         layout->addLayout(options);
         layout->addLayout(form);
@@ -290,9 +291,9 @@ QWidget* DevicePropertiesDialog::buildKFactorsPage()
 
     QGroupBox* userUnit = makeFrame(page, QStringLiteral("User Specified E.U."));
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Conversion factor from SLPM:"), addBox(userUnit, QStringLiteral("txtUserEUfactor")));
-    form->addRow(QStringLiteral("Time Base:"), addList(userUnit, QStringLiteral("cboTimeBase"), timeBaseListItems()));
-    form->addRow(QStringLiteral("Use Density:"),
+    form->addRow(plainLabel(nullptr, QStringLiteral("Conversion factor from SLPM:")), addBox(userUnit, QStringLiteral("txtUserEUfactor")));
+    form->addRow(plainLabel(nullptr, QStringLiteral("Time Base:")), addList(userUnit, QStringLiteral("cboTimeBase"), timeBaseListItems()));
+    form->addRow(plainLabel(nullptr, QStringLiteral("Use Density:")),
                  addList(userUnit, QStringLiteral("cboDensityYesNo"), densityListItems()));
     auto* apply = new QHBoxLayout;
     apply->addStretch();

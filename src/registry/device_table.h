@@ -14,6 +14,9 @@ namespace nxf {
 
 // Positions run from 1 to kMaxDevices; the array index is position - 1.
 inline constexpr int kMaxDevices = 64;
+// The most characters a device name may hold: enough to tell instruments apart, short enough for
+// a tile, a legend entry and a list.
+inline constexpr int kMaxNameLength = 40;
 
 // Persisted identity and link settings of one instrument, in the order of its line in setup.dat.
 struct DeviceEntry {

@@ -267,6 +267,8 @@ QString entryProblem(const DeviceEntry& entry)
         if (!clause.isEmpty())
             return clause;
     }
+    if (entry.name.size() > kMaxNameLength)
+        return QStringLiteral("the name is longer than %1 characters").arg(kMaxNameLength);
     if (!isValidAddress(entry.address))
         return QStringLiteral("the address \"%1\" is not two hexadecimal characters from 01 to FF").arg(entry.address);
     if (!std::isfinite(entry.userUnitFactor))

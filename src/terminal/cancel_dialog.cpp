@@ -1,5 +1,6 @@
 #include "terminal/cancel_dialog.h"
 
+#include "common/plain_label.h"
 #include "terminal/cancel_flag.h"
 
 #include <QApplication>
@@ -15,14 +16,13 @@ namespace nxf {
 CancelDialog::CancelDialog(CancelFlag& flag, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint),
       flag_(flag),
-      label_(new QLabel(this)),
+      label_(plainLabel(this)),
       button_(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setObjectName(QStringLiteral("frmCancelSend"));
     setWindowTitle(QStringLiteral("Monitor"));
     setModal(false);
     label_->setObjectName(QStringLiteral("Label1"));
-    label_->setTextFormat(Qt::PlainText);
     label_->setAlignment(Qt::AlignCenter);
     button_->setObjectName(QStringLiteral("Command1"));
     auto* layout = new QVBoxLayout(this);

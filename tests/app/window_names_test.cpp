@@ -1,7 +1,10 @@
 // Every control name the logic uses must exist in the window: start-up and every menu command and
 // toolbar key run against simulated instruments, answering Yes and a value where asked, and no name
-// may miss its control. A renamed control or a typo in a name fails here.
+// may miss its control. A renamed control or a typo in a name fails here. Every label of the window
+// and of each dialog these open shows plain text, so a label made without the plain-label factory
+// fails here too.
 #include "app/main_window.h"
+#include "app/widget_prompts.h"
 #include "app/menu_layout.h"
 #include "commands/command_set.h"
 #include "common/event_wait.h"
@@ -15,6 +18,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QInputDialog>
+#include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -25,6 +30,16 @@ using namespace nxf;
 using namespace nxf::test;
 
 namespace {
+
+// The labels under `root` that would read their text as markup, by name and text.
+QStringList richLabels(QWidget* root)
+{
+    QStringList rich;
+    for (QLabel* l : root->findChildren<QLabel*>())
+        if (l->textFormat() != Qt::PlainText)
+            rich << root->objectName() + QLatin1Char('/') + l->objectName() + QLatin1Char('=') + l->text();
+    return rich;
+}
 
 // Says Yes to every question and gives one value per command, so commands go as far as they can.
 class AgreeingPrompts : public ScriptedPrompts {
@@ -82,6 +97,7 @@ protected:
         QObject::connect(&helper, &QTimer::timeout, [this] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 closedModals << modal->objectName();
+                rich << richLabels(modal);
                 modal->close();
             }
             if (auto* cancel = window->findChild<QWidget*>("frmCancelSend"); cancel && cancel->isVisible())
@@ -115,6 +131,7 @@ protected:
     FakeClock clock;
     QTimer helper;
     QStringList closedModals; // objectNames of the modal windows the helper closed
+    QStringList rich;         // labels of those windows that were not plain text
     std::unique_ptr<TerminalWindow> window;
 };
 
@@ -146,6 +163,9 @@ TEST_F(WindowNames, StartUpAndEveryCommandFindTheirControls)
         ++run;
     }
     EXPECT_GT(run, 60); // most commands ran
+    for (QWidget* top : QApplication::topLevelWidgets())
+        rich << richLabels(top);
+    EXPECT_TRUE(rich.isEmpty()) << rich.join(", ").toStdString();
     EXPECT_TRUE(window->missedControlNames().isEmpty()) << window->missedControlNames().join(", ").toStdString();
 
     // Exit last: it stores the panel flags and closes the window.
@@ -174,7 +194,25 @@ TEST_F(WindowNames, EveryToolsItemOpensItsDialogAfterItsQuestion)
         EXPECT_EQ(prompts.asked.front().buttons, PromptButtons::YesNo);
         EXPECT_TRUE(closedModals.contains(dialog)) << closedModals.join(", ").toStdString();
     }
+    EXPECT_TRUE(rich.isEmpty()) << rich.join(", ").toStdString();
     EXPECT_TRUE(window->missedControlNames().isEmpty()) << window->missedControlNames().join(", ").toStdString();
+}
+
+TEST(InputBox, ShowsItsPromptAsPlainText)
+{
+    WidgetPrompts prompts;
+    QStringList rich;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+            rich = richLabels(box);
+            shown = box->labelText();
+            box->reject();
+        }
+    });
+    EXPECT_EQ(prompts.input(QStringLiteral("Reply <b>22</b>:"), QStringLiteral("Title"), {}), std::nullopt);
+    EXPECT_EQ(shown, "Reply <b>22</b>:");
+    EXPECT_TRUE(rich.isEmpty()) << rich.join(", ").toStdString();
 }
 
 } // namespace

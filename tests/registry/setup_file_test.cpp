@@ -260,6 +260,10 @@ TEST_F(SetupFileTest, MalformedLinesAreSkippedWithoutTakingAPosition)
          {"1:1|0b|NXF", "2:9|09|NXF"}, {2}},
         {"empty number", "\"\",\"01\",\"A\",1,1,1,0,1\r\n" + good, {"1:9|09|NXF"}, {1}},
         {"tab in a name", "\"1\",\"01\",\"A\tB\",1,1,1,0,1\r\n" + good, {"1:9|09|NXF"}, {1}},
+        {"name longer than 40 characters",
+         "\"1\",\"01\",\"" + QByteArray(41, 'N') + "\",1,1,1,0,1\r\n"
+             "\"2\",\"02\",\"" + QByteArray(40, 'N') + "\",1,1,1,0,1\r\n",
+         {"1:2|02|" + QString(40, u'N')}, {1}},
         {"blank lines anywhere", "\r\n" + lineFor("1", "01") + "   \r\n\r\n\t\n" + good + "\r\n\r\n",
          {"1:1|01|NXF", "2:9|09|NXF"}, {}},
         {"LF endings and no final line end", "\"1\",\"01\",\"A\",1,1,1,0,1\n\"2\",\"02\",\"B\",1,1,1,0,1",

@@ -1,5 +1,7 @@
 #include "tools/analog_calibration/calibration_dialog.h"
 
+#include "common/plain_label.h"
+
 #include <QButtonGroup>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -72,16 +74,14 @@ CalibrationDialog::CalibrationDialog(AnalogCalibration& calibration, ToolSession
         frame->setObjectName(QStringLiteral("fraInterf_%1").arg(i));
         auto* grid = new QGridLayout(frame);
         // The column headings over the results, which read "<head><counts>" + 13 blanks + "<value>".
-        auto* headings = new QLabel(QString(15, QLatin1Char(' ')) + QStringLiteral("Counts") + QString(11, QLatin1Char(' '))
-                                        + QStringLiteral("Value"),
-                                    frame);
+        auto* headings = plainLabel(frame, QString(15, QLatin1Char(' ')) + QStringLiteral("Counts")
+                                               + QString(11, QLatin1Char(' ')) + QStringLiteral("Value"));
         headings->setFont(fixed);
         grid->addWidget(headings, 0, 0);
         for (int row = 0; row < 2; ++row) {
-            auto* result = new QLabel(frame);
+            auto* result = plainLabel(frame);
             result->setObjectName(QLatin1String(row == 0 ? controls.span : controls.offset));
             result->setFont(fixed);
-            result->setTextFormat(Qt::PlainText);
             result->setMinimumWidth(resultWidth);
             grid->addWidget(result, row + 1, 0);
         }
@@ -109,7 +109,7 @@ CalibrationDialog::CalibrationDialog(AnalogCalibration& calibration, ToolSession
     auto* progressFrame = new QGroupBox(this);
     progressFrame->setObjectName(QStringLiteral("FraProgBar"));
     auto* progressLayout = new QVBoxLayout(progressFrame);
-    progressLayout->addWidget(new QLabel(QStringLiteral("Waiting for stable reading. Standby..."), progressFrame));
+    progressLayout->addWidget(plainLabel(progressFrame, QStringLiteral("Waiting for stable reading. Standby...")));
     auto* bar = new QProgressBar(progressFrame);
     bar->setObjectName(QStringLiteral("ProgressBarADC"));
     bar->setRange(0, AnalogCalibration::kStableSteps);

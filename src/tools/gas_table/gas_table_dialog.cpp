@@ -1,5 +1,7 @@
 #include "tools/gas_table/gas_table_dialog.h"
 
+#include "common/plain_label.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,14 +39,14 @@ GasTableDialog::GasTableDialog(GasTableEditor& editor, ToolSession& session, QWi
         auto* box = new QLineEdit(this);
         box->setObjectName(GasTableEditor::boxName(i));
         box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 18);
-        auto* label = new QLabel(QLatin1String(kRows[i].label), this);
+        auto* label = plainLabel(this, QLatin1String(kRows[i].label));
         label->setBuddy(box);
-        auto* location = new QLabel(QStringLiteral("[%1]").arg(GasTableEditor::locationOf(i)), this);
+        auto* location = plainLabel(this, QStringLiteral("[%1]").arg(GasTableEditor::locationOf(i)));
         location->setToolTip(QStringLiteral("Memory location"));
         grid->addWidget(label, i, 0);
         grid->addWidget(location, i, 1, Qt::AlignRight);
         grid->addWidget(box, i, 2);
-        grid->addWidget(new QLabel(QLatin1String(kRows[i].unit), this), i, 3);
+        grid->addWidget(plainLabel(this, QLatin1String(kRows[i].unit)), i, 3);
         connect(box, &QLineEdit::textEdited, this, [this, i](const QString& text) { editor_.setField(i, text); });
     }
     grid->setColumnStretch(2, 1);

@@ -1,5 +1,7 @@
 #include "tools/linearization/linearization_dialog.h"
 
+#include "common/plain_label.h"
+
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,10 +19,10 @@ LinearizationDialog::LinearizationDialog(Linearization& table, ToolSession& sess
 {
     setObjectName(QStringLiteral("frmCalibrateCL"));
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("Point"), this), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Flow, %F.S."), this), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Counts"), this), 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Location"), this), 0, 3);
+    grid->addWidget(plainLabel(this, QStringLiteral("Point")), 0, 0);
+    grid->addWidget(plainLabel(this, QStringLiteral("Flow, %F.S.")), 0, 1);
+    grid->addWidget(plainLabel(this, QStringLiteral("Counts")), 0, 2);
+    grid->addWidget(plainLabel(this, QStringLiteral("Location")), 0, 3);
     auto* options = new QButtonGroup(this);
     options->setObjectName(QStringLiteral("Option1"));
     const int digitWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
@@ -37,7 +39,7 @@ LinearizationDialog::LinearizationDialog(Linearization& table, ToolSession& sess
             box->setMaxLength(9);
             box->setAlignment(Qt::AlignRight);
         }
-        auto* location = new QLabel(this);
+        auto* location = plainLabel(this);
         location->setObjectName(Linearization::name("Label4", r));
         grid->addWidget(option, r + 1, 0);
         grid->addWidget(flow_[r], r + 1, 1);
@@ -62,9 +64,9 @@ LinearizationDialog::LinearizationDialog(Linearization& table, ToolSession& sess
     connect(scroll, &QScrollBar::valueChanged, this,
             [this](int v) { runProcedure([this, v] { table_.scrollChanged(v); }); });
     auto* scale = new QVBoxLayout;
-    scale->addWidget(new QLabel(QStringLiteral("4095"), this));
+    scale->addWidget(plainLabel(this, QStringLiteral("4095")));
     scale->addStretch();
-    scale->addWidget(new QLabel(QStringLiteral("120"), this));
+    scale->addWidget(plainLabel(this, QStringLiteral("120")));
     auto* bar = new QHBoxLayout;
     bar->addWidget(scroll);
     bar->addLayout(scale);

@@ -1,6 +1,7 @@
 #include "tools/span/span_windows.h"
 
 #include "app/view_binder.h"
+#include "common/plain_label.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -26,9 +27,8 @@ void keepOnTop(QDialog* window, const char* name, const QString& caption)
 SpanReadingWindow::SpanReadingWindow(SpanSetting& span, QWidget* parent) : QDialog(parent), span_(span)
 {
     keepOnTop(this, "frmSetSpan", QStringLiteral("System Monitor - Span Adjustment"));
-    auto* label = new QLabel(this);
+    auto* label = plainLabel(this);
     label->setObjectName(QStringLiteral("Label1"));
-    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setMinimumSize(label->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 60,
                           label->fontMetrics().lineSpacing() * 5);

@@ -1,5 +1,7 @@
 #include "tools/zero_adjust/zero_dialog.h"
 
+#include "common/plain_label.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +20,7 @@ ZeroDialog::ZeroDialog(ZeroAdjust& zero, ToolSession& session, QWidget* parent)
     text->setObjectName(QStringLiteral("Text1"));
     text->setMaxLength(9);
     text->setFixedWidth(text->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 8 + 12);
-    auto* sensor = new QLabel(this);
+    auto* sensor = plainLabel(this);
     sensor->setObjectName(QStringLiteral("Label1"));
     sensor->setFrameShape(QFrame::StyledPanel);
     sensor->setMinimumWidth(text->width());
@@ -32,18 +34,18 @@ ZeroDialog::ZeroDialog(ZeroAdjust& zero, ToolSession& session, QWidget* parent)
     scroll->setMinimumHeight(200);
 
     auto* scale = new QVBoxLayout;
-    scale->addWidget(new QLabel(QStringLiteral("4095"), this));
+    scale->addWidget(plainLabel(this, QStringLiteral("4095")));
     scale->addStretch();
-    scale->addWidget(new QLabel(QStringLiteral("2047"), this));
+    scale->addWidget(plainLabel(this, QStringLiteral("2047")));
     scale->addStretch();
-    scale->addWidget(new QLabel(QStringLiteral("0"), this));
+    scale->addWidget(plainLabel(this, QStringLiteral("0")));
 
     auto* fields = new QGridLayout;
-    auto* zeroCaption = new QLabel(QStringLiteral("Zero Counts:"), this);
+    auto* zeroCaption = plainLabel(this, QStringLiteral("Zero Counts:"));
     zeroCaption->setBuddy(text);
     fields->addWidget(zeroCaption, 0, 0);
     fields->addWidget(text, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Sensor Counts:"), this), 1, 0);
+    fields->addWidget(plainLabel(this, QStringLiteral("Sensor Counts:")), 1, 0);
     fields->addWidget(sensor, 1, 1);
     fields->setRowStretch(2, 1);
 
