@@ -1,6 +1,7 @@
 #include "tools/tool_exchange.h"
 
 #include "common/event_wait.h"
+#include "common/wire_text.h"
 
 #include <QTimer>
 #include <cmath>
@@ -87,10 +88,21 @@ bool ToolSession::ensureSerialNumber()
 QString ToolSession::loggedWrite(const QString& command, const QString& location, const QString& written,
                                  const std::optional<QString>& before, bool replyToStatus)
 {
+    lastWriteAnswered_ = false;
+    if (recordFailure_)
+        return {};
     const QPointer<ToolSession> alive(this);
     ensureSerialNumber();
     if (!alive)
         return {};
+    // A log that cannot even be opened is found before anything is sent.
+    if (!auditChecked_) {
+        if (!audit_.canAppend()) {
+            recordFailure_ = RecordFailure{location, false, {}, audit_.lastError()};
+            return {};
+        }
+        auditChecked_ = true;
+    }
     const std::optional<QString> line = readLine(command, replyToStatus);
     if (!alive)
         return {};
@@ -98,13 +110,26 @@ QString ToolSession::loggedWrite(const QString& command, const QString& location
     const QString reply = line.value_or(QString());
     const AuditRecord record{clock_.now(), registry_.currentEntry().address, serialNumber_.value_or(QString()),
                              procedure_, location, before, written, reply};
-    if (!audit_.append(record) && !auditFailureShown_) {
-        auditFailureShown_ = true;
-        prompts_.error(QStringLiteral("The calibration log %1 cannot be written: %2\r"
-                                      "The changes made now are not recorded there.")
-                           .arg(audit_.path(), audit_.lastError()));
-    }
+    if (!audit_.append(record))
+        recordFailure_ = RecordFailure{location, true, reply, audit_.lastError()};
     return reply;
+}
+
+QString ToolSession::recordFailureMessage(const QString& operation) const
+{
+    if (!recordFailure_)
+        return {};
+    const RecordFailure& f = *recordFailure_;
+    const QString step =
+        f.sent ? QStringLiteral("the record of the write of location %1 (the write was sent and answered [%2], "
+                                "but it is not in the log)")
+                     .arg(f.location, visibleText(f.reply))
+               : QStringLiteral("the write of location %1 (not sent)").arg(f.location);
+    return QStringLiteral("The calibration log could not be written: %1.\r%2 is stopped; nothing more is written "
+                          "to the instrument.")
+               .arg(f.reason, operation)
+           + cutShortNote(step)
+           + QStringLiteral("\r\rMake room on the disk or make %1 writable, then run it again.").arg(audit_.path());
 }
 
 QString ToolSession::cutShortNote(const QString& failedStep) const

@@ -66,8 +66,18 @@ public:
     // A memory write recorded in the audit log: ToolExchange with `command` (the complete command,
     // "MW,35,0.000400"), then a record with the location, the value before (where the procedure
     // read it), the value written and the reply. Returns the reply.
+    //
+    // The record follows the reply, so that it holds what the instrument answered; a write counts
+    // as done only once its record is on the disk. When the record cannot be written (or, before
+    // the first write, the log cannot be opened at all) recordFailed() holds, and from then on this
+    // session sends no memory write: loggedWrite returns "" without sending anything.
     QString loggedWrite(const QString& command, const QString& location, const QString& written,
                         const std::optional<QString>& before = std::nullopt, bool replyToStatus = false);
+    bool recordFailed() const { return recordFailure_.has_value(); }
+    // The message of a procedure stopped because its record could not be written: the system's
+    // reason, `operation` ("EEPROM Table Writing") stopped, the write left without a record, what
+    // was written before it and what the operator can do.
+    QString recordFailureMessage(const QString& operation) const;
     // Whether the last logged write got a reply line at all (an empty one included).
     bool lastWriteAnswered() const { return lastWriteAnswered_; }
     // The serial number for the records, when the procedure has read it (memory location 1);
@@ -132,7 +142,14 @@ private:
     std::optional<QString> serialNumber_;
     QStringList written_;
     bool stop_ = false;
-    bool auditFailureShown_ = false;
+    bool auditChecked_ = false;
+    struct RecordFailure {
+        QString location;
+        bool sent = false; // the write went out; its reply is `reply`
+        QString reply;
+        QString reason;
+    };
+    std::optional<RecordFailure> recordFailure_;
     bool lastWriteAnswered_ = false;
     double timeScale_ = 1.0;
 };

@@ -111,6 +111,18 @@ TEST_F(AnalogTest, TemperatureInputTakesFiveReadingsAtEachPointAndWritesBothCoef
     EXPECT_EQ(auditLines().size(), 3);
 }
 
+TEST_F(AnalogTest, StopsAfterACoefficientThatCannotBeRecorded)
+{
+    readings("read,1", {"TIn=3000", "TIn=3000", "TIn=3000", "TIn=3000", "TIn=3000"},
+             {"TIn=1000", "TIn=1000", "TIn=1000", "TIn=1000", "TIn=1000"});
+    okToAll(3);
+    fillDisk();
+    calibration.calibrateInput(AnalogCalibration::temperatureInput());
+    EXPECT_EQ(writes(), QStringList{"MW,35,0.000500"});
+    EXPECT_TRUE(prompts.messages().last().startsWith("The calibration log could not be written: "
+                                                     + qt_error_string(ENOSPC) + ".\rCalibration is stopped;"));
+}
+
 TEST_F(AnalogTest, PressureInputReadsTheNumberBeforeTheBlank)
 {
     auto replies = std::make_shared<int>(0);

@@ -107,6 +107,59 @@ TEST_F(EepromTest, SaveOffersTheSerialNumberAsksBeforeReplacingAndWritesAtomical
     EXPECT_EQ(closed.count(), 1);
 }
 
+TEST_F(EepromTest, EveryExportReportedSavedIsAcceptedByTheImportAndTheRestIsRefused)
+{
+    struct Case {
+        int location;
+        QByteArray reply;
+        const char* refusedCode; // nullptr: the file carries it
+    };
+    const Case cases[] = {
+        {101, "ab\"c", "22"},
+        {101, "\"", "22"},
+        {102, "Air\tdry", "09"},
+        {50, "12\x01" "34", "01"},
+        {5, "\x7f", "7F"},
+        {103, "a,b \x93 \xe9", nullptr},
+        {104, "", nullptr},
+        {105, "  lead and trail  ", nullptr},
+        {106, QByteArray(40, 'x'), nullptr},
+        {107, "MW,107,\\", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1: %2").arg(c.location).arg(QString::fromLatin1(c.reply)).toStdString());
+        const QString command = QString("mr,%1").arg(c.location);
+        takeOver = replyTo(command.toLatin1(), c.reply);
+        prompts.asked.clear();
+        const QString path = dir.filePath(QString("t%1.epr").arg(c.location));
+        EepromExport exporter(session);
+        ASSERT_TRUE(exporter.load());
+        prompts.answerFile(path);
+        exporter.save();
+        ASSERT_FALSE(prompts.messages().isEmpty());
+        if (c.refusedCode) {
+            EXPECT_EQ(prompts.messages().last(),
+                      QString("Location %1 holds a character the EEPROM file cannot carry (<%2>).")
+                              .arg(c.location)
+                              .arg(c.refusedCode)
+                          + (c.location >= 100 ? "\rCorrect it with Tools > Edit Gas Info, then export again."
+                                               : "\rCorrect it with Query > Memory > Write (with the back door open), "
+                                                 "then export again.")
+                          + "\rNothing has been saved.");
+            EXPECT_FALSE(QFile::exists(path));
+            prompts.script.clear();
+            continue;
+        }
+        EXPECT_EQ(prompts.messages().last(), "EEPROM Table has been Saved. Click OK.");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const EepromFileRead read = readEepromFile(f.readAll());
+        ASSERT_TRUE(read.table) << read.line << ": " << read.problem.toStdString();
+        EXPECT_EQ(read.table->valueField(c.location).trimmed(), QString::fromLatin1(c.reply).trimmed());
+        EXPECT_EQ(*read.table, exporter.table());
+    }
+}
+
 TEST_F(EepromTest, ProposedFileNameCannotLeaveTheProgramsDirectory)
 {
     instrument().handle("mw,1,../../etc/x");

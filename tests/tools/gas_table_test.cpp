@@ -45,6 +45,18 @@ TEST_F(GasTableTest, ReadsElevenFieldsAndSavesThemInOrderOneSecondApart)
     EXPECT_TRUE(log[7].endsWith(R"("Gas table editor","105","Nitrogen","Air, dry","MW,105,Air, dry")"));
 }
 
+TEST_F(GasTableTest, SavingStopsAfterAWriteThatCannotBeRecorded)
+{
+    GasTableEditor editor(session);
+    ASSERT_TRUE(editor.load());
+    fillDisk();
+    editor.save();
+    EXPECT_EQ(writes(), QStringList{"MW,1,NXF23010"});
+    EXPECT_TRUE(prompts.messages().last().startsWith("The calibration log could not be written: "
+                                                     + qt_error_string(ENOSPC)
+                                                     + ".\rGas Table Saving is stopped;"));
+}
+
 TEST_F(GasTableTest, TextThatCannotGoIntoACommandIsRefusedBeforeAnyWrite)
 {
     GasTableEditor editor(session);

@@ -70,6 +70,25 @@ TEST_F(LinearizationTest, RowsWriteTheirOwnLocationsAtBothEnds)
     EXPECT_TRUE(log.last().endsWith(R"("116","0.1","0.100","MW,116,0.100")"));
 }
 
+TEST_F(LinearizationTest, AWriteThatCannotBeRecordedLocksTheTable)
+{
+    table.load();
+    table.selectRow(0);
+    trace.clear();
+    fillDisk();
+    table.scrollChanged(2990);
+    table.scrollChanged(2980);
+    table.flowEntered(0, "90");
+    EXPECT_EQ(writes(), QStringList{"mw,133,2990"});
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages()[0].startsWith("The calibration log could not be written: "
+                                                 + qt_error_string(ENOSPC)
+                                                 + ".\rGas Table Calibration is stopped;"));
+    EXPECT_FALSE(table.view.isEnabled("VScroll1"));
+    EXPECT_FALSE(table.view.isEnabled("Text2_0"));
+    EXPECT_FALSE(table.view.isEnabled("Option1_1"));
+}
+
 TEST_F(LinearizationTest, ValuesOutsideWhatABoxAllowsAreRefusedBeforeSending)
 {
     table.load();

@@ -75,6 +75,15 @@ TEST_F(SpanTest, WritesTheTableFromTheReadingInOrderOneSecondApart)
     EXPECT_EQ(auditLines().size(), 23);
 }
 
+TEST_F(SpanTest, StopsAfterAWriteThatCannotBeRecorded)
+{
+    fillDisk();
+    runAnswered();
+    EXPECT_EQ(writes(), QStringList{"mw,113,120"});
+    EXPECT_TRUE(prompts.messages().last().startsWith("The calibration log could not be written: "
+                                                     + qt_error_string(ENOSPC) + ".\rSpan Setting is stopped;"));
+}
+
 TEST_F(SpanTest, CancelEndsWithoutMessageOrWrite)
 {
     pressSave = false;

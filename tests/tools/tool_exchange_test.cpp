@@ -49,16 +49,38 @@ TEST_F(ToolExchangeTest, LoggedWriteRecordsTheSerialNumberReadOnceBeforeTheFirst
     EXPECT_TRUE(lines[2].endsWith(R"("36","-0.160000","-0.500000","MW,36,-0.500000")"));
 }
 
-TEST_F(ToolExchangeTest, AnUnwritableLogIsReportedOnceAndTheWriteStillGoesOut)
+TEST_F(ToolExchangeTest, ALogThatCannotBeOpenedStopsBeforeTheFirstWrite)
 {
     AuditLog nowhere(dir.filePath("missing/calibration.log"));
     ToolSession s(link, registry, prompts, clock, nowhere, "Test");
     s.setSerialNumber("NXF23010");
-    s.loggedWrite("MW,100,Argon", "100", "Argon");
-    s.loggedWrite("MW,101,10", "101", "10");
-    ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_TRUE(prompts.messages()[0].startsWith("The calibration log " + nowhere.path() + " cannot be written"));
+    EXPECT_EQ(s.loggedWrite("MW,100,Argon", "100", "Argon"), "");
+    EXPECT_TRUE(s.recordFailed());
+    EXPECT_TRUE(writes().isEmpty());
+    EXPECT_EQ(s.recordFailureMessage("Gas Table Saving"),
+              "The calibration log could not be written: " + qt_error_string(ENOENT)
+                  + ".\rGas Table Saving is stopped; nothing more is written to the instrument."
+                    "\r\rStopped at: the write of location 100 (not sent).\r"
+                    "Nothing was written to the instrument's memory.\r\r"
+                    "Make room on the disk or make "
+                  + nowhere.path() + " writable, then run it again.");
+}
+
+TEST_F(ToolExchangeTest, ARecordThatFailsStopsEveryLaterWrite)
+{
+    instrument().handle("iq,4615,6");
+    session.loggedWrite("MW,100,Argon", "100", "Argon");
+    session.noteWritten("100");
+    fillDisk();
+    EXPECT_EQ(session.loggedWrite("MW,101,10", "101", "10"), "MW,101,10");
+    EXPECT_TRUE(session.recordFailed());
+    EXPECT_EQ(session.loggedWrite("MW,102,1", "102", "1"), "");
     EXPECT_EQ(writes(), (QStringList{"MW,100,Argon", "MW,101,10"}));
+    const QString message = session.recordFailureMessage("Gas Table Saving");
+    EXPECT_TRUE(message.startsWith("The calibration log could not be written: " + qt_error_string(ENOSPC) + "."));
+    EXPECT_TRUE(message.contains("Stopped at: the record of the write of location 101 (the write was sent and "
+                                 "answered [MW,101,10], but it is not in the log).\r"
+                                 "Already written (kept by the instrument): location 100."));
 }
 
 TEST_F(ToolExchangeTest, CutShortNoteNamesTheStepAndTheLocationsWritten)

@@ -88,6 +88,13 @@ public:
     // Only the memory writes.
     QStringList writes() const { return heard(QStringLiteral("mw,")); }
 
+    // From now on every write to the audit log fails as on a full disk (ENOSPC).
+    void fillDisk()
+    {
+        QFile::remove(audit.path());
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), audit.path()));
+    }
+
     // The audit log's lines, header first.
     QStringList auditLines() const
     {

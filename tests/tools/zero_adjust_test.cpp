@@ -131,6 +131,17 @@ TEST_F(ZeroTest, SaveStoresTheZeroLogsItAndCloses)
     EXPECT_TRUE(auditLines().last().endsWith(R"x("Manual zero","sensor zero (z,w)","2100","2090","ZW")x"));
 }
 
+TEST_F(ZeroTest, SaveThatCannotBeRecordedSaysSo)
+{
+    instrument().handle("iq,4615,6");
+    session.setSerialNumber("NXF23010");
+    fillDisk();
+    zero.save();
+    EXPECT_EQ(heard(), QStringList{"z,w"});
+    EXPECT_TRUE(prompts.messages().last().startsWith("The calibration log could not be written: "
+                                                     + qt_error_string(ENOSPC) + ".\rZero Adjustment is stopped;"));
+}
+
 TEST_F(ZeroTest, SaveWithoutAnAnswerSaysSoAndKeepsTheDialog)
 {
     instrument().handle("iq,4615,6");

@@ -173,10 +173,15 @@ bool AnalogCalibration::writeCoefficient(int location, const QString& text, QStr
     const QString l = QString::number(location);
     const QString command = QStringLiteral("MW,") + l + QLatin1Char(',') + text;
     reply = session_.loggedWrite(command, l, text);
-    const bool confirmed = reply.left(6) == command.left(6);
+    const bool confirmed = !session_.recordFailed() && reply.left(6) == command.left(6);
     if (confirmed)
         session_.noteWritten(l);
     return confirmed;
+}
+
+void AnalogCalibration::tellWriteFailure(const QString& commMessage)
+{
+    session_.tell(session_.recordFailed() ? session_.recordFailureMessage(QStringLiteral("Calibration")) : commMessage);
 }
 
 void AnalogCalibration::calibrateInput(const InputCalibration& input)
@@ -229,7 +234,7 @@ void AnalogCalibration::calibrateInput(const InputCalibration& input)
         const QString offsetLocation = QString::number(input.offsetLocation);
         QString reply;
         if (!writeCoefficient(input.spanLocation, c->span.text, reply)) {
-            session_.tell(kTerminated + QStringLiteral("  ") + reply + QStringLiteral("    MW,") + spanLocation
+            tellWriteFailure(kTerminated + QStringLiteral("  ") + reply + QStringLiteral("    MW,") + spanLocation
                           + QLatin1Char(',') + session_.cutShortNote(QStringLiteral("the write of location ") + spanLocation));
             return;
         }
@@ -238,7 +243,7 @@ void AnalogCalibration::calibrateInput(const InputCalibration& input)
             return;
         }
         if (!writeCoefficient(input.offsetLocation, c->offset.text, reply)) {
-            session_.tell(commError(reply) + QStringLiteral("    MW,") + offsetLocation + QLatin1Char(',')
+            tellWriteFailure(commError(reply) + QStringLiteral("    MW,") + offsetLocation + QLatin1Char(',')
                           + session_.cutShortNote(QStringLiteral("the write of location ") + offsetLocation));
             return;
         }
@@ -320,7 +325,7 @@ void AnalogCalibration::calibrateOutput(const OutputCalibration& out)
             view.setText(spanLabel, QLatin1String(out.spanAfterEntry) + fullText);
             const int spanLocation = milliamps ? out.spanLocationMa : out.spanLocationVdc;
             if (!writeCoefficient(spanLocation, span->text, reply)) {
-                session_.tell(commError(reply) + QStringLiteral("    MW,%1,").arg(spanLocation)
+                tellWriteFailure(commError(reply) + QStringLiteral("    MW,%1,").arg(spanLocation)
                               + session_.cutShortNote(QStringLiteral("the write of location %1").arg(spanLocation)));
                 return;
             }
@@ -347,7 +352,7 @@ void AnalogCalibration::calibrateOutput(const OutputCalibration& out)
             view.setText(offsetLabel, dac + QStringLiteral(" Offset :   ") + zeroText);
             const Coefficient offset = outputOffsetCoefficient(span->value, zero->value);
             if (!writeCoefficient(out.offsetLocation, offset.text, reply)) {
-                session_.tell(commError(reply) + QStringLiteral("    MW,%1,").arg(out.offsetLocation)
+                tellWriteFailure(commError(reply) + QStringLiteral("    MW,%1,").arg(out.offsetLocation)
                               + session_.cutShortNote(QStringLiteral("the write of location %1").arg(out.offsetLocation)));
                 return;
             }

@@ -105,6 +105,8 @@ private:
     // The memory write with confirmation: the reply starts with the command's first six
     // characters ("MW,35,").
     bool writeCoefficient(int location, const QString& text, QString& reply);
+    // Tells why a coefficient write failed: its record could not be kept, or `commMessage`.
+    void tellWriteFailure(const QString& commMessage);
     // A measured value typed by the operator; nothing on an empty answer or Cancel.
     std::optional<Measured> askMeasured(const QString& prompt, const QString& title, bool zeroAllowed);
     void lockControls(bool locked);

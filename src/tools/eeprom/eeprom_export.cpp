@@ -53,6 +53,18 @@ void EepromExport::save()
 {
     if (!loaded_)
         return;
+    if (const std::optional<EepromTable::Uncarriable> bad = table_.uncarriable()) {
+        // Saved anyway, the file would be refused by the import, or restore another value.
+        const bool gasInfo = bad->location >= 100 && bad->location <= 109;
+        const ushort code = bad->character.unicode();
+        session_.tell(QStringLiteral("Location %1 holds a character the EEPROM file cannot carry (<%2>).\r"
+                                     "Correct it with %3, then export again.\rNothing has been saved.")
+                          .arg(bad->location)
+                          .arg(QString::number(code, 16).rightJustified(code > 255 ? 4 : 2, QLatin1Char('0')).toUpper())
+                          .arg(gasInfo ? QStringLiteral("Tools > Edit Gas Info")
+                                       : QStringLiteral("Query > Memory > Write (with the back door open)")));
+        return;
+    }
     Prompts& prompts = session_.prompts();
     QString path;
     for (;;) {

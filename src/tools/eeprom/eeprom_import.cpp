@@ -137,6 +137,10 @@ void EepromImport::upload()
         const std::optional<QString> before =
             present_.contains(locations[i]) ? std::optional<QString>(present_.value(locations[i])) : std::nullopt;
         const QString reply = session_.loggedWrite(command, location, value, before);
+        if (session_.recordFailed()) {
+            ending = session_.recordFailureMessage(QStringLiteral("EEPROM Table Writing"));
+            break;
+        }
         if (!reply.startsWith(QLatin1String("MW"))) {
             ending = session_.unconfirmedWrite(QStringLiteral("Communication Error! EEPROM Table Writing is terminated!\r"
                                                               "Check connection and try again!   ["),

@@ -71,6 +71,21 @@ QString EepromTable::valueField(int location) const
     return index ? entries_[*index].value : QString();
 }
 
+std::optional<EepromTable::Uncarriable> EepromTable::uncarriable() const
+{
+    for (int index = 0; index < kEntries; ++index) {
+        const std::optional<int> location = locationOf(index);
+        if (!location)
+            continue;
+        for (const QChar c : entries_[index].value) {
+            const ushort u = c.unicode();
+            if (u < 32 || u == 127 || u > 255 || c == u'"')
+                return Uncarriable{*location, c};
+        }
+    }
+    return std::nullopt;
+}
+
 QByteArray EepromTable::fileBytes() const
 {
     QByteArray bytes;

@@ -45,7 +45,16 @@ public:
     QString valueField(int location) const;
     const EepromEntry& entry(int index) const { return entries_.at(index); }
 
-    // The file's bytes: 109 lines ended by CR LF.
+    // A value the file cannot carry: the format has no escape, so a double quote would end its
+    // field early, a control character would break its line (and the reader refuses both), and a
+    // character beyond 8 bits has no byte. The first such location and character, or nothing when
+    // the whole table can be saved.
+    struct Uncarriable {
+        int location;
+        QChar character;
+    };
+    std::optional<Uncarriable> uncarriable() const;
+    // The file's bytes: 109 lines ended by CR LF. Faithful only when uncarriable() is nothing.
     QByteArray fileBytes() const;
     // The table display of both dialogs.
     QString display() const;

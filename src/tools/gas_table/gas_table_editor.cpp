@@ -66,6 +66,10 @@ void GasTableEditor::save()
         const QString location = QString::number(locationOf(i));
         const QString reply = session_.loggedWrite(QStringLiteral("MW,") + location + QLatin1Char(',') + fields_[i],
                                                    location, fields_[i], read_[i]);
+        if (session_.recordFailed()) {
+            ending = session_.recordFailureMessage(QStringLiteral("Gas Table Saving"));
+            break;
+        }
         if (!reply.startsWith(QLatin1String("MW"))) {
             ending = session_.unconfirmedWrite(QStringLiteral("Communication Error! Gas Table Saving is terminated!\r"
                                                               "Check connection and try again!   ["),

@@ -152,6 +152,8 @@ bool Linearization::writeCounts(int row, const QString& text)
     const QString location = QString::number(countsLocation(row));
     const QString reply = session_.loggedWrite(QStringLiteral("mw,") + location + QLatin1Char(',') + text, location, text,
                                                QString::number(gasTableCounts_[row]));
+    if (stoppedByRecordFailure())
+        return false;
     if (reply != QStringLiteral("MW,") + location + QLatin1Char(',') + text) {
         updateFailed(reply);
         return false;
@@ -190,11 +192,30 @@ void Linearization::flowEntered(int row, const QString& typed)
     const QString fraction = fmt_0_000(*percent / 100.0);
     const QString reply = session_.loggedWrite(QStringLiteral("mw,") + location + QLatin1Char(',') + fraction, location,
                                                fraction, text(gasTableFractions_[row]));
+    if (stoppedByRecordFailure())
+        return;
     if (!reply.startsWith(QLatin1String("MW"))) {
         updateFailed(reply);
         return;
     }
     gasTableFractions_[row] = value(fraction);
+}
+
+bool Linearization::stoppedByRecordFailure()
+{
+    if (!session_.recordFailed())
+        return false;
+    if (tableRead_) {
+        tableRead_ = false;
+        for (int r = 0; r < kRows; ++r) {
+            view.setEnabled(name("Option1", r), false);
+            view.setEnabled(name("Text1", r), false);
+            view.setEnabled(name("Text2", r), false);
+        }
+        view.setEnabled(kScroll, false);
+        session_.tell(session_.recordFailureMessage(QStringLiteral("Gas Table Calibration")));
+    }
+    return true;
 }
 
 void Linearization::keyRefused(QChar key)

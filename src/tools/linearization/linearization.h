@@ -68,6 +68,9 @@ private:
     // Writes `text` as the counts of `row`; true when the instrument echoed it.
     bool writeCounts(int row, const QString& text);
     void updateFailed(const QString& reply);
+    // After a write whose record could not be kept: says so once and locks the table, since
+    // nothing more may be written. True when that is the case.
+    bool stoppedByRecordFailure();
 
     ToolSession& session_;
     LiveWrite live_;

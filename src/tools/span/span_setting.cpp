@@ -119,6 +119,10 @@ void SpanSetting::write(const QString& lastReading)
             progressView.setValue(bar, i);
         const QString location = QString::number(writes[i].location);
         const QString reply = session_.loggedWrite(writes[i].command(), location, writes[i].value, std::nullopt, true);
+        if (session_.recordFailed()) {
+            ending = session_.recordFailureMessage(QStringLiteral("Span Setting"));
+            break;
+        }
         if (!reply.startsWith(QLatin1String("MW"))) {
             ending = session_.unconfirmedWrite(kCommError, reply, location);
             break;

@@ -99,6 +99,11 @@ void ZeroAdjust::save()
     const QString zero = QString::number(scroll_);
     const QString command = QStringLiteral("z,w");
     session_.loggedWrite(command, QStringLiteral("sensor zero (z,w)"), zero, presentZero_);
+    if (session_.recordFailed()) {
+        session_.tell(session_.recordFailureMessage(QStringLiteral("Zero Adjustment")));
+        exit();
+        return;
+    }
     // The reply's form is the instrument's; no reply at all, though, means the zero may not be
     // stored, and the operator can try again.
     if (!session_.lastWriteAnswered()) {
