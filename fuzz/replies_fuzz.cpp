@@ -1,7 +1,8 @@
 // Every parser of an instrument's reply: the settings read-backs on their own, and the commands
 // that read or confirm a setting (totalizer, alarms, relays, units, K factor, gas table, flow
 // condition, readings, auto zero, the device properties dialog's tabs and its Apply), run against
-// an instrument that answers with the fuzzer's lines.
+// an instrument that answers with the fuzzer's lines. Monitoring's readings and log lines are
+// checked on every line as it stands: a value only from a whole reading, no control byte logged.
 //
 // Input: one byte choosing the case, one byte of flags (bit 0: RS-232 wiring; the others are the
 // case's own), then the reply lines separated by LF. The instrument answers the n-th command with
@@ -14,8 +15,11 @@
 #include "commands/measurement_commands.h"
 #include "commands/totalizer_commands.h"
 #include "commands/unit_commands.h"
+#include "common/reading_text.h"
 #include "common/view_state.h"
+#include "common/wire_text.h"
 #include "fuzz_support.h"
+#include "monitor/log_lines.h"
 #include "registry/device_settings_tabs.h"
 #include "registry/device_sync.h"
 #include "registry/read_back.h"
@@ -25,6 +29,8 @@
 #include "support/scripted_prompts.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <iterator>
 
 using namespace nxf;
@@ -141,6 +147,63 @@ void askedNumber(ReplyLine& l, const char* typed)
     l.prompts.answerInput(QString::fromLatin1(typed));
 }
 
+// The number a whole reading's text stands for, read apart from the parsers it checks: printable
+// ASCII only, and the number's text read whole.
+std::optional<double> plainNumber(const QString& text)
+{
+    QString number = text.trimmed();
+    number.replace(u'D', u'E').replace(u'd', u'e');
+    if (number.isEmpty() || number.contains(u'x', Qt::CaseInsensitive) || number.contains(u'n', Qt::CaseInsensitive))
+        return std::nullopt; // strtod's hexadecimal, inf and nan are no instrument's numbers
+    const QByteArray bytes = number.toLatin1();
+    char* end = nullptr;
+    const double v = std::strtod(bytes.constData(), &end);
+    if (end != bytes.constData() + bytes.size())
+        return std::nullopt;
+    // A number too large for a double stands at the largest one.
+    return std::isfinite(v) ? v : std::copysign(std::numeric_limits<double>::max(), v);
+}
+
+void checkPrintable(const QString& reply, const char* invariant)
+{
+    for (const QChar c : reply)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            fail(invariant, reply);
+}
+
+// What monitoring takes from a reply: a value only from a reply wholly of a reading's form, and
+// no control byte in any log line made from it.
+void checkMonitorReading(const QString& reply)
+{
+    if (const std::optional<double> v = numberReading(reply)) {
+        checkPrintable(reply, "a flow reading came from a reply with a byte outside printable ASCII");
+        check(std::isfinite(*v), "a flow reading is not finite");
+        const std::optional<double> plain = plainNumber(reply);
+        if (!plain || *plain != *v)
+            fail("a flow reading is not the whole reply", reply);
+    }
+    if (const std::optional<double> v = unitReading(reply)) {
+        checkPrintable(reply, "a temperature or pressure came from a reply with a byte outside printable ASCII");
+        check(std::isfinite(*v), "a temperature or pressure is not finite");
+        const QString trimmed = reply.trimmed();
+        const std::optional<double> plain = plainNumber(trimmed.left(trimmed.indexOf(u' ')));
+        if (!plain || *plain != *v)
+            fail("a temperature or pressure is not the number before its unit", reply);
+    }
+    const QDateTime at(QDate(2026, 1, 5), QTime(10, 0));
+    const QList<MultiEntry> entries{{reply, numberReading(reply), true, unitReading(reply), std::nullopt}};
+    const QString lines[] = {reply, singleRecordLine({reply, reply, reply, true, reply, reply}, at),
+                             multiRecordLine(at, entries), alarmLogLine(u'F', reply, reply, reply, at)};
+    for (const QString& line : lines) {
+        for (const char c : logBytes(line))
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                fail("a control byte went into a log line", reply);
+    }
+    for (const char c : logBytes(reply, LineBreaks::Kept))
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n') || c == 0x7F)
+            fail("a control byte other than a line end went into the communications log", reply);
+}
+
 using Case = void (*)(ReplyLine&, int flags);
 
 // Appended only: a seed's first byte names its case.
@@ -252,6 +315,10 @@ constexpr Case kCases[] = {
             l.registry.state(1).kFactorMode = 1;
             l.tabs.textEdited(QStringLiteral("txtInternalKF"), QStringLiteral("7"));
         }
+    },
+    [](ReplyLine& l, int) {
+        for (const QByteArray& reply : l.replies)
+            checkMonitorReading(QString::fromLatin1(reply));
     },
 };
 
