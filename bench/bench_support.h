@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <QTimer>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -23,6 +24,15 @@ public:
     {
         std::fprintf(stderr, "asked: %s\n", qPrintable(text));
         return answer_;
+    }
+    void postMessage(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon,
+                     std::function<void(PromptButton)> answered) override
+    {
+        const PromptButton b = message(text, title, buttons, icon, std::nullopt);
+        QTimer::singleShot(0, [b, answered = std::move(answered)] {
+            if (answered)
+                answered(b);
+        });
     }
     std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }

@@ -67,6 +67,13 @@ QMessageBox::Icon standardIcon(PromptIcon i)
     return QMessageBox::NoIcon;
 }
 
+// Messages break their lines with a carriage return; a message box breaks them on a line feed.
+QString shownText(const QString& text)
+{
+    QString shown = text;
+    return shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 } // namespace
 
 QString WidgetPrompts::titleOrDefault(const QString& title) const
@@ -77,10 +84,7 @@ QString WidgetPrompts::titleOrDefault(const QString& title) const
 PromptButton WidgetPrompts::message(const QString& text, const QString& title, PromptButtons buttons,
                                     PromptIcon icon, std::optional<PromptButton> defaultButton)
 {
-    // Messages break their lines with a carriage return; a message box breaks them on a line feed.
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(standardIcon(icon), titleOrDefault(title), shown, standardButtons(buttons), parent_);
+    QMessageBox box(standardIcon(icon), titleOrDefault(title), shownText(text), standardButtons(buttons), parent_);
     box.setTextFormat(Qt::PlainText);
     QPushButton* reload = nullptr;
     QPushButton* overwrite = nullptr;
@@ -100,6 +104,25 @@ PromptButton WidgetPrompts::message(const QString& text, const QString& title, P
     if (overwrite && box.clickedButton() == overwrite)
         return PromptButton::Overwrite;
     return fromStandard(result);
+}
+
+void WidgetPrompts::postMessage(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon,
+                                std::function<void(PromptButton)> answered)
+{
+    auto* box = new QMessageBox(standardIcon(icon), titleOrDefault(title), shownText(text), standardButtons(buttons),
+                                parent_);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // Modal like exec(), but show() returns at once: the caller's work goes on behind the box.
+    box->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(box, &QMessageBox::finished, box, [box, answered = std::move(answered)](int result) {
+        // Escape or the title bar's close also count as the box's escape button.
+        QAbstractButton* clicked = box->clickedButton();
+        const PromptButton b = fromStandard(clicked ? box->standardButton(clicked) : result);
+        if (answered)
+            answered(b);
+    });
+    box->show();
 }
 
 std::optional<QString> WidgetPrompts::input(const QString& prompt, const QString& title, const QString& defaultText)

@@ -15,6 +15,8 @@ public:
 
     PromptButton message(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon,
                          std::optional<PromptButton> defaultButton) override;
+    void postMessage(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon,
+                     std::function<void(PromptButton)> answered) override;
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString openFileName(const QString& title, const QString& filter, const QString& proposed) override;
     QString saveFileName(const QString& title, const QString& filter, const QString& proposed) override;

@@ -2,8 +2,10 @@
 // A log the program appends to (communications, alarm and automatic logs): chosen in a file box
 // (an existing file is replaced only when the user says Yes), opened for appending, and written
 // straight through to the operating system, so a crash loses at most what is being written. A
-// failed write asks Retry or Cancel with the error text; Cancel closes the file. Text appended
-// while that question is up is kept and written after it, in order.
+// failed write asks Retry or Cancel with the error text, without holding the writer: the question
+// is posted, one at a time, and what is appended meanwhile is kept and written after it, in order.
+// Retry writes again; Cancel closes the file and says so (cancelled()). What is kept is bounded:
+// past the bound the oldest lines are dropped, and a marked line in the log counts them.
 
 #include "common/prompts.h"
 
@@ -19,10 +21,11 @@ class LogFile : public QObject {
 public:
     enum class Append {
         Written,   // everything pending is in the file
-        Held,      // a write-failure question is up; written once it is answered
-        Cancelled, // a failed write was answered with Cancel: the file is closed
-        Gone,      // the log went away while the question was up; touch nothing more
+        Held,      // a write failed and its question is up; kept until it is answered
+        Cancelled, // no file is open
     };
+    // What is kept while writing fails, at most.
+    static constexpr qsizetype kPendingLimit = 4 * 1024 * 1024;
 
     explicit LogFile(Prompts& prompts, QObject* parent = nullptr);
 
@@ -42,15 +45,37 @@ public:
     // last did not end its line.
     Append appendLine(const QByteArray& line);
 
+    // Bytes appended and not yet written.
+    qsizetype pendingBytes() const { return pending_.size(); }
+    // The bound on what is kept, lowered by tests.
+    void setPendingLimit(qsizetype bytes) { pendingLimit_ = bytes; }
+
+    // The marked line that stands for `lines` lines dropped while writing failed.
+    static QByteArray lostLinesLine(qint64 lines);
+
+signals:
+    // A write failure was answered with Cancel: the file is closed.
+    void cancelled();
+
 private:
+    // Writes what is pending, asking when that fails.
+    void flush();
+    void onAnswer(PromptButton answer);
     // Writes what is pending; false with the error text on failure.
     bool writePending(QString* error);
+    // Drops the oldest whole lines until what is kept fits the bound.
+    void dropOverflow();
 
     Prompts& prompts_;
     QFile file_;
     QByteArray pending_;
+    QByteArray marker_;    // the lost-lines line being written; goes before pending_
+    qint64 lostLines_ = 0; // dropped and not yet told in the file
+    qsizetype pendingLimit_ = kPendingLimit;
     bool asking_ = false;
+    quint64 question_ = 0;    // changes with each file closed: a late answer about an old one is ignored
     bool atLineStart_ = true; // what was appended last ended with a line feed
+    bool fileAtLineStart_ = true; // what was written last ended with a line feed
 };
 
 } // namespace nxf

@@ -3,6 +3,7 @@
 // logic never touches a widget and tests answer with a scripted fake.
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace nxf {
@@ -21,6 +22,12 @@ public:
                                  PromptButtons buttons = PromptButtons::Ok,
                                  PromptIcon icon = PromptIcon::None,
                                  std::optional<PromptButton> defaultButton = std::nullopt) = 0;
+
+    // The same message box, shown without holding the caller: it returns at once, and `answered`
+    // gets the button when the user closes the box, always later, from the event loop (never from
+    // inside this call). Whoever passes `answered` guards what it captures: the box may outlive it.
+    virtual void postMessage(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon,
+                             std::function<void(PromptButton)> answered) = 0;
 
     // An input box; std::nullopt when the user cancels.
     virtual std::optional<QString> input(const QString& prompt, const QString& title = {},

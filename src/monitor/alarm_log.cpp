@@ -11,6 +11,7 @@ namespace nxf {
 AlarmLog::AlarmLog(Prompts& prompts, ViewState& view, QObject* parent)
     : QObject(parent), view_(view), file_(new LogFile(prompts, this))
 {
+    connect(file_, &LogFile::cancelled, this, &AlarmLog::closeLog);
 }
 
 QString AlarmLog::proposedName()

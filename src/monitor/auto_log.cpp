@@ -18,6 +18,7 @@ AutoLog::AutoLog(Prompts& prompts, ViewState& view, Clock& clock, QTimer& record
     : QObject(parent), view_(view), clock_(clock), timer_(&recordingTimer), file_(new LogFile(prompts, this))
 {
     connect(&recordingTimer, &QTimer::timeout, this, &AutoLog::onRecordingTick);
+    connect(file_, &LogFile::cancelled, this, &AutoLog::closeLog);
 }
 
 QString AutoLog::proposedName()

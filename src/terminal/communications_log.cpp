@@ -16,6 +16,7 @@ const QString kWindow = QStringLiteral("frmTerminal");
 CommunicationsLog::CommunicationsLog(Prompts& prompts, ViewState& view, QObject* parent)
     : QObject(parent), view_(view), file_(new LogFile(prompts, this))
 {
+    connect(file_, &LogFile::cancelled, this, &CommunicationsLog::closeLog);
 }
 
 QString CommunicationsLog::proposedName()

@@ -349,8 +349,18 @@ void CommandLink::giveUpReply()
         if (!errorBoxShown_) {
             errorBoxShown_ = true;
             const QPointer<CommandLink> alive(this);
-            prompts_.message(QStringLiteral("No connection!"), QStringLiteral("Communication Error"),
-                             PromptButtons::Ok, PromptIcon::Information);
+            const QString text = QStringLiteral("No connection!");
+            const QString title = QStringLiteral("Communication Error");
+            if (singleMonitorOn_) {
+                // Monitoring goes on behind the box: its polls and alarm checks show when the
+                // instrument answers again.
+                prompts_.postMessage(text, title, PromptButtons::Ok, PromptIcon::Information, [alive](PromptButton) {
+                    if (alive)
+                        alive->errorBoxShown_ = false;
+                });
+                return;
+            }
+            prompts_.message(text, title, PromptButtons::Ok, PromptIcon::Information);
             if (alive)
                 errorBoxShown_ = false;
         }

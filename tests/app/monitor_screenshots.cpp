@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -30,6 +31,12 @@ public:
     {
         std::fprintf(stderr, "asked: %s\n", qPrintable(text));
         return nxf::PromptButton::Ok;
+    }
+    void postMessage(const QString& text, const QString& title, nxf::PromptButtons buttons, nxf::PromptIcon icon,
+                     std::function<void(nxf::PromptButton)> answered) override
+    {
+        const nxf::PromptButton b = message(text, title, buttons, icon, std::nullopt);
+        QTimer::singleShot(0, [b, answered = std::move(answered)] { answered(b); });
     }
     std::optional<QString> input(const QString&, const QString&, const QString&) override { return std::nullopt; }
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }

@@ -119,6 +119,41 @@ TEST(LineFaultsE2E, LateRepliesNeverAnswerTheNextCommandOfTheSameInstrument)
         EXPECT_TRUE(form.match(QString::fromLatin1(line)).hasMatch()) << line.toStdString();
 }
 
+// The instrument hangs while single-device monitoring runs and comes back while "No connection!"
+// is still on screen: the box stays (one only), and polling and readings go on behind it.
+TEST(LineFaultsE2E, ReadingsComeBackBehindNoConnection)
+{
+    FaultWindow f({"--rs485", "0A", "--no-noise"}, false, "\"1\",\"0A\",\"Line A\",1,1,1,0,1\r\n");
+    REQUIRE_SIM(f);
+    f.window->startUp();
+    f.prompts.holdPosted = true;
+    f.child<QAction>("mnuAutoS")->trigger();
+    ASSERT_TRUE(f.window->link().singleMonitorOn());
+    CommandLink& link = f.window->link();
+    const auto answered = [&](qsizetype n) {
+        return waitUntil(&link, &CommandLink::stateChanged, [&] { return f.answers.size() >= n; }, 10000);
+    };
+    ASSERT_TRUE(answered(3));
+
+    f.sim.pause();
+    ASSERT_TRUE(waitUntil(&link, &CommandLink::stateChanged,
+                          [&] { return f.prompts.messages().contains("No connection!"); }, 10000));
+    f.sim.resume();
+    // The stopped instrument's queued replies come first; fresh readings follow.
+    const qsizetype before = f.answers.size();
+    EXPECT_TRUE(answered(before + 10));
+    static const QRegularExpression flow(QStringLiteral("^-?\\d+\\.\\d+$"));
+    EXPECT_TRUE(waitUntil(&link, &CommandLink::stateChanged,
+                          [&] { return flow.match(f.window->view().text("lblRead")).hasMatch(); }, 10000));
+    EXPECT_EQ(f.prompts.openPosted(), 1u);
+    EXPECT_EQ(f.prompts.messages().count("No connection!"), 1);
+    EXPECT_TRUE(f.window->link().singleMonitorOn());
+    EXPECT_LT(f.watchdog.longestGapMs(), kLongestStallMs);
+
+    f.prompts.answerPosted(PromptButton::Ok);
+    f.child<QAction>("mnuAutoS")->trigger();
+}
+
 } // namespace
 
 // An instrument answering for every address (the impostor at 1F): each poll of 0A and 0B gets two

@@ -117,21 +117,23 @@ TEST_F(Logs, AWriteFailureAnsweredWithCancelClosesTheLogAndEndsRecording)
 {
     if (!QFile::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
+    prompts.holdPosted = true;
     ASSERT_TRUE(autoLog.openFile("/dev/full"));
     autoLog.startRecording();
     autoLog.onRecordingTick();
-    prompts.answer(PromptButton::Cancel);
     autoLog.writeLine("1    01/05/2026    09:05:07     5.000 L/min");
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_EQ(prompts.asked.back().buttons, PromptButtons::RetryCancel);
     EXPECT_EQ(prompts.asked.back().icon, PromptIcon::Critical);
+    EXPECT_TRUE(autoLog.recording()) << "recording goes on until the question is answered";
+    ASSERT_TRUE(prompts.answerPosted(PromptButton::Cancel));
     EXPECT_FALSE(autoLog.isOpen());
     EXPECT_FALSE(autoLog.recording());
     EXPECT_TRUE(view.isEnabled("ALogO"));
 
     ASSERT_TRUE(alarmLog.openFile("/dev/full"));
-    prompts.answer(PromptButton::Cancel);
     alarmLog.writeLine("F1   5.000   H  9:5:7 01 5 2026");
+    ASSERT_TRUE(prompts.answerPosted(PromptButton::Cancel));
     EXPECT_FALSE(alarmLog.isOpen());
     EXPECT_TRUE(view.isEnabled("mnuOALF"));
 }

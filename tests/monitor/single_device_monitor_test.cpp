@@ -3,6 +3,7 @@
 #include "monitor_fixture.h"
 
 #include "common/event_wait.h"
+#include "support/file_size_limit.h"
 
 #include <QSignalSpy>
 
@@ -317,6 +318,72 @@ TEST_F(SingleMonitor, ADueLineIsRecordedAtTheEndOfTheTick)
     tick();
     EXPECT_EQ(readFile(path("auto.log")), "1    01/05/2026    09:05:07     5.000 L/min      22.0 C      14.72 PSI\r\n"
                                          "1    01/05/2026    09:05:07     5.000 L/min\r\n");
+}
+
+// The disk fails under the automatic log while recording: the write-failure question waits for
+// the user while the ticks go on polling, their lines held; Retry once the disk is back writes
+// them in order.
+TEST_F(SingleMonitor, MonitoringGoesOnBehindALogWriteFailureAndRetryWritesTheHeldLines)
+{
+    ASSERT_TRUE(autoLog.openFile(path("auto.log")));
+    autoLog.startRecording();
+    state().tempPressInstalled = 0;
+    clock.current = QDateTime(QDate(2026, 1, 5), QTime(9, 5, 7));
+    startSingle();
+    prompts.holdPosted = true;
+    FileSizeLimit disk;
+    disk.set(0);
+    QByteArray expected;
+    for (int i = 0; i < 3; ++i) {
+        autoLog.onRecordingTick();
+        EXPECT_TRUE(tick().contains("!0A,f"));
+        EXPECT_TRUE(timer4.isActive());
+        expected += "1    01/05/2026    09:05:0" + QByteArray::number(7 + i) + "     5.000 L/min\r\n";
+        clock.advanceMs(1000);
+    }
+    EXPECT_EQ(prompts.openPosted(), 1u);
+    EXPECT_TRUE(autoLog.recording());
+    EXPECT_EQ(readFile(path("auto.log")), "");
+
+    disk.lift();
+    ASSERT_TRUE(prompts.answerPosted(PromptButton::Retry));
+    autoLog.onRecordingTick();
+    tick();
+    expected += "1    01/05/2026    09:05:10     5.000 L/min\r\n";
+    EXPECT_EQ(readFile(path("auto.log")), expected);
+    EXPECT_EQ(prompts.messages().size(), 1);
+}
+
+// "No connection!" stays on screen while the instrument comes back: the ticks go on, with their
+// readings and alarm checks, and no second box appears until the first is closed.
+TEST_F(SingleMonitor, ReadingsAndAlarmChecksGoOnBehindNoConnection)
+{
+    link.setLateReplyGrace(0);
+    state().flowAlarmEnabled = 1;
+    registry.entry(1).alarmScanSeconds = 1;
+    startSingle();
+    prompts.holdPosted = true;
+    responder.silentAddresses << "0A";
+    tick();
+    EXPECT_EQ(prompts.messages(), QStringList{"No connection!"});
+    EXPECT_EQ(prompts.asked[0].title, "Communication Error");
+    EXPECT_EQ(prompts.asked[0].icon, PromptIcon::Information);
+
+    responder.silentAddresses.clear();
+    responder.on("a,r", {"H"});
+    clock.advanceMs(1000);
+    EXPECT_TRUE(tick().contains("!0A,a,r"));
+    EXPECT_EQ(view.text("lblRead"), "5.000");
+    EXPECT_EQ(view.text("lblAH"), "H  ");
+    EXPECT_TRUE(timer4.isActive());
+
+    responder.silentAddresses << "0A";
+    tick(); // silent again while the box is up: still one box
+    EXPECT_EQ(prompts.openPosted(), 1u);
+    ASSERT_TRUE(prompts.answerPosted(PromptButton::Ok));
+    tick();
+    tick();
+    EXPECT_EQ(prompts.messages().count("No connection!"), 2);
 }
 
 } // namespace

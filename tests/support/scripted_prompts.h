@@ -1,10 +1,14 @@
 #pragma once
-// Prompts for tests: answers come from a script, in order, and every question is recorded.
+// Prompts for tests: answers come from a script, in order, and every question is recorded. A posted
+// message takes its answer from the script too, given from the event loop; with holdPosted it stays
+// open until the test answers it, so a test can watch what goes on behind it.
 
 #include "common/prompts.h"
 
 #include <QStringList>
+#include <QTimer>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 
 namespace nxf::test {
@@ -36,6 +40,29 @@ public:
         script.pop_front();
         return b;
     }
+    void postMessage(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon,
+                     std::function<void(PromptButton)> answered) override
+    {
+        if (holdPosted) {
+            asked.push_back({AskedPrompt::Message, text, title, buttons, icon, {}});
+            posted.push_back(std::move(answered));
+            return;
+        }
+        const PromptButton b = message(text, title, buttons, icon, std::nullopt);
+        QTimer::singleShot(0, [b, answered = std::move(answered)] { answered(b); });
+    }
+    // Answers the oldest posted message still open, as the user would; false when none is open.
+    bool answerPosted(PromptButton b)
+    {
+        if (posted.empty())
+            return false;
+        const auto answered = std::move(posted.front());
+        posted.pop_front();
+        answered(b);
+        return true;
+    }
+    std::size_t openPosted() const { return posted.size(); }
+
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& def) override
     {
         asked.push_back({AskedPrompt::Input, prompt, title, PromptButtons::OkCancel, PromptIcon::None, def});
@@ -70,6 +97,8 @@ public:
     };
     std::deque<ScriptItem> script;
     std::vector<AskedPrompt> asked;
+    bool holdPosted = false;
+    std::deque<std::function<void(PromptButton)>> posted; // held open, oldest first
 
 private:
     static PromptButton defaultFor(PromptButtons b)

@@ -52,6 +52,19 @@ public:
             ::kill(pid_t(process_.processId()), SIGUSR1);
     }
 
+    // Stops the simulator as a hung instrument would, and lets it go on; what was sent meanwhile
+    // waits in the line.
+    void pause() const
+    {
+        if (process_.state() == QProcess::Running)
+            ::kill(pid_t(process_.processId()), SIGSTOP);
+    }
+    void resume() const
+    {
+        if (process_.state() == QProcess::Running)
+            ::kill(pid_t(process_.processId()), SIGCONT);
+    }
+
 private:
     QTemporaryDir dir_;
     QString link_;

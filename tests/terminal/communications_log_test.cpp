@@ -1,12 +1,11 @@
 // Opening, writing and closing the communications log, with real file system failures.
 #include "terminal/communications_log.h"
 
+#include "support/file_size_limit.h"
 #include "terminal_fixture.h"
 
 #include <QDir>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 
 using namespace nxf;
 using namespace nxf::test;
@@ -157,47 +156,19 @@ TEST_F(LogTest, AWriteFailureAnsweredWithCancelClosesTheLog)
     if (!QFile::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     ASSERT_TRUE(log.openFile("/dev/full"));
-    prompts.answer(PromptButton::Cancel);
+    prompts.holdPosted = true;
     log.append("AB\r\n");
+    log.append("CD\r\n"); // one question at a time
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, QString::fromLocal8Bit(strerror(ENOSPC)));
     EXPECT_EQ(prompts.asked[0].buttons, PromptButtons::RetryCancel);
     EXPECT_EQ(prompts.asked[0].icon, PromptIcon::Critical);
+    EXPECT_TRUE(log.isOpen()) << "open until the question is answered";
+    ASSERT_TRUE(prompts.answerPosted(PromptButton::Cancel));
     EXPECT_FALSE(log.isOpen());
     EXPECT_EQ(view.text("frmTerminal"), "I/O Terminal");
     expectMenus(false);
 }
-
-namespace {
-
-// Files this process writes may not grow past a limit: writes beyond it fail (EFBIG) as on a
-// full disk, and a write that crosses it is cut short.
-class FileSizeLimit {
-public:
-    FileSizeLimit()
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FileSizeLimit()
-    {
-        lift();
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    void set(rlim_t bytes)
-    {
-        rlimit r = saved_;
-        r.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    void lift() { setrlimit(RLIMIT_FSIZE, &saved_); }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
-} // namespace
 
 TEST_F(LogTest, RetryWritesTheRestAndWhatArrivedMeanwhileInOrder)
 {
@@ -205,22 +176,19 @@ TEST_F(LogTest, RetryWritesTheRestAndWhatArrivedMeanwhileInOrder)
     log.append("AB\r\n");
     FileSizeLimit limit;
     limit.set(6); // "CDEF\r\n" gets as far as "CD"
-    int asked = 0;
-    prompts.whileAsked = [&] {
-        if (++asked == 1) {
-            log.append("GH"); // received while the question is up
-        } else {
-            limit.lift();
-        }
-    };
-    prompts.answer(PromptButton::Retry); // fails again: still limited
-    prompts.answer(PromptButton::Retry);
+    prompts.holdPosted = true;
     log.append("CDEF\r\n");
-
-    EXPECT_EQ(asked, 2);
-    EXPECT_TRUE(log.isOpen());
-    EXPECT_EQ(fileBytes(path("limited.tlg")), "AB\r\nCDEF\r\nGH");
+    log.append("GH"); // received while the question is up
+    ASSERT_EQ(prompts.openPosted(), 1u);
     EXPECT_EQ(prompts.asked[0].text, QString::fromLocal8Bit(strerror(EFBIG)));
+    prompts.answerPosted(PromptButton::Retry); // fails again: still limited
+    ASSERT_EQ(prompts.openPosted(), 1u);
+    limit.lift();
+    prompts.answerPosted(PromptButton::Retry);
+    EXPECT_EQ(prompts.openPosted(), 0u);
+    EXPECT_TRUE(log.isOpen());
+    log.append("IJ");
+    EXPECT_EQ(fileBytes(path("limited.tlg")), "AB\r\nCDEF\r\nGHIJ");
 }
 
 TEST_F(LogTest, AGapLineStandsOnALineOfItsOwn)
