@@ -27,7 +27,7 @@ bool CommandRunner::fireAndForget(const QString& command, bool withStatus, int p
     const std::optional<QString> text = frame(command, position);
     if (!text || !portCheck())
         return false;
-    link_.SendCommand(*text);
+    link_.sendUnawaited(*text);
     link_.showTransmitted(*text);
     if (withStatus)
         link_.showNextReplyInStatus();

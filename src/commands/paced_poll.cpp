@@ -115,7 +115,7 @@ void PacedPoll::step()
 
 void PacedPoll::send(const QString& framed, bool withStatus)
 {
-    link_.SendCommand(framed);
+    link_.sendUnawaited(framed);
     link_.showTransmitted(framed);
     if (withStatus)
         link_.showNextReplyInStatus();

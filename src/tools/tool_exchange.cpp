@@ -61,7 +61,7 @@ void ToolSession::sendOnly(const QString& command)
     if (!link_.openPort())
         return;
     const QString framed = frame(command);
-    link_.SendCommand(framed);
+    link_.sendUnawaited(framed);
     link_.showTransmitted(framed);
 }
 

@@ -93,6 +93,7 @@ void CommandLink::SendCommand(const QString& framedCommand)
     replyTimer_->stop();
     port_.write(toWire(framedCommand) + '\r');
     ++exchangeId_;
+    awaitedByCaller_ = true;
     commandDraining_ = true;
     // Whatever the instrument sends from now on may answer this command.
     answered_.remove(lateKey(framedCommand));
@@ -102,6 +103,12 @@ void CommandLink::SendCommand(const QString& framedCommand)
     awaitedPrefix_ = rs232Mode_ ? QString() : addressPrefixOf(framedCommand);
     transmitGuard_.start(transmitGuardMs_);
     emit stateChanged();
+}
+
+void CommandLink::sendUnawaited(const QString& framedCommand)
+{
+    SendCommand(framedCommand);
+    awaitedByCaller_ = false;
 }
 
 QStringList CommandLink::ReceiveChunk(QString chunk)
@@ -257,13 +264,17 @@ void CommandLink::acceptReply(const QString& line, qsizetype prefixAt)
     linkFree_ = true;
     // Answered in order: nothing older is still to come from this instrument.
     lateReplies_.remove(lateKey(awaitedCommand_));
-    const QString key = lateKey(awaitedCommand_);
-    answered_.insert(key, {exchangeId_, awaitedCommand_, prefixAt > 0 ? line.mid(prefixAt) : line,
-                           QDeadlineTimer(lateReplyGraceMs_, Qt::PreciseTimer), false});
-    const auto watched = colliding_.constFind(key);
-    if (watched != colliding_.cend() && !watched->hasExpired()) {
-        settling_ = true;
-        settleTimer_.start();
+    // Only a command whose caller waits for its answer has one answer: commands sent without
+    // waiting (live readings at a pace, fire-and-forget) may have replies trailing them.
+    if (awaitedByCaller_) {
+        const QString key = lateKey(awaitedCommand_);
+        answered_.insert(key, {exchangeId_, awaitedCommand_, prefixAt > 0 ? line.mid(prefixAt) : line,
+                               QDeadlineTimer(lateReplyGraceMs_, Qt::PreciseTimer), false});
+        const auto watched = colliding_.constFind(key);
+        if (watched != colliding_.cend() && !watched->hasExpired()) {
+            settling_ = true;
+            settleTimer_.start();
+        }
     }
     if (prefixAt > 0)
         showLineFault(QStringLiteral("Status: Stray characters %1 ignored before %2")

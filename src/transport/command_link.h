@@ -135,6 +135,9 @@ public:
     // With the port closed nothing happens. A command carrying a control character is refused:
     // it would end the line early and put a second command on the line.
     void SendCommand(const QString& framedCommand);
+    // SendCommand for a caller that does not wait for the reply: replies to such commands may
+    // trail them, so a second one is no collision.
+    void sendUnawaited(const QString& framedCommand);
 
     // Cleans one received chunk and assembles lines: returns the lines its line feeds ended; what
     // follows the last line feed waits for the next chunk.
@@ -238,6 +241,7 @@ private:
     QHash<QString, QDeadlineTimer> colliding_; // addresses watched after a collision, by lateKey()
     QTimer settleTimer_;
     bool settling_ = false; // an answer from a watched address waits for a second one
+    bool awaitedByCaller_ = false; // the last command's sender waits for its reply
     quint64 exchangeId_ = 0;
     bool commandDraining_ = false; // a command was written and its drained notice is still to come
     bool singleMonitorOn_ = false;

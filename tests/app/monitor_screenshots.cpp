@@ -49,6 +49,7 @@ struct Shot {
     QString silent;     // an address that never answers
     int viewSize;       // 0: single-device monitoring
     int vanishAfter = 0; // the line is unplugged after this many commands and stays away
+    QStringList simFaults = {}; // more of nxf-sim's fault options
 };
 
 bool take(const Shot& shot, const QString& outDir, int seconds)
@@ -71,6 +72,7 @@ bool take(const Shot& shot, const QString& outDir, int seconds)
         args << "--silent" << shot.silent;
     if (shot.vanishAfter > 0)
         args << "--vanish-after" << QString::number(shot.vanishAfter);
+    args << shot.simFaults;
     sim.start(QStringLiteral(NXF_SIM_PATH), args);
     bool ready = false;
     while (!ready && sim.waitForReadyRead(10000))
@@ -145,6 +147,16 @@ int main(int argc, char** argv)
          "0D",
          8},
         {"monitor-reconnecting.png", {"Reactor N2", "Purge Ar"}, {}, 0, 150},
+        // 0B's temperature and pressure are never answered, 0C is silent, 0D answers markup and
+        // an escape sequence: shown literally and as missing, never as readings.
+        {"monitor-missing.png",
+         {"Reactor N2", "Purge Ar", "Carrier He", "<b>Vent</b> CO2"},
+         "0C",
+         4,
+         0,
+         {"--mute", "0B:TR", "--mute", "0B:PR", "--reply", "0D:f=<i>5.0</i>\\x1B[2J"}},
+        // An instrument at 0D answering for every address: the others' polls collide.
+        {"monitor-collision.png", {"Reactor N2", "Purge Ar", "Carrier He", "Burner H2"}, {}, 4, 0, {"--impostor", "0D"}},
     };
     bool ok = true;
     for (const Shot& s : shots)

@@ -253,7 +253,7 @@ TEST_F(QueryTest, LiveReadingRepeatsGoToTheStatusPanelAndDoNotWaitForReplies)
     cancelAfter(2);
     choose("mnuQueryReadSensorZero");
     settle();
-    EXPECT_EQ(link.statusText(), "Status: ZeroDAC=2048");
+    EXPECT_EQ(link.statusText().toStdString(), "Status: ZeroDAC=2048");
 }
 
 TEST_F(QueryTest, ReadStartedDuringAnotherTakesOverAndOneCancelEndsBoth)

@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextDocumentFragment>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -395,7 +396,8 @@ TEST_F(PropertiesTest, TheDevicePathIsChosenFromThePortsPresentOrTyped)
     // Choosing an entry puts its path, not its details, in the field.
     path->setCurrentIndex(0);
     EXPECT_EQ(path->currentText(), FtdiById);
-    EXPECT_EQ(path->toolTip(), FtdiById + "\n" + firstRow[1]);
+    // The details come from the system: the tool tip shows them as plain text.
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(path->toolTip()).toPlainText(), FtdiById + "\n" + firstRow[1]);
     get("cboPort")->setCurrentIndex(0);
     EXPECT_EQ(path->currentText(), "/dev/pts/7");
     // Typed by hand, the start of a listed path is not completed behind the user's back.
