@@ -1,6 +1,6 @@
 #include "app/about_box.h"
 
-#include "common/plain_label.h"
+#include "widgets/plain_label.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

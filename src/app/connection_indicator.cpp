@@ -1,6 +1,6 @@
 #include "app/connection_indicator.h"
 
-#include "common/plain_label.h"
+#include "widgets/plain_label.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -15,7 +15,7 @@
 #include "monitor/single_device_panel.h"
 #include "monitor/trend_chart.h"
 #include "registry/device_info.h"
-#include "registry/device_sync.h"
+#include "commands/device_sync.h"
 #include "terminal/terminal_controller.h"
 
 #include <QAbstractButton>

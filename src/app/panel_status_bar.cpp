@@ -1,6 +1,6 @@
 #include "app/panel_status_bar.h"
 
-#include "common/plain_label.h"
+#include "widgets/plain_label.h"
 
 #include <QFontMetrics>
 #include <algorithm>

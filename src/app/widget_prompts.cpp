@@ -1,6 +1,6 @@
 #include "app/widget_prompts.h"
 
-#include "common/plain_label.h"
+#include "widgets/plain_label.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -8,7 +8,7 @@
 #include "common/program_dir.h"
 #include "port/settings_store.h"
 #include "registry/device_info.h"
-#include "registry/device_sync.h"
+#include "commands/device_sync.h"
 #include "registry/setup_file.h"
 #include "terminal/terminal_controller.h"
 #include "terminal/terminal_edit.h"

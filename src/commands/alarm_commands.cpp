@@ -3,7 +3,7 @@
 #include "commands/number_input.h"
 #include "commands/setting_exchange.h"
 #include "common/number_text.h"
-#include "registry/device_sync.h"
+#include "commands/device_sync.h"
 
 #include <QStringList>
 #include <iterator>

@@ -1,6 +1,6 @@
 #include "commands/auto_zero_dialog.h"
 
-#include "common/plain_label.h"
+#include "widgets/plain_label.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "commands/command_set.h"
 
-#include "registry/device_sync.h"
+#include "commands/device_sync.h"
 
 namespace nxf {
 

@@ -2,7 +2,7 @@
 
 #include "commands/setting_exchange.h"
 #include "common/number_text.h"
-#include "registry/device_sync.h"
+#include "commands/device_sync.h"
 #include "registry/unit_codes.h"
 
 namespace nxf {

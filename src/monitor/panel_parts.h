@@ -2,7 +2,7 @@
 // Small builders shared by the monitoring panels: labels that show texts exactly as set, the large
 // reading style, and named buttons.
 
-#include "common/plain_label.h"
+#include "widgets/plain_label.h"
 
 #include <QObject>
 #include <QString>

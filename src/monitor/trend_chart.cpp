@@ -1,6 +1,6 @@
 #include "monitor/trend_chart.h"
 
-#include "common/plain_label.h"
+#include "widgets/plain_label.h"
 #include "monitor/panel_parts.h"
 #include "monitor/reading_history.h"
 

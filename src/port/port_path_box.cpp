@@ -1,6 +1,6 @@
 #include "port/port_path_box.h"
 
-#include "common/plain_label.h"
+#include "widgets/plain_label.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

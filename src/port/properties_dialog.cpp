@@ -1,6 +1,6 @@
 #include "port/properties_dialog.h"
 
-#include "common/plain_label.h"
+#include "widgets/plain_label.h"
 #include "port/port_path_box.h"
 #include "port/settings_string.h"
 

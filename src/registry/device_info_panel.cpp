@@ -1,6 +1,6 @@
 #include "registry/device_info_panel.h"
 
-#include "common/plain_label.h"
+#include "widgets/plain_label.h"
 
 #include <QFontDatabase>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #include "terminal/cancel_dialog.h"
 
-#include "common/plain_label.h"
+#include "widgets/plain_label.h"
 #include "terminal/cancel_flag.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "tools/tool_dialog.h"
 
-#include "app/view_binder.h"
+#include "widgets/view_binder.h"
 #include "tools/instrument_readings.h"
 
 #include <QCloseEvent>

@@ -7,7 +7,7 @@
 #include "commands/totalizer_commands.h"
 #include "commands/unit_commands.h"
 #include "common/view_state.h"
-#include "registry/device_sync.h"
+#include "commands/device_sync.h"
 #include "support/fake_clock.h"
 #include "support/fake_serial_port.h"
 #include "support/scripted_instrument.h"

@@ -5,7 +5,7 @@
 #include "common/event_wait.h"
 #include "monitor/multi_device_monitor.h"
 #include "monitor/single_device_monitor.h"
-#include "registry/device_properties_dialog.h"
+#include "properties/device_properties_dialog.h"
 #include "window_fixture.h"
 
 #include <QChart>

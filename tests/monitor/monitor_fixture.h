@@ -15,8 +15,8 @@
 #include "monitor/reading_history.h"
 #include "monitor/single_device_monitor.h"
 #include "port/port_fixture.h" // ActingPrompts
-#include "registry/device_sync.h"
-#include "registry/line_responder.h"
+#include "commands/device_sync.h"
+#include "commands/line_responder.h"
 #include "support/fake_clock.h"
 #include "transport/command_link.h"
 

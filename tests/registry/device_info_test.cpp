@@ -1,10 +1,10 @@
 // The device information report, the panel's visibility, and the panel widget the window places.
 #include "registry/device_info.h"
 
-#include "app/view_binder.h"
+#include "widgets/view_binder.h"
 #include "common/view_state.h"
 #include "registry/device_info_panel.h"
-#include "registry/read_back.h"
+#include "commands/read_back.h"
 #include "registry/unit_codes.h"
 
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 // closed while its procedure runs stops the procedure between two writes before it goes.
 #include "tool_fixture.h"
 
-#include "app/view_binder.h"
+#include "widgets/view_binder.h"
 #include "tools/eeprom/eeprom_dialogs.h"
 #include "tools/gas_table/gas_table_dialog.h"
 

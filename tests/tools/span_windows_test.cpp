@@ -2,7 +2,7 @@
 // every name it uses reaches a control.
 #include "tool_fixture.h"
 
-#include "app/view_binder.h"
+#include "widgets/view_binder.h"
 #include "tools/span/span_windows.h"
 
 #include <QLabel>

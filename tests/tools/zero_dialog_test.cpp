@@ -2,7 +2,7 @@
 // message, and Exit while polling closes once the poll in progress has finished.
 #include "tool_fixture.h"
 
-#include "app/view_binder.h"
+#include "widgets/view_binder.h"
 #include "tools/zero_adjust/zero_dialog.h"
 
 #include <QLabel>

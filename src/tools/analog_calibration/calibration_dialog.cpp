@@ -1,6 +1,6 @@
 #include "tools/analog_calibration/calibration_dialog.h"
 
-#include "common/plain_label.h"
+#include "widgets/plain_label.h"
 
 #include <QButtonGroup>
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
 #include "tools/gas_table/gas_table_dialog.h"
 
-#include "common/plain_label.h"
+#include "widgets/plain_label.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "tools/linearization/linearization_dialog.h"
 
-#include "common/plain_label.h"
+#include "widgets/plain_label.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "tools/span/span_windows.h"
 
-#include "app/view_binder.h"
-#include "common/plain_label.h"
+#include "widgets/view_binder.h"
+#include "widgets/plain_label.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "tools/zero_adjust/zero_dialog.h"
 
-#include "common/plain_label.h"
+#include "widgets/plain_label.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

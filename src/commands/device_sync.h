@@ -14,7 +14,7 @@
 // A closed port ends a running synchronisation too: the link ends the wait for a reply when the
 // port closes, and the synchronisation then stops without opening the port again.
 
-#include "registry/read_back.h"
+#include "commands/read_back.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "registry/properties_lists.h"
+#include "properties/properties_lists.h"
 
 #include "registry/unit_codes.h"
 

@@ -14,7 +14,7 @@
 #include "commands/command_runner.h"
 #include "common/program_dir.h"
 #include "common/view_state.h"
-#include "registry/device_settings_tabs.h"
+#include "properties/device_settings_tabs.h"
 #include "registry/setup_file.h"
 
 #include <QObject>

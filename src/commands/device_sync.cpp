@@ -1,4 +1,4 @@
-#include "registry/device_sync.h"
+#include "commands/device_sync.h"
 
 #include "common/number_text.h"
 #include "common/prompts.h"

@@ -10,7 +10,7 @@
 
 #include "common/program_dir.h"
 #include "common/view_state.h"
-#include "registry/device_properties.h"
+#include "properties/device_properties.h"
 
 #include <QDialog>
 

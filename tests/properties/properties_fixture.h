@@ -5,7 +5,7 @@
 
 #include "commands/command_runner.h"
 #include "common/view_state.h"
-#include "registry/device_properties.h"
+#include "properties/device_properties.h"
 #include "registry/setup_file.h"
 #include "sim/bus.h"
 #include "support/fake_clock.h"

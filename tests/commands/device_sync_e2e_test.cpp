@@ -2,7 +2,7 @@
 // the instrument holds.
 #include "common/number_text.h"
 #include "common/view_state.h"
-#include "registry/device_sync.h"
+#include "commands/device_sync.h"
 #include "support/fake_clock.h"
 #include "support/scripted_prompts.h"
 #include "support/sim_line.h"

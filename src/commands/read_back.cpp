@@ -1,4 +1,4 @@
-#include "registry/read_back.h"
+#include "commands/read_back.h"
 
 #include "common/number_text.h"
 #include "common/view_state.h"

@@ -3,7 +3,7 @@
 // leaves.
 #include "properties_fixture.h"
 
-#include "registry/value_boxes.h"
+#include "properties/value_boxes.h"
 
 #include <QTimer>
 #include <functional>

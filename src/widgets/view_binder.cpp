@@ -1,4 +1,4 @@
-#include "app/view_binder.h"
+#include "widgets/view_binder.h"
 
 #include "common/view_state.h"
 

@@ -1,4 +1,4 @@
-#include "registry/device_settings_tabs.h"
+#include "properties/device_settings_tabs.h"
 
 #include "commands/alarm_commands.h"
 #include "commands/measurement_commands.h"
@@ -6,9 +6,9 @@
 #include "commands/totalizer_commands.h"
 #include "commands/unit_commands.h"
 #include "common/number_text.h"
-#include "registry/properties_lists.h"
+#include "properties/properties_lists.h"
 #include "registry/unit_codes.h"
-#include "registry/value_boxes.h"
+#include "properties/value_boxes.h"
 
 #include <QPointer>
 #include <algorithm>

@@ -1,11 +1,11 @@
-#include "registry/device_properties_dialog.h"
+#include "properties/device_properties_dialog.h"
 
-#include "app/view_binder.h"
-#include "common/plain_label.h"
+#include "widgets/view_binder.h"
+#include "widgets/plain_label.h"
 #include "registry/device_table.h"
-#include "registry/properties_lists.h"
+#include "properties/properties_lists.h"
 #include "registry/unit_codes.h"
-#include "registry/value_boxes.h"
+#include "properties/value_boxes.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

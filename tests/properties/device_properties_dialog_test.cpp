@@ -2,8 +2,8 @@
 // control, the controls show the records, the value boxes' keys, and Escape as Cancel.
 #include "properties_fixture.h"
 
-#include "registry/device_properties_dialog.h"
-#include "registry/value_boxes.h"
+#include "properties/device_properties_dialog.h"
+#include "properties/value_boxes.h"
 
 #include <QApplication>
 #include <QButtonGroup>

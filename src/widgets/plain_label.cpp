@@ -1,4 +1,4 @@
-#include "common/plain_label.h"
+#include "widgets/plain_label.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // Reading settings back through the command link from a scripted instrument.
-#include "registry/device_sync.h"
+#include "commands/device_sync.h"
 
 #include "common/view_state.h"
-#include "registry/line_responder.h"
+#include "commands/line_responder.h"
 #include "support/fake_clock.h"
 #include "support/scripted_prompts.h"
 #include "transport/command_link.h"

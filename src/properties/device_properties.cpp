@@ -1,4 +1,4 @@
-#include "registry/device_properties.h"
+#include "properties/device_properties.h"
 
 #include "common/number_text.h"
 #include "registry/unit_codes.h"

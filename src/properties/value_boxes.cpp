@@ -1,7 +1,7 @@
-#include "registry/value_boxes.h"
+#include "properties/value_boxes.h"
 
 #include "common/number_text.h"
-#include "registry/properties_lists.h"
+#include "properties/properties_lists.h"
 
 #include <iterator>
 
