@@ -13,6 +13,8 @@
 #include "monitor/multi_device_monitor.h"
 #include "port/qt_serial_port.h"
 #include "port/settings_store.h"
+#include "controls/main_menu.h"
+#include "controls/multi_monitor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -110,8 +112,8 @@ bool run(int baud, int seconds)
         window.show();
         window.startUp();
         auto* monitor = window.findChild<nxf::MultiDeviceMonitor*>();
-        auto* viewOf8 = window.findChild<QAction*>(QStringLiteral("mnuVM8"));
-        auto* toggle = window.findChild<QAction*>(QStringLiteral("mnuAutoM"));
+        auto* viewOf8 = window.findChild<QAction*>(nxf::ui::main_menu::eightDevices);
+        auto* toggle = window.findChild<QAction*>(nxf::ui::main_menu::monitorMultiple);
         if (!monitor || !viewOf8 || !toggle) {
             std::fprintf(stderr, "the window has no multi-device monitoring\n");
             return false;
@@ -126,7 +128,7 @@ bool run(int baud, int seconds)
         std::printf("%s, %d instruments, %d ms between visits, view of 8:\n",
                     baud > 0 ? qPrintable(QStringLiteral("paced at %1 baud").arg(baud)) : "unpaced line", kDevices,
                     kIntervalMs);
-        QWidget* plot = window.findChild<QWidget*>(QStringLiteral("chtTrend"));
+        QWidget* plot = window.findChild<QWidget*>(nxf::ui::multi_monitor::trendChart);
         if (plot)
             plot->show();
         report("with plot", measure(window, *monitor, seconds), baud, true);

@@ -23,6 +23,7 @@
 #include "port/settings_store.h"
 #include "terminal/terminal_controller.h"
 #include "transport/framing.h"
+#include "controls/main_menu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -249,14 +250,14 @@ int run(int minutes, int reportEvery)
         window.startUp();
         const QString logPath = dir.filePath("soak.log");
         Soak soak(window, logPath);
-        window.findChild<QAction*>(QStringLiteral("mnuVM8"))->trigger();
+        window.findChild<QAction*>(nxf::ui::main_menu::eightDevices)->trigger();
         if (!soak.autoLog().openFile(logPath)
             || !window.findChild<nxf::TerminalController*>()->log().openFile(dir.filePath("soak.tlg"))) {
             std::fprintf(stderr, "the logs could not be opened\n");
             return 2;
         }
-        window.findChild<QAction*>(QStringLiteral("mnuDRecStart"))->trigger();
-        window.findChild<QAction*>(QStringLiteral("mnuAutoM"))->trigger();
+        window.findChild<QAction*>(nxf::ui::main_menu::startRecording)->trigger();
+        window.findChild<QAction*>(nxf::ui::main_menu::monitorMultiple)->trigger();
         if (!window.link().multiMonitorOn()) {
             std::fprintf(stderr, "multi-device monitoring did not start\n");
             return 2;
@@ -294,8 +295,8 @@ int run(int minutes, int reportEvery)
             }
         }
 
-        window.findChild<QAction*>(QStringLiteral("mnuDRecStop"))->trigger();
-        window.findChild<QAction*>(QStringLiteral("mnuAutoM"))->trigger();
+        window.findChild<QAction*>(nxf::ui::main_menu::stopRecording)->trigger();
+        window.findChild<QAction*>(nxf::ui::main_menu::monitorMultiple)->trigger();
         nxf::pauseEvents(3000); // the visit in progress ends, the port closes
         soak.report("end", wall.elapsed() / 60000.0, rssStartKb, heapStartKb, nxf::bench::cpuSeconds() - cpu0);
         const Tally& t = soak.tally();

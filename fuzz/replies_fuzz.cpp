@@ -27,6 +27,7 @@
 #include "support/fake_serial_port.h"
 #include "support/scripted_instrument.h"
 #include "support/scripted_prompts.h"
+#include "controls/device_properties.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -288,9 +289,9 @@ constexpr Case kCases[] = {
     },
     [](ReplyLine& l, int flags) {
         // The device properties dialog's Apply of the user unit.
-        l.dialogView.setText(QStringLiteral("txtUserEUfactor"), QStringLiteral("2.5"));
-        l.dialogView.setCurrentIndex(QStringLiteral("cboTimeBase"), (flags >> 1) % 3);
-        l.dialogView.setCurrentIndex(QStringLiteral("cboDensityYesNo"), (flags >> 3) & 1);
+        l.dialogView.setText(ui::device_properties::userUnitFactor, QStringLiteral("2.5"));
+        l.dialogView.setCurrentIndex(ui::device_properties::userUnitTimeBase, (flags >> 1) % 3);
+        l.dialogView.setCurrentIndex(ui::device_properties::userUnitDensity, (flags >> 3) & 1);
         l.tabs.applyUserUnit();
     },
     [](ReplyLine& l, int flags) {
@@ -303,17 +304,17 @@ constexpr Case kCases[] = {
     },
     [](ReplyLine& l, int flags) {
         // The dialog's option pairs, K factor source and relay lists.
-        static const char* const groups[] = {"optEnable", "optAEnable", "optTAEnable", "optPAEnable", "optAInt"};
+        static const char* const groups[] = {ui::device_properties::totalizerOptions, ui::device_properties::flowAlarmOptions, ui::device_properties::tempAlarmOptions, ui::device_properties::pressAlarmOptions, ui::device_properties::flowConditionOptions};
         const int pick = (flags >> 1) % 8;
         if (pick < 5) {
             l.tabs.optionChosen(QLatin1String(groups[pick]), 0);
         } else if (pick == 5) {
-            l.tabs.optionChosen(QStringLiteral("optKfactor"), 1 + ((flags >> 4) & 1));
+            l.tabs.optionChosen(ui::device_properties::kFactorSourceOptions, 1 + ((flags >> 4) & 1));
         } else if (pick == 6) {
-            l.tabs.listChosen(QStringLiteral("cboRelay1Ass"), 1 + (flags >> 4) % 8);
+            l.tabs.listChosen(ui::device_properties::relay1Action, 1 + (flags >> 4) % 8);
         } else {
             l.registry.state(1).kFactorMode = 1;
-            l.tabs.textEdited(QStringLiteral("txtInternalKF"), QStringLiteral("7"));
+            l.tabs.textEdited(ui::device_properties::internalKFactor, QStringLiteral("7"));
         }
     },
     [](ReplyLine& l, int) {

@@ -1,6 +1,7 @@
 #include "app/about_box.h"
 
 #include "widgets/plain_label.h"
+#include "controls/about_box.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -41,21 +42,21 @@ QPixmap dialPicture()
 
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmAbout"));
+    setObjectName(ui::about_box::window);
     setWindowTitle(tr("About"));
     setModal(true);
 
     auto* picture = plainLabel(this);
-    picture->setObjectName(QStringLiteral("picIcon"));
+    picture->setObjectName(ui::about_box::icon);
     picture->setPixmap(dialPicture());
     picture->setAccessibleName(tr("Program picture"));
-    auto* title = plainLabel(this, QStringLiteral("NXF Control Terminal"), QStringLiteral("lblTitle"));
+    auto* title = plainLabel(this, QStringLiteral("NXF Control Terminal"), ui::about_box::title);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
     auto* subtitle = plainLabel(this, tr("Digital gas mass-flow meters and controllers"));
     auto* ok = new QPushButton(tr("OK"), this);
-    ok->setObjectName(QStringLiteral("Command1"));
+    ok->setObjectName(ui::about_box::ok);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -1,6 +1,7 @@
 #include "app/connection_indicator.h"
 
 #include "widgets/plain_label.h"
+#include "controls/main_window.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -42,9 +43,9 @@ QPixmap plugPicture(bool connected)
 ConnectionIndicator::ConnectionIndicator(QWidget* parent)
     : QStackedWidget(parent), connected_(plainLabel(this)), notConnected_(plainLabel(this))
 {
-    setObjectName(QStringLiteral("fraConnection"));
-    connected_->setObjectName(QStringLiteral("imgConnected"));
-    notConnected_->setObjectName(QStringLiteral("imgNotConnected"));
+    setObjectName(ui::main_window::connectionFrame);
+    connected_->setObjectName(ui::main_window::connectedImage);
+    notConnected_->setObjectName(ui::main_window::notConnectedImage);
     connected_->setPixmap(plugPicture(true));
     notConnected_->setPixmap(plugPicture(false));
     connected_->setAccessibleName(tr("Connected"));

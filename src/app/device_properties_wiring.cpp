@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "commands/command_set.h"
 #include "properties/device_properties_dialog.h"
+#include "controls/main_menu.h"
 
 #include <QComboBox>
 #include <QTimer>
@@ -12,7 +13,7 @@ namespace nxf {
 
 void TerminalWindow::bindDeviceProperties()
 {
-    wireMenu(QStringLiteral("mnuDProperties"), [this] { showDeviceProperties(); });
+    wireMenu(ui::main_menu::deviceProperties, [this] { showDeviceProperties(); });
 }
 
 void TerminalWindow::showDeviceProperties()

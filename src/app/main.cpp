@@ -4,6 +4,7 @@
 #include "app/widget_prompts.h"
 #include "port/qt_serial_port.h"
 #include "port/settings_store.h"
+#include "controls/main_window.h"
 
 #include <QApplication>
 
@@ -16,7 +17,7 @@ int main(int argc, char** argv)
 
     nxf::SettingsStore store;
     nxf::QtSerialPort port(store);
-    port.setObjectName(QStringLiteral("MSComm1"));
+    port.setObjectName(nxf::ui::main_window::serialPort);
     nxf::WidgetPrompts prompts;
     nxf::SystemClock clock;
 

@@ -19,6 +19,9 @@
 #include "terminal/terminal_controller.h"
 #include "terminal/terminal_edit.h"
 #include "transport/serial_port.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
+#include "controls/toolbar.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -36,10 +39,10 @@ namespace nxf {
 
 namespace {
 
-QTimer* makeTimer(QObject* parent, const char* name, int intervalMs, bool singleShot = false)
+QTimer* makeTimer(QObject* parent, const Control& name, int intervalMs, bool singleShot = false)
 {
     auto* t = new QTimer(parent);
-    t->setObjectName(QLatin1String(name));
+    t->setObjectName(name);
     t->setInterval(intervalMs);
     t->setSingleShot(singleShot);
     return t;
@@ -47,23 +50,23 @@ QTimer* makeTimer(QObject* parent, const char* name, int intervalMs, bool single
 
 // The toolbar's buttons in order: key, caption, icon.
 struct ToolButtonDef {
-    const char* key;
+    Control key;
     const char* caption;
     QStyle::StandardPixmap icon;
 };
 constexpr ToolButtonDef kToolButtons[] = {
-    {"OpenLogFile", "Open communications log", QStyle::SP_DialogOpenButton},
-    {"CloseLogFile", "Close communications log", QStyle::SP_DialogCloseButton},
-    {"ALogO", "Open automatic log", QStyle::SP_FileDialogNewFolder},
-    {"ALogC", "Close automatic log", QStyle::SP_DialogDiscardButton},
-    {"StartAS", "Monitor the current device", QStyle::SP_MediaPlay},
-    {"StartAM", "Monitor several devices", QStyle::SP_MediaSeekForward},
-    {"DialPhoneNumber", "Synchronize the current device", QStyle::SP_BrowserReload},
-    {"HangUpPhone", "Hang up", QStyle::SP_BrowserStop},
-    {"Properties", "Port properties", QStyle::SP_FileDialogDetailedView},
-    {"TransmitTextFile", "Device information", QStyle::SP_MessageBoxInformation},
-    {"RStart", "Start recording", QStyle::SP_DialogYesButton},
-    {"RStop", "Stop recording", QStyle::SP_DialogNoButton},
+    {ui::toolbar::openCommLog, "Open communications log", QStyle::SP_DialogOpenButton},
+    {ui::toolbar::closeCommLog, "Close communications log", QStyle::SP_DialogCloseButton},
+    {ui::toolbar::openAutoLog, "Open automatic log", QStyle::SP_FileDialogNewFolder},
+    {ui::toolbar::closeAutoLog, "Close automatic log", QStyle::SP_DialogDiscardButton},
+    {ui::toolbar::monitorSingle, "Monitor the current device", QStyle::SP_MediaPlay},
+    {ui::toolbar::monitorMultiple, "Monitor several devices", QStyle::SP_MediaSeekForward},
+    {ui::toolbar::synchronize, "Synchronize the current device", QStyle::SP_BrowserReload},
+    {ui::toolbar::hangUp, "Hang up", QStyle::SP_BrowserStop},
+    {ui::toolbar::portProperties, "Port properties", QStyle::SP_FileDialogDetailedView},
+    {ui::toolbar::deviceInfo, "Device information", QStyle::SP_MessageBoxInformation},
+    {ui::toolbar::startRecording, "Start recording", QStyle::SP_DialogYesButton},
+    {ui::toolbar::stopRecording, "Stop recording", QStyle::SP_DialogNoButton},
 };
 
 } // namespace
@@ -74,12 +77,12 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
       link_(new CommandLink(services.port, services.prompts, services.clock, this)),
       port_(nullptr),
       sync_(nullptr),
-      singleSamplingTimer_(makeTimer(this, "Timer4", 100)),
-      recordingTimer_(makeTimer(this, "Timer5", 1000)),
-      deferredRefreshTimer_(makeTimer(this, "Timer8", 50, true)),
-      multiSamplingTimer_(makeTimer(this, "TimerM", 100))
+      singleSamplingTimer_(makeTimer(this, ui::main_window::samplingTimer, 100)),
+      recordingTimer_(makeTimer(this, ui::main_window::recordingTimer, 1000)),
+      deferredRefreshTimer_(makeTimer(this, ui::main_window::deferredRefreshTimer, 50, true)),
+      multiSamplingTimer_(makeTimer(this, ui::main_window::multiSamplingTimer, 100))
 {
-    setObjectName(QStringLiteral("frmTerminal"));
+    setObjectName(ui::main_window::window);
     setWindowTitle(kTitle);
     port_ = new PortController(services.port, services.store, services.prompts, services.clock, this);
     connect(port_, &PortController::wiringChanged, link_, &CommandLink::setRs232Mode);
@@ -150,12 +153,12 @@ QStringList TerminalWindow::missedControlNames() const
 void TerminalWindow::buildToolBar()
 {
     tbrToolBar_ = addToolBar(tr("Toolbar"));
-    tbrToolBar_->setObjectName(QStringLiteral("tbrToolBar"));
+    tbrToolBar_->setObjectName(ui::toolbar::bar);
     tbrToolBar_->setMovable(false);
     tbrToolBar_->setIconSize(QSize(20, 20));
     for (const auto& def : kToolButtons) {
         QAction* a = tbrToolBar_->addAction(style()->standardIcon(def.icon), tr(def.caption));
-        a->setObjectName(QLatin1String(def.key));
+        a->setObjectName(def.key);
     }
 }
 
@@ -164,7 +167,7 @@ QAction* TerminalWindow::toolButton(const QString& key) const
     return tbrToolBar_ ? tbrToolBar_->findChild<QAction*>(key, Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-void TerminalWindow::wireMenu(const QString& name, const std::function<void()>& handler)
+void TerminalWindow::wireMenu(const Control& name, const std::function<void()>& handler)
 {
     QAction* action = menuBar()->findChild<QAction*>(name);
     if (!action) {
@@ -175,7 +178,7 @@ void TerminalWindow::wireMenu(const QString& name, const std::function<void()>& 
     wired_.insert(name);
 }
 
-void TerminalWindow::wireTool(const QString& key, const std::function<void()>& handler)
+void TerminalWindow::wireTool(const Control& key, const std::function<void()>& handler)
 {
     QAction* action = toolButton(key);
     if (!action) {
@@ -189,25 +192,25 @@ void TerminalWindow::wireTool(const QString& key, const std::function<void()>& h
 void TerminalWindow::markUnwiredUnavailable()
 {
     for (const MenuEntry& e : menuLayout())
-        if (!e.isMenu && !wired_.contains(QLatin1String(e.name)))
-            view_.markUnavailable(QLatin1String(e.name));
+        if (!e.isMenu && !wired_.contains(e.name))
+            view_.markUnavailable(e.name);
     for (const auto& def : kToolButtons)
-        if (!wired_.contains(QLatin1String(def.key)))
-            view_.markUnavailable(QLatin1String(def.key));
+        if (!wired_.contains(def.key))
+            view_.markUnavailable(def.key);
 }
 
 void TerminalWindow::buildCentral()
 {
     auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("centralWidget"));
+    central->setObjectName(ui::main_window::centralArea);
     auto* layout = new QVBoxLayout(central);
 
     auto* top = new QHBoxLayout;
     fraCD_ = new QGroupBox(tr("Current Device"), central);
-    fraCD_->setObjectName(QStringLiteral("fraCD"));
+    fraCD_->setObjectName(ui::main_window::currentDeviceFrame);
     auto* cdLayout = new QFormLayout(fraCD_);
     cboCurUnit_ = new QComboBox(fraCD_);
-    cboCurUnit_->setObjectName(QStringLiteral("cboCurUnit"));
+    cboCurUnit_->setObjectName(ui::main_window::currentDeviceList);
     cboCurUnit_->setMinimumContentsLength(8);
     // Sized for the usual device number, not for the longest text setup.dat may hold.
     cboCurUnit_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -217,10 +220,10 @@ void TerminalWindow::buildCentral()
     top->addWidget(fraCD_);
 
     fraSendR_ = new QGroupBox(tr("Commands:"), central);
-    fraSendR_->setObjectName(QStringLiteral("fraSendR"));
+    fraSendR_->setObjectName(ui::main_window::commandMonitorFrame);
     auto* srLayout = new QFormLayout(fraSendR_);
-    lblTr_ = plainLabel(fraSendR_, {}, QStringLiteral("lblTr"));
-    lblRs_ = plainLabel(fraSendR_, {}, QStringLiteral("lblRs"));
+    lblTr_ = plainLabel(fraSendR_, {}, ui::main_window::lastTransmitted);
+    lblRs_ = plainLabel(fraSendR_, {}, ui::main_window::lastReceived);
     for (PlainLabel* l : {lblTr_, lblRs_}) {
         l->setWidthLimit(60);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -242,7 +245,7 @@ void TerminalWindow::buildCentral()
     frmInfo_->setVisible(false);
     body->addWidget(frmInfo_, 0, Qt::AlignTop | Qt::AlignLeft);
     monitorArea_ = new QWidget(central);
-    monitorArea_->setObjectName(QStringLiteral("fraMonitorArea"));
+    monitorArea_->setObjectName(ui::main_window::monitorArea);
     body->addWidget(monitorArea_, 1);
     txtTerm_ = new TerminalEdit(central);
     body->addWidget(txtTerm_, 1);
@@ -256,23 +259,23 @@ void TerminalWindow::buildCentral()
 void TerminalWindow::buildStatusBars()
 {
     // The device bar sits above the main bar at the bottom of the window.
-    sbrStatus1_ = new PanelStatusBar(QStringLiteral("sbrStatus1"), this);
-    sbrStatus1_->addPanel(QStringLiteral("Interface"), QStringLiteral("Interface: "), 0, 16);
-    sbrStatus1_->addPanel(QStringLiteral("Comport"), QStringLiteral("COM Port: "), 0, 16);
-    sbrStatus1_->addPanel(QStringLiteral("Address"), QStringLiteral("Address: "), 0, 12);
-    sbrStatus1_->addPanel(QStringLiteral("Device"), QStringLiteral("Device: "), 0, 12);
-    sbrStatus1_->addPanel(QStringLiteral("Total"), QStringLiteral("Temp/Press: NO "), 0, 15);
-    sbrStatus1_->addPanel(QStringLiteral("FSF"), QStringLiteral("FSF: "), 1, 12);
+    sbrStatus1_ = new PanelStatusBar(ui::main_window::deviceStatusBar, this);
+    sbrStatus1_->addPanel(ui::main_window::interfacePanel, QStringLiteral("Interface: "), 0, 16);
+    sbrStatus1_->addPanel(ui::main_window::portPanel, QStringLiteral("COM Port: "), 0, 16);
+    sbrStatus1_->addPanel(ui::main_window::addressPanel, QStringLiteral("Address: "), 0, 12);
+    sbrStatus1_->addPanel(ui::main_window::devicePanel, QStringLiteral("Device: "), 0, 12);
+    sbrStatus1_->addPanel(ui::main_window::tempPressPanel, QStringLiteral("Temp/Press: NO "), 0, 15);
+    sbrStatus1_->addPanel(ui::main_window::fullScalePanel, QStringLiteral("FSF: "), 1, 12);
 
-    sbrStatus_ = new PanelStatusBar(QStringLiteral("sbrStatus"), this);
-    sbrStatus_->addPanel(QStringLiteral("Status"), QStringLiteral("Status: "), 1, 30);
-    sbrStatus_->addPanel(QStringLiteral("Settings"), QStringLiteral("Settings: "), 0, 22);
-    sbrStatus_->addPanel(QStringLiteral("ConnectTime"), QString(), 0, 10);
+    sbrStatus_ = new PanelStatusBar(ui::main_window::portStatusBar, this);
+    sbrStatus_->addPanel(ui::main_window::statusPanel, QStringLiteral("Status: "), 1, 30);
+    sbrStatus_->addPanel(ui::main_window::settingsPanel, QStringLiteral("Settings: "), 0, 22);
+    sbrStatus_->addPanel(ui::main_window::connectTimePanel, QString(), 0, 10);
     setStatusBar(sbrStatus_);
 
     // QMainWindow has one status bar; the second goes in a bottom tool area above it.
     auto* holder = new QToolBar(tr("Device status"), this);
-    holder->setObjectName(QStringLiteral("sbrStatus1Holder"));
+    holder->setObjectName(ui::main_window::deviceStatusBarHolder);
     holder->setMovable(false);
     holder->setFloatable(false);
     holder->addWidget(sbrStatus1_);
@@ -282,15 +285,15 @@ void TerminalWindow::buildStatusBars()
 void TerminalWindow::bindPort()
 {
     connect(port_, &PortController::panelText, this,
-            [this](const QString& key, const QString& text) { view_.setText(key, text); });
+            [this](const Control& panel, const QString& text) { view_.setText(panel, text); });
     connect(port_, &PortController::openIndicatorsChanged, this, [this](bool open, bool withInfoKey) {
         // A port being reconnected is still open for the user: Port Open unchecks it.
-        view_.setChecked(QStringLiteral("mnuOpen"), open || port_->reconnecting());
+        view_.setChecked(ui::main_menu::portOpen, open || port_->reconnecting());
         connection_->showConnected(open);
         if (withInfoKey)
-            view_.setEnabled(QStringLiteral("TransmitTextFile"), open);
-        view_.setEnabled(QStringLiteral("DialPhoneNumber"), true);
-        view_.setEnabled(QStringLiteral("HangUpPhone"), open);
+            view_.setEnabled(ui::toolbar::deviceInfo, open);
+        view_.setEnabled(ui::toolbar::synchronize, true);
+        view_.setEnabled(ui::toolbar::hangUp, open);
     });
     connect(port_, &PortController::interfaceLoaded, this, [this](bool rs232) { applyInterface(rs232, true); });
     connect(port_, &PortController::interfaceSelected, this, [this](bool rs232) { applyInterface(rs232, false); });
@@ -302,17 +305,17 @@ void TerminalWindow::bindPort()
 
 void TerminalWindow::applyInterface(bool rs232, bool atStartUp)
 {
-    view_.setEnabled(QStringLiteral("mnuAutoM"), !rs232);
-    view_.setEnabled(QStringLiteral("StartAM"), !rs232);
+    view_.setEnabled(ui::main_menu::monitorMultiple, !rs232);
+    view_.setEnabled(ui::toolbar::monitorMultiple, !rs232);
     if (atStartUp) {
         if (!rs232) {
-            view_.setEnabled(QStringLiteral("mnuVM4"), true);
-            view_.setEnabled(QStringLiteral("mnuVM8"), true);
-            view_.setChecked(QStringLiteral("mnuVM4"), true);
-            view_.setChecked(QStringLiteral("mnuVM8"), false);
+            view_.setEnabled(ui::main_menu::fourDevices, true);
+            view_.setEnabled(ui::main_menu::eightDevices, true);
+            view_.setChecked(ui::main_menu::fourDevices, true);
+            view_.setChecked(ui::main_menu::eightDevices, false);
         }
     } else {
-        view_.setEnabled(QStringLiteral("mnuView"), !rs232);
+        view_.setEnabled(ui::main_menu::viewMenu, !rs232);
     }
 }
 
@@ -331,38 +334,38 @@ void TerminalWindow::bindLink()
     // While the port is being reconnected the panel says so; the link has nothing newer to tell.
     connect(link_, &CommandLink::statusChanged, this, [this](const QString& text) {
         if (!port_->reconnecting())
-            view_.setText(QStringLiteral("Status"), text);
+            view_.setText(ui::main_window::statusPanel, text);
     });
 }
 
 void TerminalWindow::bindCommands()
 {
     // The check mark of Port Open follows the port, never the click itself.
-    wireMenu(QStringLiteral("mnuOpen"), [this] {
-        view_.setChecked(QStringLiteral("mnuOpen"), services_.port.isOpen() || port_->reconnecting());
+    wireMenu(ui::main_menu::portOpen, [this] {
+        view_.setChecked(ui::main_menu::portOpen, services_.port.isOpen() || port_->reconnecting());
         port_->ToggleOpen();
     });
-    wireMenu(QStringLiteral("mnuProperties"), [this] { showProperties(); });
-    wireTool(QStringLiteral("Properties"), [this] { showProperties(); });
-    wireMenu(QStringLiteral("mnuHelpA"), [this] {
+    wireMenu(ui::main_menu::portProperties, [this] { showProperties(); });
+    wireTool(ui::toolbar::portProperties, [this] { showProperties(); });
+    wireMenu(ui::main_menu::about, [this] {
         AboutBox about(this);
         about.exec();
     });
-    wireMenu(QStringLiteral("mnuFileExit"), [this] { exitProgram(); });
+    wireMenu(ui::main_menu::exitProgram, [this] { exitProgram(); });
 
-    wireMenu(QStringLiteral("mnuStart"), [this] { terminal_->startTerminal(); });
-    wireMenu(QStringLiteral("mnuStop"), [this] { terminal_->stopTerminal(); });
-    wireMenu(QStringLiteral("mnuOpenLog"), [this] { terminal_->openLog(); });
-    wireTool(QStringLiteral("OpenLogFile"), [this] { terminal_->openLog(); });
-    wireMenu(QStringLiteral("mnuCloseLog"), [this] { terminal_->closeLog(); });
-    wireTool(QStringLiteral("CloseLogFile"), [this] { terminal_->closeLog(); });
-    wireMenu(QStringLiteral("mnuMonitor"), [this] { terminal_->toggleCommandMonitor(); });
+    wireMenu(ui::main_menu::terminalStart, [this] { terminal_->startTerminal(); });
+    wireMenu(ui::main_menu::terminalStop, [this] { terminal_->stopTerminal(); });
+    wireMenu(ui::main_menu::openCommLog, [this] { terminal_->openLog(); });
+    wireTool(ui::toolbar::openCommLog, [this] { terminal_->openLog(); });
+    wireMenu(ui::main_menu::closeCommLog, [this] { terminal_->closeLog(); });
+    wireTool(ui::toolbar::closeCommLog, [this] { terminal_->closeLog(); });
+    wireMenu(ui::main_menu::commandMonitor, [this] { terminal_->toggleCommandMonitor(); });
 
-    wireMenu(QStringLiteral("mnuDeviceSinhronize"), [this] { synchronizeCurrent(); });
-    wireTool(QStringLiteral("DialPhoneNumber"), [this] { synchronizeCurrent(); });
-    wireTool(QStringLiteral("HangUpPhone"), [] {});
-    wireMenu(QStringLiteral("mnuDeviceInfo"), [this] { deviceInfo_->ToggleDeviceInfo(); });
-    wireTool(QStringLiteral("TransmitTextFile"), [this] { deviceInfo_->ToggleDeviceInfo(); });
+    wireMenu(ui::main_menu::synchronize, [this] { synchronizeCurrent(); });
+    wireTool(ui::toolbar::synchronize, [this] { synchronizeCurrent(); });
+    wireTool(ui::toolbar::hangUp, [] {});
+    wireMenu(ui::main_menu::deviceInfo, [this] { deviceInfo_->ToggleDeviceInfo(); });
+    wireTool(ui::toolbar::deviceInfo, [this] { deviceInfo_->ToggleDeviceInfo(); });
 
     for (const auto& [name, handler] : commands_->menuHandlers())
         wireMenu(name, handler);

@@ -103,8 +103,8 @@ private:
     void bindReconnect();
 
     // Connects the menu item `name` to `handler`; items never wired stay disabled.
-    void wireMenu(const QString& name, const std::function<void()>& handler);
-    void wireTool(const QString& key, const std::function<void()>& handler);
+    void wireMenu(const Control& name, const std::function<void()>& handler);
+    void wireTool(const Control& key, const std::function<void()>& handler);
     // Commands whose feature is not in the program are shown but can never be enabled.
     void markUnwiredUnavailable();
 
@@ -140,7 +140,7 @@ private:
     QTimer* multiSamplingTimer_;
 
     QToolBar* tbrToolBar_ = nullptr;
-    QSet<QString> wired_;
+    QSet<Control> wired_;
 
     QGroupBox* fraCD_ = nullptr;
     QComboBox* cboCurUnit_ = nullptr;

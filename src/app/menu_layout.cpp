@@ -1,4 +1,5 @@
 #include "app/menu_layout.h"
+#include "controls/main_menu.h"
 
 #include <QHash>
 #include <QMenu>
@@ -12,22 +13,22 @@ namespace nxf {
 
 namespace {
 
-constexpr MenuEntry onBar(const char* name, const char* caption)
+constexpr MenuEntry onBar(Control name, const char* caption)
 {
-    return {nullptr, name, caption, true, false, false};
+    return {Control(), name, caption, true, false, false};
 }
 
-constexpr MenuEntry submenu(const char* parent, const char* name, const char* caption)
+constexpr MenuEntry submenu(Control parent, Control name, const char* caption)
 {
     return {parent, name, caption, true, false, false};
 }
 
-constexpr MenuEntry item(const char* parent, const char* name, const char* caption)
+constexpr MenuEntry item(Control parent, Control name, const char* caption)
 {
     return {parent, name, caption, false, false, false};
 }
 
-constexpr MenuEntry checkItem(const char* parent, const char* name, const char* caption)
+constexpr MenuEntry checkItem(Control parent, Control name, const char* caption)
 {
     return {parent, name, caption, false, true, false};
 }
@@ -41,169 +42,169 @@ constexpr MenuEntry afterSeparator(MenuEntry e)
 // Menus the rest of the program never names individually still get names of the same family
 // (mnuDevice, mnuCommands, ...), so that whole submenus can be enabled as one.
 constexpr MenuEntry kLayout[] = {
-    onBar("mnuFile", "&File"),
-    item("mnuFile", "mnuOpenLog", "&Open Comm. Log..."),
-    item("mnuFile", "mnuCloseLog", "&Close Comm. Log"),
-    afterSeparator(item("mnuFile", "mnuFileALogO", "Open &Auto Log...")),
-    item("mnuFile", "mnuFileALogC", "Close A&uto Log"),
-    afterSeparator(item("mnuFile", "mnuFileExit", "E&xit")),
+    onBar(ui::main_menu::fileMenu, "&File"),
+    item(ui::main_menu::fileMenu, ui::main_menu::openCommLog, "&Open Comm. Log..."),
+    item(ui::main_menu::fileMenu, ui::main_menu::closeCommLog, "&Close Comm. Log"),
+    afterSeparator(item(ui::main_menu::fileMenu, ui::main_menu::openAutoLog, "Open &Auto Log...")),
+    item(ui::main_menu::fileMenu, ui::main_menu::closeAutoLog, "Close A&uto Log"),
+    afterSeparator(item(ui::main_menu::fileMenu, ui::main_menu::exitProgram, "E&xit")),
 
-    onBar("mnuPort", "Comm&Port"),
-    checkItem("mnuPort", "mnuOpen", "Port &Open"),
-    item("mnuPort", "mnuProperties", "&Properties..."),
+    onBar(ui::main_menu::portMenu, "Comm&Port"),
+    checkItem(ui::main_menu::portMenu, ui::main_menu::portOpen, "Port &Open"),
+    item(ui::main_menu::portMenu, ui::main_menu::portProperties, "&Properties..."),
 
     // The raw terminal on the port; monitoring disables it as a whole under this name.
-    onBar("mnuMSComm", "&Terminal"),
-    item("mnuMSComm", "mnuStart", "&Start"),
-    item("mnuMSComm", "mnuStop", "S&top"),
-    afterSeparator(checkItem("mnuMSComm", "mnuMonitor", "Command &Monitor")),
+    onBar(ui::main_menu::terminalMenu, "&Terminal"),
+    item(ui::main_menu::terminalMenu, ui::main_menu::terminalStart, "&Start"),
+    item(ui::main_menu::terminalMenu, ui::main_menu::terminalStop, "S&top"),
+    afterSeparator(checkItem(ui::main_menu::terminalMenu, ui::main_menu::commandMonitor, "Command &Monitor")),
 
-    onBar("mnuDevice", "&Device"),
-    item("mnuDevice", "mnuDeviceSinhronize", "&Synchronize"),
-    checkItem("mnuDevice", "mnuDeviceInfo", "Info &Enable"),
-    item("mnuDevice", "mnuDProperties", "Properties..."),
-    afterSeparator(submenu("mnuDevice", "mnuDeviceAutoZero", "Auto Zero")),
-    item("mnuDeviceAutoZero", "mnuDeviceAutoZeroDoNow", "Do Now"),
-    item("mnuDeviceAutoZero", "mnuDeviceAutoZeroSave", "Save"),
-    item("mnuDeviceAutoZero", "mnuDeviceAutoZeroStatus", "Status"),
+    onBar(ui::main_menu::deviceMenu, "&Device"),
+    item(ui::main_menu::deviceMenu, ui::main_menu::synchronize, "&Synchronize"),
+    checkItem(ui::main_menu::deviceMenu, ui::main_menu::deviceInfo, "Info &Enable"),
+    item(ui::main_menu::deviceMenu, ui::main_menu::deviceProperties, "Properties..."),
+    afterSeparator(submenu(ui::main_menu::deviceMenu, ui::main_menu::autoZeroMenu, "Auto Zero")),
+    item(ui::main_menu::autoZeroMenu, ui::main_menu::autoZeroNow, "Do Now"),
+    item(ui::main_menu::autoZeroMenu, ui::main_menu::autoZeroSave, "Save"),
+    item(ui::main_menu::autoZeroMenu, ui::main_menu::autoZeroStatus, "Status"),
 
-    onBar("mnuCommands", "&Commands"),
-    item("mnuCommands", "mnuCommandsFlow", "&Flow"),
-    item("mnuCommands", "mnuCommandsTemp", "&Temperature"),
-    item("mnuCommands", "mnuCommandsPress", "&Pressure"),
-    afterSeparator(submenu("mnuCommands", "mnuCommandsCond", "&Conditions")),
-    item("mnuCommandsCond", "mnuCommandCondStd", "STD"),
-    item("mnuCommandsCond", "mnuCommandsCondAct", "ACTUAL"),
-    afterSeparator(item("mnuCommandsCond", "mnuCommandcCondStatus", "Status")),
+    onBar(ui::main_menu::commandsMenu, "&Commands"),
+    item(ui::main_menu::commandsMenu, ui::main_menu::readFlow, "&Flow"),
+    item(ui::main_menu::commandsMenu, ui::main_menu::readTemperature, "&Temperature"),
+    item(ui::main_menu::commandsMenu, ui::main_menu::readPressure, "&Pressure"),
+    afterSeparator(submenu(ui::main_menu::commandsMenu, ui::main_menu::flowConditionsMenu, "&Conditions")),
+    item(ui::main_menu::flowConditionsMenu, ui::main_menu::standardConditions, "STD"),
+    item(ui::main_menu::flowConditionsMenu, ui::main_menu::actualConditions, "ACTUAL"),
+    afterSeparator(item(ui::main_menu::flowConditionsMenu, ui::main_menu::flowConditionsStatus, "Status")),
 
-    onBar("mnuOptions", "&Options"),
+    onBar(ui::main_menu::optionsMenu, "&Options"),
     // Unit entries in unit-code order 0-9.
-    submenu("mnuOptions", "mnuOptionsEU", "&Eng. Units"),
-    item("mnuOptionsEU", "mnuOptionsEU_FS", "%F.S."),
-    item("mnuOptionsEU", "mnuOptionsEU_SLPM", "L/min"),
-    item("mnuOptionsEU", "mnuOptionsEU_SLPH", "L/h"),
-    item("mnuOptionsEU", "mnuOptionsEU_mLPM", "mL/min"),
-    item("mnuOptionsEU", "mnuOptionsEU_mLPH", "mL/h"),
-    item("mnuOptionsEU", "mnuOptionsEU_SCFH", "CFH"),
-    item("mnuOptionsEU", "mnuOptionsEU_SCFM", "CFM"),
-    item("mnuOptionsEU", "mnuOptionsEU_LBPH", "LBPH"),
-    item("mnuOptionsEU", "mnuOptionsEU_LBPM", "LBPM"),
-    afterSeparator(item("mnuOptionsEU", "mnuOptionsEU_USER", "USER")),
-    submenu("mnuOptions", "mnuOptionsKFactor", "&K Factors"),
-    item("mnuOptionsKFactor", "mnuOptionKFactorDisable", "Disable"),
-    item("mnuOptionsKFactor", "mnuOptionsKFactorEnableI", "Enable Int."),
-    item("mnuOptionsKFactor", "mnuOptionsKFactorEnableU", "Enable User"),
-    submenu("mnuOptions", "mnuOptionGT", "&Gas Table"),
-    item("mnuOptionGT", "mnuOptionGTAssign", "Set"),
-    item("mnuOptionGT", "mnuOptionGTSet", "Status"),
+    submenu(ui::main_menu::optionsMenu, ui::main_menu::engineeringUnits, "&Eng. Units"),
+    item(ui::main_menu::engineeringUnits, ui::main_menu::unitPercentFullScale, "%F.S."),
+    item(ui::main_menu::engineeringUnits, ui::main_menu::unitLitresPerMinute, "L/min"),
+    item(ui::main_menu::engineeringUnits, ui::main_menu::unitLitresPerHour, "L/h"),
+    item(ui::main_menu::engineeringUnits, ui::main_menu::unitMillilitresPerMinute, "mL/min"),
+    item(ui::main_menu::engineeringUnits, ui::main_menu::unitMillilitresPerHour, "mL/h"),
+    item(ui::main_menu::engineeringUnits, ui::main_menu::unitCubicFeetPerHour, "CFH"),
+    item(ui::main_menu::engineeringUnits, ui::main_menu::unitCubicFeetPerMinute, "CFM"),
+    item(ui::main_menu::engineeringUnits, ui::main_menu::unitPoundsPerHour, "LBPH"),
+    item(ui::main_menu::engineeringUnits, ui::main_menu::unitPoundsPerMinute, "LBPM"),
+    afterSeparator(item(ui::main_menu::engineeringUnits, ui::main_menu::unitUserDefined, "USER")),
+    submenu(ui::main_menu::optionsMenu, ui::main_menu::kFactorsMenu, "&K Factors"),
+    item(ui::main_menu::kFactorsMenu, ui::main_menu::kFactorDisable, "Disable"),
+    item(ui::main_menu::kFactorsMenu, ui::main_menu::kFactorInternal, "Enable Int."),
+    item(ui::main_menu::kFactorsMenu, ui::main_menu::kFactorUser, "Enable User"),
+    submenu(ui::main_menu::optionsMenu, ui::main_menu::gasTableMenu, "&Gas Table"),
+    item(ui::main_menu::gasTableMenu, ui::main_menu::gasTableSet, "Set"),
+    item(ui::main_menu::gasTableMenu, ui::main_menu::gasTableStatus, "Status"),
 
-    afterSeparator(submenu("mnuOptions", "mnuOptionsTotal", "&Totalizer")),
-    item("mnuOptionsTotal", "mnuOptionsTotalRead", "Read"),
-    item("mnuOptionsTotal", "mnuOptionsTotalStartNow", "Enable"),
-    item("mnuOptionsTotal", "mnuOptionsTotalStartFlow", "Start @ Flow"),
-    item("mnuOptionsTotal", "mnuOptionsTotalStopNow", "Stop @ Volume"),
-    item("mnuOptionsTotal", "mnuOptionsTotalDisable", "Disable"),
-    afterSeparator(item("mnuOptionsTotal", "mnuOptionsTotalReset", "Reset")),
-    submenu("mnuOptions", "mnuOptionsTimer", "Ti&mer"),
-    item("mnuOptionsTimer", "mnuOptionsTimerRead", "Read"),
-    afterSeparator(item("mnuOptionsTimer", "mnuOptionsTimerReset", "Reset")),
+    afterSeparator(submenu(ui::main_menu::optionsMenu, ui::main_menu::totalizerMenu, "&Totalizer")),
+    item(ui::main_menu::totalizerMenu, ui::main_menu::totalizerRead, "Read"),
+    item(ui::main_menu::totalizerMenu, ui::main_menu::totalizerEnable, "Enable"),
+    item(ui::main_menu::totalizerMenu, ui::main_menu::totalizerStartAtFlow, "Start @ Flow"),
+    item(ui::main_menu::totalizerMenu, ui::main_menu::totalizerStopAtVolume, "Stop @ Volume"),
+    item(ui::main_menu::totalizerMenu, ui::main_menu::totalizerDisable, "Disable"),
+    afterSeparator(item(ui::main_menu::totalizerMenu, ui::main_menu::totalizerReset, "Reset")),
+    submenu(ui::main_menu::optionsMenu, ui::main_menu::timerMenu, "Ti&mer"),
+    item(ui::main_menu::timerMenu, ui::main_menu::timerRead, "Read"),
+    afterSeparator(item(ui::main_menu::timerMenu, ui::main_menu::timerReset, "Reset")),
 
-    afterSeparator(submenu("mnuOptions", "mnuOptionsAlarm", "&Flow Alarm")),
-    item("mnuOptionsAlarm", "mnuAlarmRead", "Read"),
-    item("mnuOptionsAlarm", "mnuOptionsAlarmStatus", "Status"),
-    afterSeparator(item("mnuOptionsAlarm", "mnuOptionsAlarmEnable", "Enable")),
-    item("mnuOptionsAlarm", "mnuOptionsAlarmDisable", "Disable"),
-    afterSeparator(item("mnuOptionsAlarm", "mnuAlarmHigh", "High Limit")),
-    item("mnuOptionsAlarm", "mnuAlarmLow", "Low Limit"),
-    item("mnuOptionsAlarm", "mnuAlarmDelay", "Delay"),
+    afterSeparator(submenu(ui::main_menu::optionsMenu, ui::main_menu::flowAlarmMenu, "&Flow Alarm")),
+    item(ui::main_menu::flowAlarmMenu, ui::main_menu::flowAlarmRead, "Read"),
+    item(ui::main_menu::flowAlarmMenu, ui::main_menu::flowAlarmStatus, "Status"),
+    afterSeparator(item(ui::main_menu::flowAlarmMenu, ui::main_menu::flowAlarmEnable, "Enable")),
+    item(ui::main_menu::flowAlarmMenu, ui::main_menu::flowAlarmDisable, "Disable"),
+    afterSeparator(item(ui::main_menu::flowAlarmMenu, ui::main_menu::flowAlarmHighLimit, "High Limit")),
+    item(ui::main_menu::flowAlarmMenu, ui::main_menu::flowAlarmLowLimit, "Low Limit"),
+    item(ui::main_menu::flowAlarmMenu, ui::main_menu::flowAlarmDelay, "Delay"),
     // These two are enabled only for instruments with the temperature/pressure option.
-    submenu("mnuOptions", "mnuOptTAlarm", "&Temp. Alarm"),
-    item("mnuOptTAlarm", "mnuOptTAlarmStatus", "Read"),
-    afterSeparator(item("mnuOptTAlarm", "mnuOptTAlarmEnable", "Enable")),
-    item("mnuOptTAlarm", "mnuOptTAlarmDisable", "Disable"),
-    submenu("mnuOptions", "mnuOptPA", "Press. Alarm"),
-    item("mnuOptPA", "mnuOptPARead", "Read"),
-    afterSeparator(item("mnuOptPA", "mnuOptPAEnable", "Enable")),
-    item("mnuOptPA", "mnuOptPADisable", "Disable"),
+    submenu(ui::main_menu::optionsMenu, ui::main_menu::tempAlarmMenu, "&Temp. Alarm"),
+    item(ui::main_menu::tempAlarmMenu, ui::main_menu::tempAlarmRead, "Read"),
+    afterSeparator(item(ui::main_menu::tempAlarmMenu, ui::main_menu::tempAlarmEnable, "Enable")),
+    item(ui::main_menu::tempAlarmMenu, ui::main_menu::tempAlarmDisable, "Disable"),
+    submenu(ui::main_menu::optionsMenu, ui::main_menu::pressAlarmMenu, "Press. Alarm"),
+    item(ui::main_menu::pressAlarmMenu, ui::main_menu::pressAlarmRead, "Read"),
+    afterSeparator(item(ui::main_menu::pressAlarmMenu, ui::main_menu::pressAlarmEnable, "Enable")),
+    item(ui::main_menu::pressAlarmMenu, ui::main_menu::pressAlarmDisable, "Disable"),
 
     // Relay actions in action-code order 0-8; the last four need the temperature/pressure option.
-    afterSeparator(submenu("mnuOptions", "mnuOptionsRelay1", "Relay&1 Action")),
-    item("mnuOptionsRelay1", "mnuOptionsRelay1Status", "Status"),
-    afterSeparator(item("mnuOptionsRelay1", "mnuOptionsRelay1NA", "No Action")),
-    item("mnuOptionsRelay1", "mnuOptionsRelay1Total", "Totalizer"),
-    item("mnuOptionsRelay1", "mnuOptionsRelay1AH", "Alarm H"),
-    item("mnuOptionsRelay1", "mnuOptionsRelay1AL", "Alarm L"),
-    item("mnuOptionsRelay1", "mnuOptionsRelay1AR", "Alarm R"),
-    afterSeparator(item("mnuOptionsRelay1", "mnuAlarmTH", "Temp. H")),
-    item("mnuOptionsRelay1", "mnuAlarmTL", "Temp. L"),
-    item("mnuOptionsRelay1", "mnuAlarmPH", "Press. H"),
-    item("mnuOptionsRelay1", "mnuAlarmPL", "Press. L"),
-    submenu("mnuOptions", "mnuOptionsRelay2", "Relay&2 Action"),
-    item("mnuOptionsRelay2", "mnuOptionsRelay2Status", "Status"),
-    afterSeparator(item("mnuOptionsRelay2", "mnuOptionsRelay2NA", "No Action")),
-    item("mnuOptionsRelay2", "mnuOptionsRelay2Total", "Totalizer"),
-    item("mnuOptionsRelay2", "mnuOptionsRelay2AH", "Alarm H"),
-    item("mnuOptionsRelay2", "mnuOptionsRelay2AL", "Alarm L"),
-    item("mnuOptionsRelay2", "mnuOptionsRelay2AR", "Alarm R"),
-    afterSeparator(item("mnuOptionsRelay2", "mnuAlarm2TH", "Temp. H")),
-    item("mnuOptionsRelay2", "mnuAlarm2TL", "Temp. L"),
-    item("mnuOptionsRelay2", "mnuAlarm2PH", "Press. H"),
-    item("mnuOptionsRelay2", "mnuAlarm2PL", "Press. L"),
+    afterSeparator(submenu(ui::main_menu::optionsMenu, ui::main_menu::relay1Menu, "Relay&1 Action")),
+    item(ui::main_menu::relay1Menu, ui::main_menu::relay1Status, "Status"),
+    afterSeparator(item(ui::main_menu::relay1Menu, ui::main_menu::relay1NoAction, "No Action")),
+    item(ui::main_menu::relay1Menu, ui::main_menu::relay1Totalizer, "Totalizer"),
+    item(ui::main_menu::relay1Menu, ui::main_menu::relay1AlarmHigh, "Alarm H"),
+    item(ui::main_menu::relay1Menu, ui::main_menu::relay1AlarmLow, "Alarm L"),
+    item(ui::main_menu::relay1Menu, ui::main_menu::relay1AlarmRange, "Alarm R"),
+    afterSeparator(item(ui::main_menu::relay1Menu, ui::main_menu::relay1TempHigh, "Temp. H")),
+    item(ui::main_menu::relay1Menu, ui::main_menu::relay1TempLow, "Temp. L"),
+    item(ui::main_menu::relay1Menu, ui::main_menu::relay1PressHigh, "Press. H"),
+    item(ui::main_menu::relay1Menu, ui::main_menu::relay1PressLow, "Press. L"),
+    submenu(ui::main_menu::optionsMenu, ui::main_menu::relay2Menu, "Relay&2 Action"),
+    item(ui::main_menu::relay2Menu, ui::main_menu::relay2Status, "Status"),
+    afterSeparator(item(ui::main_menu::relay2Menu, ui::main_menu::relay2NoAction, "No Action")),
+    item(ui::main_menu::relay2Menu, ui::main_menu::relay2Totalizer, "Totalizer"),
+    item(ui::main_menu::relay2Menu, ui::main_menu::relay2AlarmHigh, "Alarm H"),
+    item(ui::main_menu::relay2Menu, ui::main_menu::relay2AlarmLow, "Alarm L"),
+    item(ui::main_menu::relay2Menu, ui::main_menu::relay2AlarmRange, "Alarm R"),
+    afterSeparator(item(ui::main_menu::relay2Menu, ui::main_menu::relay2TempHigh, "Temp. H")),
+    item(ui::main_menu::relay2Menu, ui::main_menu::relay2TempLow, "Temp. L"),
+    item(ui::main_menu::relay2Menu, ui::main_menu::relay2PressHigh, "Press. H"),
+    item(ui::main_menu::relay2Menu, ui::main_menu::relay2PressLow, "Press. L"),
 
     // Recording and the alarm log are used while a monitor runs, so they live here and not
     // under File, which monitoring disables.
-    onBar("mnuAuto", "&Monitoring"),
-    checkItem("mnuAuto", "mnuAutoS", "&Single Device"),
-    checkItem("mnuAuto", "mnuAutoM", "&Multiple Devices"),
-    afterSeparator(item("mnuAuto", "mnuDRecStart", "Start &Recording")),
-    item("mnuAuto", "mnuDRecStop", "Sto&p Recording"),
-    afterSeparator(item("mnuAuto", "mnuOALF", "Open &Alarm Log...")),
+    onBar(ui::main_menu::monitoringMenu, "&Monitoring"),
+    checkItem(ui::main_menu::monitoringMenu, ui::main_menu::monitorSingle, "&Single Device"),
+    checkItem(ui::main_menu::monitoringMenu, ui::main_menu::monitorMultiple, "&Multiple Devices"),
+    afterSeparator(item(ui::main_menu::monitoringMenu, ui::main_menu::startRecording, "Start &Recording")),
+    item(ui::main_menu::monitoringMenu, ui::main_menu::stopRecording, "Sto&p Recording"),
+    afterSeparator(item(ui::main_menu::monitoringMenu, ui::main_menu::openAlarmLog, "Open &Alarm Log...")),
 
-    onBar("mnuView", "&View"),
-    checkItem("mnuView", "mnuVM4", "&4 Devices"),
-    checkItem("mnuView", "mnuVM8", "&8 Devices"),
+    onBar(ui::main_menu::viewMenu, "&View"),
+    checkItem(ui::main_menu::viewMenu, ui::main_menu::fourDevices, "&4 Devices"),
+    checkItem(ui::main_menu::viewMenu, ui::main_menu::eightDevices, "&8 Devices"),
 
     // Service access; Read, Write, Memory and Update are for use with the back door open.
-    onBar("mnuQuery", "&Query"),
-    submenu("mnuQuery", "mnuQueryBackDoor", "&Back Door..."),
-    item("mnuQueryBackDoor", "mnuQueryBackDoorOpen", "Open"),
-    item("mnuQueryBackDoor", "mnuQueryBackDoorClose", "Close"),
-    afterSeparator(submenu("mnuQuery", "mnuQueryMemory", "&Memory")),
-    item("mnuQueryMemory", "mnuQueryMamoryRead", "Read"),
-    item("mnuQueryMemory", "mnuQueryMamoryWrite", "Write"),
-    submenu("mnuQuery", "mnuQueryRead", "&Read"),
-    item("mnuQueryRead", "mnuQueryReadAnalogO", "Temp.Input"),
-    item("mnuQueryRead", "mnuQueryReadAnalogI", "Temp. PFS"),
-    item("mnuQueryRead", "mnuQueryReadSenAvarage", "Sensor Average"),
-    item("mnuQueryRead", "mnuQueryReadSensorZero", "Sensor Zero"),
-    item("mnuQueryRead", "mnuQueryReadSensorComp", "Sensor Compens'd"),
-    item("mnuQueryRead", "mnuQueryReadValveOut", "Sensor Resistance"),
-    item("mnuQueryRead", "mnuQueryReadPressure", "Pressure Input"),
-    submenu("mnuQuery", "mnuQueryWrite", "&Write"),
-    item("mnuQueryWrite", "mnuQueryWriteZero", "Zero Adjust(0)"),
-    item("mnuQueryWrite", "mnuQueryWriteAnalogOut", "Analog Out (1)"),
-    item("mnuQueryWrite", "mnuQueryWriteValveOut", "Temp. Out (2)"),
-    item("mnuQueryWrite", "mnuQueryWritePressOut", "Press. Out (3)"),
-    afterSeparator(item("mnuQueryWrite", "mnuQueryWriteFlowOutPFS", "Flow Out PFS")),
-    item("mnuQueryWrite", "mnuQueryWriteTempOutPFS", "TempOut PFS"),
-    item("mnuQueryWrite", "mnuQueryWritePressOutPFS", "PressOut PFS"),
-    submenu("mnuQuery", "mnuQueryUpdate", "&Update"),
-    item("mnuQueryUpdate", "mnuQueryUpdateDisable", "Disable"),
-    item("mnuQueryUpdate", "mnuQueryUpdateEnable", "Enable"),
+    onBar(ui::main_menu::queryMenu, "&Query"),
+    submenu(ui::main_menu::queryMenu, ui::main_menu::backDoorMenu, "&Back Door..."),
+    item(ui::main_menu::backDoorMenu, ui::main_menu::backDoorOpen, "Open"),
+    item(ui::main_menu::backDoorMenu, ui::main_menu::backDoorClose, "Close"),
+    afterSeparator(submenu(ui::main_menu::queryMenu, ui::main_menu::memoryMenu, "&Memory")),
+    item(ui::main_menu::memoryMenu, ui::main_menu::memoryRead, "Read"),
+    item(ui::main_menu::memoryMenu, ui::main_menu::memoryWrite, "Write"),
+    submenu(ui::main_menu::queryMenu, ui::main_menu::serviceReadMenu, "&Read"),
+    item(ui::main_menu::serviceReadMenu, ui::main_menu::readTempInput, "Temp.Input"),
+    item(ui::main_menu::serviceReadMenu, ui::main_menu::readTempFullScale, "Temp. PFS"),
+    item(ui::main_menu::serviceReadMenu, ui::main_menu::readSensorAverage, "Sensor Average"),
+    item(ui::main_menu::serviceReadMenu, ui::main_menu::readSensorZero, "Sensor Zero"),
+    item(ui::main_menu::serviceReadMenu, ui::main_menu::readSensorCompensated, "Sensor Compens'd"),
+    item(ui::main_menu::serviceReadMenu, ui::main_menu::readSensorResistance, "Sensor Resistance"),
+    item(ui::main_menu::serviceReadMenu, ui::main_menu::readPressureInput, "Pressure Input"),
+    submenu(ui::main_menu::queryMenu, ui::main_menu::serviceWriteMenu, "&Write"),
+    item(ui::main_menu::serviceWriteMenu, ui::main_menu::writeZeroAdjust, "Zero Adjust(0)"),
+    item(ui::main_menu::serviceWriteMenu, ui::main_menu::writeAnalogOut, "Analog Out (1)"),
+    item(ui::main_menu::serviceWriteMenu, ui::main_menu::writeTempOut, "Temp. Out (2)"),
+    item(ui::main_menu::serviceWriteMenu, ui::main_menu::writePressOut, "Press. Out (3)"),
+    afterSeparator(item(ui::main_menu::serviceWriteMenu, ui::main_menu::writeFlowOutFullScale, "Flow Out PFS")),
+    item(ui::main_menu::serviceWriteMenu, ui::main_menu::writeTempOutFullScale, "TempOut PFS"),
+    item(ui::main_menu::serviceWriteMenu, ui::main_menu::writePressOutFullScale, "PressOut PFS"),
+    submenu(ui::main_menu::queryMenu, ui::main_menu::updateMenu, "&Update"),
+    item(ui::main_menu::updateMenu, ui::main_menu::updateDisable, "Disable"),
+    item(ui::main_menu::updateMenu, ui::main_menu::updateEnable, "Enable"),
 
-    onBar("mnuTools", "&Tools"),
-    submenu("mnuTools", "mnuToolsCalibrate", "&Calibrate..."),
-    item("mnuToolsCalibrate", "mnuToolsCalibrateAdcDac", "&ADC/DAC"),
-    item("mnuToolsCalibrate", "mnuToolsCalibrateCL", "&Gas Table"),
-    item("mnuTools", "mnuToolsSetSpan", "&Set Span"),
-    item("mnuTools", "mnuToolsEditGasInfo", "&Edit Gas Info"),
-    submenu("mnuTools", "mnuToolsEEPROM", "EE&PROM..."),
-    item("mnuToolsEEPROM", "mnuToolsEEPROMExport", "&Export"),
-    item("mnuToolsEEPROM", "mnuToolsEEPROMImport", "&Import"),
-    afterSeparator(item("mnuTools", "mnuToolsZeroAdj", "&Zero Adjust.")),
+    onBar(ui::main_menu::toolsMenu, "&Tools"),
+    submenu(ui::main_menu::toolsMenu, ui::main_menu::calibrateMenu, "&Calibrate..."),
+    item(ui::main_menu::calibrateMenu, ui::main_menu::calibrateAnalog, "&ADC/DAC"),
+    item(ui::main_menu::calibrateMenu, ui::main_menu::calibrateGasTable, "&Gas Table"),
+    item(ui::main_menu::toolsMenu, ui::main_menu::setSpan, "&Set Span"),
+    item(ui::main_menu::toolsMenu, ui::main_menu::editGasInfo, "&Edit Gas Info"),
+    submenu(ui::main_menu::toolsMenu, ui::main_menu::eepromMenu, "EE&PROM..."),
+    item(ui::main_menu::eepromMenu, ui::main_menu::eepromExport, "&Export"),
+    item(ui::main_menu::eepromMenu, ui::main_menu::eepromImport, "&Import"),
+    afterSeparator(item(ui::main_menu::toolsMenu, ui::main_menu::zeroAdjust, "&Zero Adjust.")),
 
-    onBar("mnuHelp", "&Help"),
-    item("mnuHelp", "mnuHelpA", "&About..."),
+    onBar(ui::main_menu::helpMenu, "&Help"),
+    item(ui::main_menu::helpMenu, ui::main_menu::about, "&About..."),
 };
 
 constexpr bool sameText(const char* a, const char* b)
@@ -222,18 +223,19 @@ constexpr bool wellFormed()
     constexpr auto count = std::size(kLayout);
     for (std::size_t i = 0; i < count; ++i) {
         const MenuEntry& e = kLayout[i];
-        if (!e.name || !e.caption || !*e.name || !*e.caption)
+        const bool onTheBar = !*e.parent.baseName();
+        if (!e.caption || !*e.name.baseName() || !*e.caption)
             return false;
-        if (!e.parent && (!e.isMenu || e.separatorBefore))
+        if (onTheBar && (!e.isMenu || e.separatorBefore))
             return false;
         if (e.isMenu && e.checkable)
             return false;
         for (std::size_t j = 0; j < i; ++j)
-            if (sameText(kLayout[j].name, e.name))
+            if (sameText(kLayout[j].name.baseName(), e.name.baseName()))
                 return false;
-        bool parentFound = !e.parent;
+        bool parentFound = onTheBar;
         for (std::size_t j = 0; j < i && !parentFound; ++j)
-            parentFound = kLayout[j].isMenu && sameText(kLayout[j].name, e.parent);
+            parentFound = kLayout[j].isMenu && sameText(kLayout[j].name.baseName(), e.parent.baseName());
         if (!parentFound)
             return false;
     }
@@ -253,9 +255,9 @@ void buildMenuBar(QMenuBar* bar)
 {
     QHash<QString, QMenu*> menus;
     for (const MenuEntry& e : kLayout) {
-        const QString name = QString::fromLatin1(e.name);
+        const QString name = e.name;
         const QString caption = QString::fromLatin1(e.caption);
-        QMenu* parent = e.parent ? menus.value(QString::fromLatin1(e.parent)) : nullptr;
+        QMenu* parent = *e.parent.baseName() ? menus.value(e.parent) : nullptr;
         if (e.separatorBefore)
             parent->addSeparator();
         if (e.isMenu) {

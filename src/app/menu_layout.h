@@ -2,6 +2,8 @@
 // The main window's menu bar as data: every menu and item in display order, each known by the
 // objectName through which the window and its view state reach it.
 
+#include "common/control.h"
+
 #include <span>
 
 class QMenuBar;
@@ -9,8 +11,8 @@ class QMenuBar;
 namespace nxf {
 
 struct MenuEntry {
-    const char* parent;  // objectName of the enclosing menu; nullptr for a menu on the bar itself
-    const char* name;    // objectName
+    Control parent;      // the enclosing menu; none (an empty name) for a menu on the bar itself
+    Control name;
     const char* caption; // with its & accelerator
     bool isMenu;         // a QMenu (holds entries) rather than a QAction
     bool checkable;

@@ -17,6 +17,10 @@
 #include "registry/device_info.h"
 #include "commands/device_sync.h"
 #include "terminal/terminal_controller.h"
+#include "controls/main_menu.h"
+#include "controls/multi_monitor.h"
+#include "controls/single_monitor.h"
+#include "controls/toolbar.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -130,45 +134,45 @@ void TerminalWindow::bindMonitoring()
 
     const auto toggleSingle = [this] { monitoring_->modes->toggleSingle(); };
     const auto toggleMulti = [this] { monitoring_->modes->toggleMulti(multiViewSize_); };
-    wireMenu(QStringLiteral("mnuAutoS"), toggleSingle);
-    wireTool(QStringLiteral("StartAS"), toggleSingle);
-    wireMenu(QStringLiteral("mnuAutoM"), toggleMulti);
-    wireTool(QStringLiteral("StartAM"), toggleMulti);
+    wireMenu(ui::main_menu::monitorSingle, toggleSingle);
+    wireTool(ui::toolbar::monitorSingle, toggleSingle);
+    wireMenu(ui::main_menu::monitorMultiple, toggleMulti);
+    wireTool(ui::toolbar::monitorMultiple, toggleMulti);
     for (const int size : {4, 8})
-        wireMenu(size == 4 ? QStringLiteral("mnuVM4") : QStringLiteral("mnuVM8"), [this, size] {
+        wireMenu(size == 4 ? ui::main_menu::fourDevices : ui::main_menu::eightDevices, [this, size] {
             multiViewSize_ = size;
-            view_.setChecked(QStringLiteral("mnuVM4"), size == 4);
-            view_.setChecked(QStringLiteral("mnuVM8"), size == 8);
+            view_.setChecked(ui::main_menu::fourDevices, size == 4);
+            view_.setChecked(ui::main_menu::eightDevices, size == 8);
         });
 
-    wireMenu(QStringLiteral("mnuOALF"), [this] { monitoring_->alarmLog->openLog(); });
+    wireMenu(ui::main_menu::openAlarmLog, [this] { monitoring_->alarmLog->openLog(); });
     const auto openAutoLog = [this] { monitoring_->autoLog->openLog(); };
     const auto closeAutoLog = [this] { monitoring_->autoLog->closeLog(); };
     const auto startRecording = [this] { monitoring_->autoLog->startRecording(); };
-    wireMenu(QStringLiteral("mnuFileALogO"), openAutoLog);
-    wireTool(QStringLiteral("ALogO"), openAutoLog);
-    wireMenu(QStringLiteral("mnuFileALogC"), closeAutoLog);
-    wireTool(QStringLiteral("ALogC"), closeAutoLog);
-    wireMenu(QStringLiteral("mnuDRecStart"), startRecording);
-    wireTool(QStringLiteral("RStart"), startRecording);
-    wireMenu(QStringLiteral("mnuDRecStop"), [this] { monitoring_->autoLog->stopRecording(); });
-    wireTool(QStringLiteral("RStop"), [this] {
+    wireMenu(ui::main_menu::openAutoLog, openAutoLog);
+    wireTool(ui::toolbar::openAutoLog, openAutoLog);
+    wireMenu(ui::main_menu::closeAutoLog, closeAutoLog);
+    wireTool(ui::toolbar::closeAutoLog, closeAutoLog);
+    wireMenu(ui::main_menu::startRecording, startRecording);
+    wireTool(ui::toolbar::startRecording, startRecording);
+    wireMenu(ui::main_menu::stopRecording, [this] { monitoring_->autoLog->stopRecording(); });
+    wireTool(ui::toolbar::stopRecording, [this] {
         monitoring_->autoLog->stopRecording();
         services_.clock.beep();
     });
     m.autoLog->showStartState();
 
-    const std::pair<const char*, void (SingleDeviceMonitor::*)()> singleButtons[] = {
-        {"cmdAContr", &SingleDeviceMonitor::toggleFlowAlarm},   {"cmdTAOnOff", &SingleDeviceMonitor::toggleTempAlarm},
-        {"cmdPAOnOff", &SingleDeviceMonitor::togglePressAlarm}, {"cmdTcontr", &SingleDeviceMonitor::toggleTotalizer},
-        {"cmdTReset", &SingleDeviceMonitor::resetTotalizer},
+    const std::pair<Control, void (SingleDeviceMonitor::*)()> singleButtons[] = {
+        {ui::single_monitor::flowAlarmOnOff, &SingleDeviceMonitor::toggleFlowAlarm},   {ui::single_monitor::tempAlarmOnOff, &SingleDeviceMonitor::toggleTempAlarm},
+        {ui::single_monitor::pressAlarmOnOff, &SingleDeviceMonitor::togglePressAlarm}, {ui::single_monitor::totalizerOnOff, &SingleDeviceMonitor::toggleTotalizer},
+        {ui::single_monitor::totalizerReset, &SingleDeviceMonitor::resetTotalizer},
     };
     for (const auto& [name, action] : singleButtons)
-        if (auto* b = findChild<QAbstractButton*>(QLatin1String(name)))
+        if (auto* b = findChild<QAbstractButton*>(name))
             connect(b, &QAbstractButton::clicked, m.single.get(), action);
-    if (auto* b = findChild<QAbstractButton*>(QStringLiteral("cmdLeftSh")))
+    if (auto* b = findChild<QAbstractButton*>(ui::multi_monitor::shiftLeft))
         connect(b, &QAbstractButton::clicked, m.multi.get(), &MultiDeviceMonitor::requestShiftLeft);
-    if (auto* b = findChild<QAbstractButton*>(QStringLiteral("cmdRightSh")))
+    if (auto* b = findChild<QAbstractButton*>(ui::multi_monitor::shiftRight))
         connect(b, &QAbstractButton::clicked, m.multi.get(), &MultiDeviceMonitor::requestShiftRight);
 }
 

@@ -6,6 +6,7 @@
 #include "monitor/alarm_log.h"
 #include "monitor/auto_log.h"
 #include "terminal/terminal_controller.h"
+#include "controls/main_window.h"
 
 namespace nxf {
 
@@ -16,7 +17,7 @@ QString timeOfDay(const QDateTime& t) { return t.toString(QStringLiteral("hh:mm:
 void TerminalWindow::bindReconnect()
 {
     PortReconnect& reconnect = port_->reconnect();
-    const auto status = [this](const QString& text) { view_.setText(QStringLiteral("Status"), text); };
+    const auto status = [this](const QString& text) { view_.setText(ui::main_window::statusPanel, text); };
     const auto markLogs = [this](const QString& line) {
         terminal_->log().writeGapLine(line);
         monitoring_->alarmLog->writeGapLine(line);

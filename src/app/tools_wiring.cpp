@@ -11,6 +11,7 @@
 #include "tools/zero_adjust/zero_dialog.h"
 #include "terminal/cancel_flag.h"
 #include "tools/tool_exchange.h"
+#include "controls/main_menu.h"
 
 namespace nxf {
 
@@ -45,26 +46,26 @@ std::function<void()> opener(TerminalWindow* window, CommandLink& link, DeviceRe
 
 void TerminalWindow::bindTools()
 {
-    const QHash<QString, std::function<void()>> openers{
-        {QStringLiteral("mnuToolsEEPROMExport"),
+    const QHash<Control, std::function<void()>> openers{
+        {ui::main_menu::eepromExport,
          opener<EepromExport, EepromExportDialog>(this, *link_, registry_, services_, QStringLiteral("EEPROM export"))},
-        {QStringLiteral("mnuToolsEEPROMImport"),
+        {ui::main_menu::eepromImport,
          opener<EepromImport, EepromImportDialog>(this, *link_, registry_, services_, QStringLiteral("EEPROM import"))},
-        {QStringLiteral("mnuToolsEditGasInfo"),
+        {ui::main_menu::editGasInfo,
          opener<GasTableEditor, GasTableDialog>(this, *link_, registry_, services_, QStringLiteral("Gas table editor"))},
-        {QStringLiteral("mnuToolsCalibrateAdcDac"),
+        {ui::main_menu::calibrateAnalog,
          opener<AnalogCalibration, CalibrationDialog>(this, *link_, registry_, services_,
                                                       QStringLiteral("ADC/DAC calibration"))},
-        {QStringLiteral("mnuToolsCalibrateCL"),
+        {ui::main_menu::calibrateGasTable,
          opener<Linearization, LinearizationDialog>(this, *link_, registry_, services_, QStringLiteral("Linearization"))},
-        {QStringLiteral("mnuToolsZeroAdj"),
+        {ui::main_menu::zeroAdjust,
          opener<ZeroAdjust, ZeroDialog>(this, *link_, registry_, services_, QStringLiteral("Manual zero"))},
     };
     for (const auto& [name, handler] : commands_->tools.menuHandlers(openers))
         wireMenu(name, handler);
 
     // Span setting asks its own two questions and runs inside the menu command.
-    wireMenu(QStringLiteral("mnuToolsSetSpan"), [this] {
+    wireMenu(ui::main_menu::setSpan, [this] {
         ToolContext tool(*link_, registry_, services_, commands_->query.backDoorOpenCommand,
                          QStringLiteral("Span setting"));
         SpanSetting span(tool.session, view_, *cancelFlag_);

@@ -12,6 +12,9 @@
 #include "registry/setup_file.h"
 #include "terminal/terminal_controller.h"
 #include "terminal/terminal_edit.h"
+#include "controls/info_panel.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -47,13 +50,13 @@ void TerminalWindow::startUp()
     port_->loadPanelFlags();
     terminal_->setCommandMonitor(port_->comMonitor());
     deviceInfo_->load(port_->devInfo());
-    view_.setEnabled(QStringLiteral("mnuStop"), false);
+    view_.setEnabled(ui::main_menu::terminalStop, false);
 
     registry_.currentAddress = registry_.currentEntry().address;
-    view_.setText(QStringLiteral("Address"), QStringLiteral("Address: ") + registry_.currentAddress);
-    view_.setText(QStringLiteral("Device"), QStringLiteral("Device: ") + registry_.currentEntry().number);
-    view_.setText(QStringLiteral("Total"), QStringLiteral("Temp/Press: NO "));
-    multiViewSize_ = view_.isChecked(QStringLiteral("mnuVM8")) ? 8 : 4;
+    view_.setText(ui::main_window::addressPanel, QStringLiteral("Address: ") + registry_.currentAddress);
+    view_.setText(ui::main_window::devicePanel, QStringLiteral("Device: ") + registry_.currentEntry().number);
+    view_.setText(ui::main_window::tempPressPanel, QStringLiteral("Temp/Press: NO "));
+    multiViewSize_ = view_.isChecked(ui::main_menu::eightDevices) ? 8 : 4;
     unitConversion_ = {0.0, 1.0, 60.0, 1000.0, 60000.0, 2.1189, 0.035315, 0.13245, 0.022075, 0.0};
     link_->forgetStatusReply();
     commands_->units.unitUploadFailed = 0;
@@ -74,7 +77,7 @@ void TerminalWindow::startUp()
     // Choosing the current device in the list synchronises it and fills the information panel.
     selectListItemFor(registry_.currentDevice);
     sync_->SelectCurrentDevice(registry_.currentDevice);
-    view_.setText(QStringLiteral("FSF"), QStringLiteral("FSF: ") + text(registry_.currentState().fullScale));
+    view_.setText(ui::main_window::fullScalePanel, QStringLiteral("FSF: ") + text(registry_.currentState().fullScale));
     commands_->units.unitUploadFailed = 0;
     // Idle with the port closed, also when the line went during start-up and is being reconnected.
     if (services_.port.isOpen() || port_->reconnecting())
@@ -85,15 +88,15 @@ void TerminalWindow::deferredRefresh()
 {
     const int current = registry_.currentDevice;
     registry_.currentAddress = registry_.currentEntry().address;
-    view_.setText(QStringLiteral("Address"), QStringLiteral("Address: ") + registry_.currentAddress);
-    view_.setText(QStringLiteral("Device"), QStringLiteral("Device: ") + QString::number(current));
-    view_.setText(QStringLiteral("lblDescrp"),
+    view_.setText(ui::main_window::addressPanel, QStringLiteral("Address: ") + registry_.currentAddress);
+    view_.setText(ui::main_window::devicePanel, QStringLiteral("Device: ") + QString::number(current));
+    view_.setText(ui::info_panel::description,
                   QStringLiteral("Description            :   ") + registry_.currentEntry().name);
-    view_.setText(QStringLiteral("lblAddr"), QStringLiteral("Address (Hex)      :   ") + registry_.currentAddress);
-    view_.setText(QStringLiteral("Total"), QStringLiteral("Temp/Press: ")
+    view_.setText(ui::info_panel::address, QStringLiteral("Address (Hex)      :   ") + registry_.currentAddress);
+    view_.setText(ui::main_window::tempPressPanel, QStringLiteral("Temp/Press: ")
                                                + (registry_.currentState().tempPressInstalled ? QStringLiteral("YES")
                                                                                               : QStringLiteral("NO ")));
-    view_.setText(QStringLiteral("FSF"), QStringLiteral("FSF: ") + text(registry_.currentState().fullScale));
+    view_.setText(ui::main_window::fullScalePanel, QStringLiteral("FSF: ") + text(registry_.currentState().fullScale));
     commands_->units.showUnit(current);
 
     for (int p = 1; p <= kMaxDevices; ++p) {

@@ -4,6 +4,8 @@
 #include "commands/setting_exchange.h"
 #include "common/number_text.h"
 #include "commands/device_sync.h"
+#include "controls/info_panel.h"
+#include "controls/main_menu.h"
 
 #include <QStringList>
 #include <iterator>
@@ -13,17 +15,17 @@ namespace nxf {
 namespace {
 
 constexpr ModeSwitch kFlowEnable{"a,e", "AE", AckMatch::Prefix, &DeviceState::flowAlarmEnabled, 1,
-                                 "lblAlarmMode", "Flow Alarm Mode :   ", "Enabled"};
+                                 ui::info_panel::flowAlarmMode, "Flow Alarm Mode :   ", "Enabled"};
 constexpr ModeSwitch kFlowDisable{"a,d", "AD", AckMatch::Prefix, &DeviceState::flowAlarmEnabled, 0,
-                                  "lblAlarmMode", "Flow Alarm Mode :   ", "Disabled"};
+                                  ui::info_panel::flowAlarmMode, "Flow Alarm Mode :   ", "Disabled"};
 constexpr ModeSwitch kTempEnable{"ta,e", "TAE", AckMatch::Prefix, &DeviceState::tempAlarmEnabled, 1,
-                                 "lblTAlarmMode", "Temper. Alarm     :   ", "Enabled"};
+                                 ui::info_panel::tempAlarmMode, "Temper. Alarm     :   ", "Enabled"};
 constexpr ModeSwitch kTempDisable{"ta,d", "TAD", AckMatch::Prefix, &DeviceState::tempAlarmEnabled, 0,
-                                  "lblTAlarmMode", "Temper. Alarm     :   ", "Disabled"};
+                                  ui::info_panel::tempAlarmMode, "Temper. Alarm     :   ", "Disabled"};
 constexpr ModeSwitch kPressEnable{"pa,e", "PAE", AckMatch::Prefix, &DeviceState::pressAlarmEnabled, 1,
-                                  "lblPAlarmMode", "Pressure Alarm    :   ", "Enabled"};
+                                  ui::info_panel::pressAlarmMode, "Pressure Alarm    :   ", "Enabled"};
 constexpr ModeSwitch kPressDisable{"pa,d", "PAD", AckMatch::Prefix, &DeviceState::pressAlarmEnabled, 0,
-                                   "lblPAlarmMode", "Pressure Alarm    :   ", "Disabled"};
+                                   ui::info_panel::pressAlarmMode, "Pressure Alarm    :   ", "Disabled"};
 
 struct RelayAction {
     char command; // letter sent
@@ -47,12 +49,12 @@ constexpr RelayAction kRelayActions[] = {
 constexpr int kRelayActionCount = int(std::size(kRelayActions));
 
 // Relay menu controls in action-code order.
-const char* const kRelay1Controls[kRelayActionCount] = {
-    "mnuOptionsRelay1NA", "mnuOptionsRelay1Total", "mnuOptionsRelay1AH", "mnuOptionsRelay1AL",
-    "mnuOptionsRelay1AR", "mnuAlarmTH", "mnuAlarmTL", "mnuAlarmPH", "mnuAlarmPL"};
-const char* const kRelay2Controls[kRelayActionCount] = {
-    "mnuOptionsRelay2NA", "mnuOptionsRelay2Total", "mnuOptionsRelay2AH", "mnuOptionsRelay2AL",
-    "mnuOptionsRelay2AR", "mnuAlarm2TH", "mnuAlarm2TL", "mnuAlarm2PH", "mnuAlarm2PL"};
+const Control kRelay1Controls[kRelayActionCount] = {
+    ui::main_menu::relay1NoAction, ui::main_menu::relay1Totalizer, ui::main_menu::relay1AlarmHigh, ui::main_menu::relay1AlarmLow,
+    ui::main_menu::relay1AlarmRange, ui::main_menu::relay1TempHigh, ui::main_menu::relay1TempLow, ui::main_menu::relay1PressHigh, ui::main_menu::relay1PressLow};
+const Control kRelay2Controls[kRelayActionCount] = {
+    ui::main_menu::relay2NoAction, ui::main_menu::relay2Totalizer, ui::main_menu::relay2AlarmHigh, ui::main_menu::relay2AlarmLow,
+    ui::main_menu::relay2AlarmRange, ui::main_menu::relay2TempHigh, ui::main_menu::relay2TempLow, ui::main_menu::relay2PressHigh, ui::main_menu::relay2PressLow};
 
 // The flow alarm limit boxes. Each limit is bounded by the other one as last read or set.
 struct LimitCommand {
@@ -60,17 +62,17 @@ struct LimitCommand {
     const char* ack;
     const char* prompt;
     double DeviceState::*field;
-    const char* label;
+    Control label;
     const char* caption;
     const char* firstLine;
     const char* crossLine; // second line when the other limit is crossed
 };
 
 const LimitCommand kHigh{"a,h,", "AH", "Enter High Limit Flow (%F.S.):", &DeviceState::flowAlarmHigh,
-                         "lblAlarmHigh", "   High (%F.S.)      :   ",
+                         ui::info_panel::flowAlarmHigh, "   High (%F.S.)      :   ",
                          "The value of the High Flow Limit has to be ", "more then Low limit. Try again!"};
 const LimitCommand kLow{"a,l,", "AL", "Enter Low Limit Flow (%F.S.):", &DeviceState::flowAlarmLow,
-                        "lblAlarmLow", "    Low (% F.S.)      :   ",
+                        ui::info_panel::flowAlarmLow, "    Low (% F.S.)      :   ",
                         "The value of the Low Flow Limit has to be ", "less then High limit. Try again!"};
 
 const QString kRangeLine = QStringLiteral("in the range [0-100%]. Try again!");
@@ -109,7 +111,7 @@ void AlarmCommands::setLimit(bool high)
              return QString();
          },
          [&](const NumberAnswer& a) { return QString::fromLatin1(c.command) + a.text; }, QString::fromLatin1(c.ack),
-         QString::fromLatin1(c.label), [&](DeviceState& s, const QString& taken) {
+         c.label, [&](DeviceState& s, const QString& taken) {
              s.*c.field = value(taken);
              return QString::fromLatin1(c.caption) + text(s.*c.field);
          }});
@@ -124,7 +126,7 @@ void AlarmCommands::setDelay()
                                         QStringLiteral("in the range [0-3600] sec. Try again!"))),
          // Whole seconds, halves to the even neighbour.
          [](const NumberAnswer& a) { return QStringLiteral("a,a,") + QString::number(roundHalfEven16(a.value)); },
-         QStringLiteral("AA"), QStringLiteral("lblAlarmUpdate"), [](DeviceState& s, const QString& taken) {
+         QStringLiteral("AA"), ui::info_panel::flowAlarmDelay, [](DeviceState& s, const QString& taken) {
              s.flowAlarmDelay = roundHalfEven16(value(taken));
              return QStringLiteral("    Action Delay      :   ") + QString::number(s.flowAlarmDelay)
                     + QStringLiteral(" Sec.");
@@ -174,36 +176,36 @@ void AlarmCommands::setRelay(int relay, int code)
     if (!assignRelay(runner_, relay, code, p) || p != registry.currentDevice)
         return;
     const bool first = relay == 1;
-    view_.setText(first ? QStringLiteral("lblRelay1") : QStringLiteral("lblRelay2"),
+    view_.setText(first ? ui::info_panel::relay1 : ui::info_panel::relay2,
                   (first ? QStringLiteral("Relay #1 Status   :   ") : QStringLiteral("Relay #2 Status   :   "))
                       + relayActionText(code));
 }
 
-QList<std::pair<QString, std::function<void()>>> AlarmCommands::menuHandlers()
+MenuHandlers AlarmCommands::menuHandlers()
 {
-    QList<std::pair<QString, std::function<void()>>> handlers{
-        {QStringLiteral("mnuAlarmRead"), [this] { sync_.ReadFlowAlarmStatus(runner_.registry().currentDevice); }},
-        {QStringLiteral("mnuOptionsAlarmStatus"),
+    MenuHandlers handlers{
+        {ui::main_menu::flowAlarmRead, [this] { sync_.ReadFlowAlarmStatus(runner_.registry().currentDevice); }},
+        {ui::main_menu::flowAlarmStatus,
          [this] { sync_.ReadFlowAlarmSettings(runner_.registry().currentDevice); }},
-        {QStringLiteral("mnuOptionsAlarmEnable"), [this] { enableFlowAlarm(); }},
-        {QStringLiteral("mnuOptionsAlarmDisable"), [this] { disableFlowAlarm(); }},
-        {QStringLiteral("mnuAlarmHigh"), [this] { setHighLimit(); }},
-        {QStringLiteral("mnuAlarmLow"), [this] { setLowLimit(); }},
-        {QStringLiteral("mnuAlarmDelay"), [this] { setDelay(); }},
-        {QStringLiteral("mnuOptTAlarmStatus"), [this] { readTempAlarm(); }},
-        {QStringLiteral("mnuOptTAlarmEnable"), [this] { enableTempAlarm(); }},
-        {QStringLiteral("mnuOptTAlarmDisable"), [this] { disableTempAlarm(); }},
-        {QStringLiteral("mnuOptPARead"), [this] { readPressAlarm(); }},
-        {QStringLiteral("mnuOptPAEnable"), [this] { enablePressAlarm(); }},
-        {QStringLiteral("mnuOptPADisable"), [this] { disablePressAlarm(); }},
-        {QStringLiteral("mnuOptionsRelay1Status"),
+        {ui::main_menu::flowAlarmEnable, [this] { enableFlowAlarm(); }},
+        {ui::main_menu::flowAlarmDisable, [this] { disableFlowAlarm(); }},
+        {ui::main_menu::flowAlarmHighLimit, [this] { setHighLimit(); }},
+        {ui::main_menu::flowAlarmLowLimit, [this] { setLowLimit(); }},
+        {ui::main_menu::flowAlarmDelay, [this] { setDelay(); }},
+        {ui::main_menu::tempAlarmRead, [this] { readTempAlarm(); }},
+        {ui::main_menu::tempAlarmEnable, [this] { enableTempAlarm(); }},
+        {ui::main_menu::tempAlarmDisable, [this] { disableTempAlarm(); }},
+        {ui::main_menu::pressAlarmRead, [this] { readPressAlarm(); }},
+        {ui::main_menu::pressAlarmEnable, [this] { enablePressAlarm(); }},
+        {ui::main_menu::pressAlarmDisable, [this] { disablePressAlarm(); }},
+        {ui::main_menu::relay1Status,
          [this] { sync_.ReadRelayStatus(runner_.registry().currentDevice, 1); }},
-        {QStringLiteral("mnuOptionsRelay2Status"),
+        {ui::main_menu::relay2Status,
          [this] { sync_.ReadRelayStatus(runner_.registry().currentDevice, 2); }},
     };
     for (int code = 0; code < kRelayActionCount; ++code) {
-        handlers.append({QString::fromLatin1(kRelay1Controls[code]), [this, code] { setRelay(1, code); }});
-        handlers.append({QString::fromLatin1(kRelay2Controls[code]), [this, code] { setRelay(2, code); }});
+        handlers.append({kRelay1Controls[code], [this, code] { setRelay(1, code); }});
+        handlers.append({kRelay2Controls[code], [this, code] { setRelay(2, code); }});
     }
     return handlers;
 }

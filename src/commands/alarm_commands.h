@@ -46,7 +46,7 @@ public:
     void setRelay(int relay, int code);
 
     // Menu item objectName -> handler, the status read-backs included.
-    QList<std::pair<QString, std::function<void()>>> menuHandlers();
+    MenuHandlers menuHandlers();
 
 private:
     void setLimit(bool high);

@@ -1,4 +1,7 @@
 #include "commands/auto_zero.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
+#include "controls/toolbar.h"
 
 namespace nxf {
 
@@ -9,9 +12,6 @@ const QString kQuestion = QStringLiteral(
     "  Do you want to perform Zero process?   ");
 const QString kInProcess = QStringLiteral("Auto Zero in process -");
 const QString kDone = QStringLiteral("Auto Zero is Done!    Click [ OK ] Button.");
-const QString kDeviceSelector = QStringLiteral("fraCD");
-const QString kCommandMonitor = QStringLiteral("fraSendR");
-const QString kMultiMonitorButton = QStringLiteral("StartAM");
 
 } // namespace
 
@@ -20,13 +20,13 @@ AutoZero::AutoZero(CommandRunner& runner, ViewState& view, Clock& clock, Zeroing
 {
 }
 
-const QStringList& AutoZero::lockedControls()
+const ControlList& AutoZero::lockedControls()
 {
-    static const QStringList names{
-        QStringLiteral("mnuFile"),        QStringLiteral("mnuCommands"),     QStringLiteral("mnuPort"),
-        QStringLiteral("mnuMSComm"),      QStringLiteral("OpenLogFile"),     QStringLiteral("ALogO"),
-        QStringLiteral("DialPhoneNumber"), QStringLiteral("HangUpPhone"),    QStringLiteral("Properties"),
-        QStringLiteral("TransmitTextFile"), QStringLiteral("StartAS"),       kMultiMonitorButton,
+    static const ControlList names{
+        ui::main_menu::fileMenu,        ui::main_menu::commandsMenu,     ui::main_menu::portMenu,
+        ui::main_menu::terminalMenu,      ui::toolbar::openCommLog,     ui::toolbar::openAutoLog,
+        ui::toolbar::synchronize, ui::toolbar::hangUp,    ui::toolbar::portProperties,
+        ui::toolbar::deviceInfo, ui::toolbar::monitorSingle,       ui::toolbar::monitorMultiple,
     };
     return names;
 }
@@ -34,21 +34,21 @@ const QStringList& AutoZero::lockedControls()
 void AutoZero::lock()
 {
     enabledBefore_.clear();
-    for (const QString& name : lockedControls()) {
+    for (const Control& name : lockedControls()) {
         enabledBefore_.insert(name, view_.isEnabled(name));
         view_.setEnabled(name, false);
     }
-    view_.setText(QStringLiteral("frmTerminal"), kZeroingCaption);
+    view_.setText(ui::main_window::window, kZeroingCaption);
 }
 
 void AutoZero::unlock()
 {
     // Each control gets back the state it had: a log already open keeps its Open button disabled,
     // and the port buttons follow the port as before. Monitoring several devices needs RS-485.
-    view_.setText(QStringLiteral("frmTerminal"), kCaption);
-    for (const QString& name : lockedControls()) {
+    view_.setText(ui::main_window::window, kCaption);
+    for (const Control& name : lockedControls()) {
         bool on = enabledBefore_.value(name, true);
-        if (name == kMultiMonitorButton)
+        if (name == ui::toolbar::monitorMultiple)
             on = on && !runner_.link().rs232Mode();
         view_.setEnabled(name, on);
     }
@@ -60,9 +60,9 @@ void AutoZero::doNow()
     if (running_)
         return;
     running_ = true;
-    const bool selectorShown = view_.isVisible(kDeviceSelector);
-    const bool monitorShown = view_.isVisible(kCommandMonitor);
-    view_.setVisible(kDeviceSelector, false);
+    const bool selectorShown = view_.isVisible(ui::main_window::currentDeviceFrame);
+    const bool monitorShown = view_.isVisible(ui::main_window::commandMonitorFrame);
+    view_.setVisible(ui::main_window::currentDeviceFrame, false);
     runner_.link().endAutoZero();
 
     if (runner_.askYesNo(kQuestion)) {
@@ -71,8 +71,8 @@ void AutoZero::doNow()
             return;
     }
     running_ = false;
-    view_.setVisible(kCommandMonitor, monitorShown);
-    view_.setVisible(kDeviceSelector, selectorShown);
+    view_.setVisible(ui::main_window::commandMonitorFrame, monitorShown);
+    view_.setVisible(ui::main_window::currentDeviceFrame, selectorShown);
 }
 
 bool AutoZero::zero()
@@ -125,12 +125,12 @@ void AutoZero::save() { runner_.fireAndForget(QStringLiteral("z,w")); }
 
 void AutoZero::status() { runner_.fireAndForget(QStringLiteral("z,v"), true); }
 
-QList<std::pair<QString, std::function<void()>>> AutoZero::menuHandlers()
+MenuHandlers AutoZero::menuHandlers()
 {
     return {
-        {QStringLiteral("mnuDeviceAutoZeroDoNow"), [this] { doNow(); }},
-        {QStringLiteral("mnuDeviceAutoZeroSave"), [this] { save(); }},
-        {QStringLiteral("mnuDeviceAutoZeroStatus"), [this] { status(); }},
+        {ui::main_menu::autoZeroNow, [this] { doNow(); }},
+        {ui::main_menu::autoZeroSave, [this] { save(); }},
+        {ui::main_menu::autoZeroStatus, [this] { status(); }},
     };
 }
 

@@ -52,9 +52,9 @@ public:
     PacedPoll* poll() const { return poll_; }
 
     // Menus and toolbar buttons (by objectName) locked while zeroing runs.
-    static const QStringList& lockedControls();
+    static const ControlList& lockedControls();
 
-    QList<std::pair<QString, std::function<void()>>> menuHandlers();
+    MenuHandlers menuHandlers();
 
 private:
     // False when the window went away while zeroing ran.
@@ -68,7 +68,7 @@ private:
     ZeroingWindow& window_;
     bool running_ = false;
     QPointer<PacedPoll> poll_;
-    QHash<QString, bool> enabledBefore_;
+    QHash<Control, bool> enabledBefore_;
 };
 
 } // namespace nxf

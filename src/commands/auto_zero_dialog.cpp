@@ -1,6 +1,7 @@
 #include "commands/auto_zero_dialog.h"
 
 #include "widgets/plain_label.h"
+#include "controls/auto_zero.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -15,12 +16,12 @@ AutoZeroDialog::AutoZeroDialog(std::function<bool()> zeroing, QWidget* parent)
       label_(plainLabel(this)),
       ok_(new QPushButton(QStringLiteral("OK"), this))
 {
-    setObjectName(QStringLiteral("frmAutoZeroIP"));
+    setObjectName(ui::auto_zero::window);
     setWindowTitle(QStringLiteral("System Monitor"));
     setModal(false);
-    label_->setObjectName(QStringLiteral("Label1"));
+    label_->setObjectName(ui::auto_zero::message);
     label_->setMinimumWidth(label_->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 48);
-    ok_->setObjectName(QStringLiteral("CmdOK"));
+    ok_->setObjectName(ui::auto_zero::ok);
     ok_->setVisible(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label_);

@@ -2,15 +2,20 @@
 // The exchange styles every device command uses: one implementation each, so no command rolls its
 // own exchange. Commands address the current device unless they name a position.
 
+#include "common/control.h"
 #include "common/prompts.h"
 #include "registry/device_table.h"
 #include "transport/command_link.h"
 
 #include <QString>
+#include <QList>
 #include <functional>
 #include <optional>
 
 namespace nxf {
+
+// What each menu item runs, by its control.
+using MenuHandlers = QList<std::pair<Control, std::function<void()>>>;
 
 class CommandRunner {
 public:

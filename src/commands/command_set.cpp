@@ -20,9 +20,9 @@ CommandSet::CommandSet(CommandLink& link, DeviceRegistry& registry, Prompts& pro
     measurement.readFlowCondition = [&sync](int p) { sync.ReadFlowCondition(p); };
 }
 
-CommandSet::Handlers CommandSet::menuHandlers(const QHash<QString, std::function<void()>>& toolOpeners)
+MenuHandlers CommandSet::menuHandlers(const QHash<Control, std::function<void()>>& toolOpeners)
 {
-    Handlers all;
+    MenuHandlers all;
     all << query.menuHandlers() << measurement.menuHandlers() << totalizer.menuHandlers()
         << alarms.menuHandlers() << units.menuHandlers() << autoZero.menuHandlers()
         << tools.menuHandlers(toolOpeners);

@@ -28,14 +28,13 @@ class ZeroingWindow;
 
 class CommandSet {
 public:
-    using Handlers = QList<std::pair<QString, std::function<void()>>>;
 
     CommandSet(CommandLink& link, DeviceRegistry& registry, Prompts& prompts, ViewState& view, Clock& clock,
                DeviceSync& sync, CancelFlag& cancel, ProgressWindow& cancelWindow, ZeroingWindow& zeroingWindow);
 
     // The handlers of every command, by menu item name. `toolOpeners` opens the dialog of a Tools
     // entry once its question has been answered Yes; entries without one get no handler.
-    Handlers menuHandlers(const QHash<QString, std::function<void()>>& toolOpeners = {});
+    MenuHandlers menuHandlers(const QHash<Control, std::function<void()>>& toolOpeners = {});
     // Disables what must start disabled (the back-door menus).
     void showStartState();
 

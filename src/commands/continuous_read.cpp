@@ -1,9 +1,9 @@
 #include "commands/continuous_read.h"
+#include "controls/main_window.h"
 
 namespace nxf {
 
 namespace {
-const QString kDeviceSelector = QStringLiteral("fraCD");
 }
 
 ContinuousRead::ContinuousRead(CommandRunner& runner, ViewState& view, Clock& clock, CancelFlag& cancel,
@@ -20,8 +20,8 @@ void ContinuousRead::run(const QString& channel, const QString& prompt, int inte
     if (!request)
         return;
 
-    const bool selectorWasEnabled = view_.isEnabled(kDeviceSelector);
-    view_.setEnabled(kDeviceSelector, false);
+    const bool selectorWasEnabled = view_.isEnabled(ui::main_window::currentDeviceFrame);
+    view_.setEnabled(ui::main_window::currentDeviceFrame, false);
     cancel_.reset();
     window_.setLabelText(prompt);
     window_.showModeless();
@@ -46,7 +46,7 @@ void ContinuousRead::run(const QString& channel, const QString& prompt, int inte
     active_ = outer;
     cancel_.set();
     window_.hideWindow();
-    view_.setEnabled(kDeviceSelector, selectorWasEnabled);
+    view_.setEnabled(ui::main_window::currentDeviceFrame, selectorWasEnabled);
     if (outer)
         outer->setHeld(false); // finds the flag set and ends too
 }

@@ -6,6 +6,8 @@
 #include "registry/device_info.h"
 #include "registry/device_table.h"
 #include "transport/command_link.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
 
 namespace nxf {
 
@@ -90,8 +92,8 @@ SyncOutcome DeviceSync::synchronize(int p)
             }
             if (!alive)
                 return;
-            view_.setEnabled(QStringLiteral("mnuOptTAlarm"), installed);
-            view_.setEnabled(QStringLiteral("mnuOptPA"), installed);
+            view_.setEnabled(ui::main_menu::tempAlarmMenu, installed);
+            view_.setEnabled(ui::main_menu::pressAlarmMenu, installed);
         },
         [&] { ReadTotalizer(p); },
     };
@@ -168,9 +170,9 @@ bool DeviceSync::switchTo(int p)
     if (!unitUploadFailed())
         ShowDeviceInfo(registry_, view_);
 
-    view_.setText(QStringLiteral("Address"), QStringLiteral("Address: ") + registry_.currentAddress);
-    view_.setText(QStringLiteral("Device"), QStringLiteral("Device: ") + registry_.entry(p).number);
-    view_.setText(QStringLiteral("FSF"), QStringLiteral("FSF: ") + text(registry_.state(p).fullScale));
+    view_.setText(ui::main_window::addressPanel, QStringLiteral("Address: ") + registry_.currentAddress);
+    view_.setText(ui::main_window::devicePanel, QStringLiteral("Device: ") + registry_.entry(p).number);
+    view_.setText(ui::main_window::fullScalePanel, QStringLiteral("FSF: ") + text(registry_.state(p).fullScale));
 
     if (link_.singleMonitorOn()) {
         prepareMonitorPanel(p);
@@ -300,7 +302,7 @@ void DeviceSync::setBusy(bool busy)
     if (busy_ == busy)
         return;
     busy_ = busy;
-    view_.setEnabled(QStringLiteral("cboCurUnit"), !busy);
+    view_.setEnabled(ui::main_window::currentDeviceList, !busy);
     emit busyChanged(busy);
 }
 

@@ -2,6 +2,9 @@
 
 #include "commands/setting_exchange.h"
 #include "common/number_text.h"
+#include "controls/info_panel.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
 
 namespace nxf {
 
@@ -16,10 +19,10 @@ std::optional<QString> guardedQuiet(CommandRunner& runner, const QString& comman
 
 void showOption(bool installed, ViewState& view)
 {
-    view.setText(QStringLiteral("lblValveMode"),
+    view.setText(ui::info_panel::valveMode,
                  QStringLiteral("Temp./Pressure  :   ")
                      + (installed ? QStringLiteral("Installed    ") : QStringLiteral("Not Installed")));
-    view.setText(QStringLiteral("Total"),
+    view.setText(ui::main_window::tempPressPanel,
                  QStringLiteral("Temp/Press: ") + (installed ? QStringLiteral("YES") : QStringLiteral("NO ")));
 }
 
@@ -93,7 +96,7 @@ bool sendFlowCondition(CommandRunner& runner, ViewState& view, qint16 condition,
     DeviceRegistry& registry = runner.registry();
     registry.state(position).flowCondition = actual ? 1 : 0;
     if (position == registry.currentDevice)
-        view.setText(QStringLiteral("lblEngUnit"), QStringLiteral("Engineering Unit  :   ") + registry.unitLabel
+        view.setText(ui::info_panel::engineeringUnit, QStringLiteral("Engineering Unit  :   ") + registry.unitLabel
                                                        + (actual ? QStringLiteral(" ACTUAL") : QStringLiteral(" STD")));
     return true;
 }
@@ -114,15 +117,15 @@ void MeasurementCommands::conditionStatus()
         readFlowCondition(runner_.registry().currentDevice);
 }
 
-QList<std::pair<QString, std::function<void()>>> MeasurementCommands::menuHandlers()
+MenuHandlers MeasurementCommands::menuHandlers()
 {
     return {
-        {QStringLiteral("mnuCommandsFlow"), [this] { readFlow(); }},
-        {QStringLiteral("mnuCommandsTemp"), [this] { readTemperature(); }},
-        {QStringLiteral("mnuCommandsPress"), [this] { readPressure(); }},
-        {QStringLiteral("mnuCommandCondStd"), [this] { setStandardCondition(); }},
-        {QStringLiteral("mnuCommandsCondAct"), [this] { setActualCondition(); }},
-        {QStringLiteral("mnuCommandcCondStatus"), [this] { conditionStatus(); }},
+        {ui::main_menu::readFlow, [this] { readFlow(); }},
+        {ui::main_menu::readTemperature, [this] { readTemperature(); }},
+        {ui::main_menu::readPressure, [this] { readPressure(); }},
+        {ui::main_menu::standardConditions, [this] { setStandardCondition(); }},
+        {ui::main_menu::actualConditions, [this] { setActualCondition(); }},
+        {ui::main_menu::flowConditionsStatus, [this] { conditionStatus(); }},
     };
 }
 

@@ -33,7 +33,7 @@ public:
     void setActualCondition();
     void conditionStatus();
 
-    QList<std::pair<QString, std::function<void()>>> menuHandlers();
+    MenuHandlers menuHandlers();
 
     // How a "tr" or "pr" reply is taken: "Error#3" means the option is not installed; otherwise
     // the option is installed and, when the reply has a blank, the reading is the number before

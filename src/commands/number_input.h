@@ -37,7 +37,7 @@ struct NumberSetting {
     NumberRule rule;
     std::function<QString(const NumberAnswer&)> command; // unframed
     QString ack;   // the reply starts with it; the value the instrument took follows
-    QString label; // information panel line of the setting
+    Control label; // information panel line of the setting
     // Stores the acknowledged value (the reply after its code) and gives the label text.
     std::function<QString(DeviceState&, const QString& taken)> take;
 };

@@ -1,31 +1,32 @@
 #include "commands/query_commands.h"
 
 #include "common/number_text.h"
+#include "controls/main_menu.h"
 
 namespace nxf {
 
 namespace {
 
 constexpr ChannelRead kChannelReads[] = {
-    {"mnuQueryReadAnalogO", "1", "Temperature Input - ", 1},
-    {"mnuQueryReadAnalogI", "8", "Temperature PFS - ", 1},
-    {"mnuQueryReadSenAvarage", "2", "Sensor Average - ", 2},
-    {"mnuQueryReadSensorZero", "4", "Sensor Zero - ", 1},
-    {"mnuQueryReadSensorComp", "7", "Sensor Compensated - ", 1},
-    {"mnuQueryReadValveOut", "9", "Sensor Resistance - ", 1},
-    {"mnuQueryReadPressure", "10", "Pressure Input - ", 1},
+    {ui::main_menu::readTempInput, "1", "Temperature Input - ", 1},
+    {ui::main_menu::readTempFullScale, "8", "Temperature PFS - ", 1},
+    {ui::main_menu::readSensorAverage, "2", "Sensor Average - ", 2},
+    {ui::main_menu::readSensorZero, "4", "Sensor Zero - ", 1},
+    {ui::main_menu::readSensorCompensated, "7", "Sensor Compensated - ", 1},
+    {ui::main_menu::readSensorResistance, "9", "Sensor Resistance - ", 1},
+    {ui::main_menu::readPressureInput, "10", "Pressure Input - ", 1},
 };
 
 // "PressOut PFS" goes out on channel 5, the flow output's PFS channel: that is the channel the
 // instruments are sent today, and no separate pressure PFS channel is known.
 constexpr OutputWrite kOutputWrites[] = {
-    {"mnuQueryWriteZero", "0", "Write to the Sensor Zero DAC[0]", "Enter new value of the Sensor Zero in counts "},
-    {"mnuQueryWriteAnalogOut", "1", "Write to the Analog Output DAC[1]", "Enter new value of the Analog Output in counts "},
-    {"mnuQueryWriteValveOut", "2", "Write to the Temp. Output DAC[2]", "Enter new value of the Temperature Output in counts "},
-    {"mnuQueryWritePressOut", "3", "Write to the Press. Output DAC[3]", "Enter new value of the Pressure Output in counts "},
-    {"mnuQueryWriteFlowOutPFS", "5", "Write to the Flow Output DAC[1]", "Enter new value of the Flow Output in PFS "},
-    {"mnuQueryWriteTempOutPFS", "6", "Write to the Temperature Output DAC[2]", "Enter new value of the Temp. Output in PFS "},
-    {"mnuQueryWritePressOutPFS", "5", "Write to the Pressure Output DAC[3]", "Enter new value of the Press. Output in PFS "},
+    {ui::main_menu::writeZeroAdjust, "0", "Write to the Sensor Zero DAC[0]", "Enter new value of the Sensor Zero in counts "},
+    {ui::main_menu::writeAnalogOut, "1", "Write to the Analog Output DAC[1]", "Enter new value of the Analog Output in counts "},
+    {ui::main_menu::writeTempOut, "2", "Write to the Temp. Output DAC[2]", "Enter new value of the Temperature Output in counts "},
+    {ui::main_menu::writePressOut, "3", "Write to the Press. Output DAC[3]", "Enter new value of the Pressure Output in counts "},
+    {ui::main_menu::writeFlowOutFullScale, "5", "Write to the Flow Output DAC[1]", "Enter new value of the Flow Output in PFS "},
+    {ui::main_menu::writeTempOutFullScale, "6", "Write to the Temperature Output DAC[2]", "Enter new value of the Temp. Output in PFS "},
+    {ui::main_menu::writePressOutFullScale, "5", "Write to the Pressure Output DAC[3]", "Enter new value of the Press. Output in PFS "},
 };
 
 const QString kBackDoorQuestion = QStringLiteral(
@@ -42,16 +43,16 @@ QueryCommands::QueryCommands(CommandRunner& runner, ViewState& view, ContinuousR
 std::span<const ChannelRead> QueryCommands::channelReads() { return kChannelReads; }
 std::span<const OutputWrite> QueryCommands::outputWrites() { return kOutputWrites; }
 
-const QStringList& QueryCommands::backDoorMenus()
+const ControlList& QueryCommands::backDoorMenus()
 {
-    static const QStringList names{QStringLiteral("mnuQueryWrite"), QStringLiteral("mnuQueryMemory"),
-                                   QStringLiteral("mnuQueryUpdate"), QStringLiteral("mnuQueryRead")};
+    static const ControlList names{ui::main_menu::serviceWriteMenu, ui::main_menu::memoryMenu,
+                                   ui::main_menu::updateMenu, ui::main_menu::serviceReadMenu};
     return names;
 }
 
 void QueryCommands::setBackDoorMenus(bool enabled)
 {
-    for (const QString& name : backDoorMenus())
+    for (const Control& name : backDoorMenus())
         view_.setEnabled(name, enabled);
 }
 
@@ -115,20 +116,20 @@ void QueryCommands::disableUpdate() { runner_.fireAndForget(QStringLiteral("writ
 
 void QueryCommands::enableUpdate() { runner_.fireAndForget(QStringLiteral("write,4,n"), true); }
 
-QList<std::pair<QString, std::function<void()>>> QueryCommands::menuHandlers()
+MenuHandlers QueryCommands::menuHandlers()
 {
-    QList<std::pair<QString, std::function<void()>>> handlers{
-        {QStringLiteral("mnuQueryBackDoorOpen"), [this] { openBackDoor(); }},
-        {QStringLiteral("mnuQueryBackDoorClose"), [this] { closeBackDoor(); }},
-        {QStringLiteral("mnuQueryMamoryRead"), [this] { readMemory(); }},
-        {QStringLiteral("mnuQueryMamoryWrite"), [this] { writeMemory(); }},
-        {QStringLiteral("mnuQueryUpdateDisable"), [this] { disableUpdate(); }},
-        {QStringLiteral("mnuQueryUpdateEnable"), [this] { enableUpdate(); }},
+    MenuHandlers handlers{
+        {ui::main_menu::backDoorOpen, [this] { openBackDoor(); }},
+        {ui::main_menu::backDoorClose, [this] { closeBackDoor(); }},
+        {ui::main_menu::memoryRead, [this] { readMemory(); }},
+        {ui::main_menu::memoryWrite, [this] { writeMemory(); }},
+        {ui::main_menu::updateDisable, [this] { disableUpdate(); }},
+        {ui::main_menu::updateEnable, [this] { enableUpdate(); }},
     };
     for (const ChannelRead& read : kChannelReads)
-        handlers.append({QLatin1String(read.menu), [this, &read] { readChannel(read); }});
+        handlers.append({read.menu, [this, &read] { readChannel(read); }});
     for (const OutputWrite& write : kOutputWrites)
-        handlers.append({QLatin1String(write.menu), [this, &write] { writeOutput(write); }});
+        handlers.append({write.menu, [this, &write] { writeOutput(write); }});
     return handlers;
 }
 

@@ -18,7 +18,7 @@ namespace nxf {
 
 // One live reading of the &Read menu.
 struct ChannelRead {
-    const char* menu;    // menu item objectName
+    Control menu;
     const char* channel; // after "Read,"
     const char* prompt;
     int intervalSeconds;
@@ -26,7 +26,7 @@ struct ChannelRead {
 
 // One converter write of the &Write menu.
 struct OutputWrite {
-    const char* menu;
+    Control menu;
     const char* channel; // after "write,"
     const char* title;
     const char* promptStem;
@@ -39,7 +39,7 @@ public:
     static std::span<const ChannelRead> channelReads();
     static std::span<const OutputWrite> outputWrites();
     // The menus that only a confirmed open back door enables.
-    static const QStringList& backDoorMenus();
+    static const ControlList& backDoorMenus();
 
     // The state the window starts in: the back-door menus disabled, whatever the instrument's
     // back door is (nothing of it is remembered).
@@ -60,7 +60,7 @@ public:
     void enableUpdate();
 
     // Each menu item objectName with its handler, for the window to connect.
-    QList<std::pair<QString, std::function<void()>>> menuHandlers();
+    MenuHandlers menuHandlers();
 
     // The range hint of a converter write: PFS channels (5 and up) take a fraction of full scale,
     // the others raw 12-bit counts. Advisory only; the instrument judges the value.

@@ -3,6 +3,8 @@
 #include "common/number_text.h"
 #include "common/view_state.h"
 #include "registry/unit_codes.h"
+#include "controls/info_panel.h"
+#include "controls/main_window.h"
 
 #include <QStringList>
 
@@ -46,20 +48,20 @@ struct LimitAlarm {
     qint16 DeviceState::*enabled;
     double DeviceState::*low;
     double DeviceState::*high;
-    const char* modeLabel;
+    Control modeLabel;
     const char* modePrefix;
-    const char* highLabel;
+    Control highLabel;
     const char* highPrefix;
-    const char* lowLabel;
+    Control lowLabel;
     const char* lowPrefix;
 };
 
 constexpr LimitAlarm kTempAlarm{"TAS:", &DeviceState::tempAlarmEnabled, &DeviceState::tempAlarmLow,
-                                &DeviceState::tempAlarmHigh, "lblTAlarmMode", "Temper. Alarm     :   ",
-                                "Label7", "    High (deg.C)      :   ", "Label9", "    Low  (deg.C)      :   "};
+                                &DeviceState::tempAlarmHigh, ui::info_panel::tempAlarmMode, "Temper. Alarm     :   ",
+                                ui::info_panel::tempAlarmHigh, "    High (deg.C)      :   ", ui::info_panel::tempAlarmLow, "    Low  (deg.C)      :   "};
 constexpr LimitAlarm kPressAlarm{"PAS:", &DeviceState::pressAlarmEnabled, &DeviceState::pressAlarmLow,
-                                 &DeviceState::pressAlarmHigh, "lblPAlarmMode", "Pressure Alarm    :   ",
-                                 "Label8", "    High (PSI)           :   ", "Label10", "    Low  (PSI)           :   "};
+                                 &DeviceState::pressAlarmHigh, ui::info_panel::pressAlarmMode, "Pressure Alarm    :   ",
+                                 ui::info_panel::pressAlarmHigh, "    High (PSI)           :   ", ui::info_panel::pressAlarmLow, "    Low  (PSI)           :   "};
 
 bool takeLimitAlarm(const LimitAlarm& a, const QString& reply, ReadBackTarget& t)
 {
@@ -70,13 +72,13 @@ bool takeLimitAlarm(const LimitAlarm& a, const QString& reply, ReadBackTarget& t
     t.state.*a.enabled = on;
     t.state.*a.low = value(field(limits, 0));
     t.state.*a.high = value(field(limits, 1));
-    t.view.setText(QLatin1String(a.modeLabel), QLatin1String(a.modePrefix) + enabledWord(on));
-    t.view.setText(QLatin1String(a.highLabel), QLatin1String(a.highPrefix) + text(t.state.*a.high));
-    t.view.setText(QLatin1String(a.lowLabel), QLatin1String(a.lowPrefix) + text(t.state.*a.low));
+    t.view.setText(a.modeLabel, QLatin1String(a.modePrefix) + enabledWord(on));
+    t.view.setText(a.highLabel, QLatin1String(a.highPrefix) + text(t.state.*a.high));
+    t.view.setText(a.lowLabel, QLatin1String(a.lowPrefix) + text(t.state.*a.low));
     return true;
 }
 
-bool takeRelayStatus(const QString& label, const QString& prefix, qint16 DeviceState::*assignment,
+bool takeRelayStatus(const Control& label, const QString& prefix, qint16 DeviceState::*assignment,
                      const QString& reply, ReadBackTarget& t)
 {
     const std::optional<qint16> code = relayCodeFromLetter(fromChar(reply, 3));
@@ -95,8 +97,8 @@ bool takeFullScale(const QString& reply, ReadBackTarget& t)
         return false;
     t.state.fullScale = value(reply);
     const QString fs = text(t.state.fullScale);
-    t.view.setText(QStringLiteral("lblFullScale"), QStringLiteral("Full Scale Range :   ") + fs + QStringLiteral("  SLPM"));
-    t.view.setText(QStringLiteral("FSF"), QStringLiteral("FSF: ") + fs);
+    t.view.setText(ui::info_panel::fullScale, QStringLiteral("Full Scale Range :   ") + fs + QStringLiteral("  SLPM"));
+    t.view.setText(ui::main_window::fullScalePanel, QStringLiteral("FSF: ") + fs);
     return true;
 }
 
@@ -109,7 +111,7 @@ bool takeEngUnit(const QString& reply, ReadBackTarget& t)
     if (const std::optional<qint16> code = engUnitFromReplyText(unit))
         t.state.engUnit = *code;
     t.unitLabel = unit;
-    t.view.setText(QStringLiteral("lblEngUnit"), kEngUnitPrefix + t.unitLabel);
+    t.view.setText(ui::info_panel::engineeringUnit, kEngUnitPrefix + t.unitLabel);
     return true;
 }
 
@@ -118,7 +120,7 @@ bool takeGasTable(const QString& reply, ReadBackTarget& t)
     if (!reply.startsWith(QLatin1String("GS")))
         return false;
     t.state.gasTable = roundHalfEven16(value(charAt(reply, 3)));
-    t.view.setText(QStringLiteral("lblGas"), QStringLiteral("Gas Table (1-10)  :   ") + QString::number(t.state.gasTable + 1)
+    t.view.setText(ui::info_panel::gasTable, QStringLiteral("Gas Table (1-10)  :   ") + QString::number(t.state.gasTable + 1)
                                                  + QLatin1Char(' ') + fromChar(reply, 5));
     return true;
 }
@@ -132,7 +134,7 @@ bool takeFlowCondition(const QString& reply, ReadBackTarget& t)
         t.state.flowCondition = 0;
     else if (condition == QLatin1String("ACTUAL"))
         t.state.flowCondition = 1;
-    t.view.setText(QStringLiteral("lblEngUnit"), kEngUnitPrefix + t.unitLabel + QLatin1Char(' ') + condition);
+    t.view.setText(ui::info_panel::engineeringUnit, kEngUnitPrefix + t.unitLabel + QLatin1Char(' ') + condition);
     return true;
 }
 
@@ -166,7 +168,7 @@ bool takeKFactor(const QString& reply, ReadBackTarget& t)
     } else {
         return false;
     }
-    t.view.setText(QStringLiteral("lblKfactor"), kKFactorPrefix + shown);
+    t.view.setText(ui::info_panel::kFactor, kKFactorPrefix + shown);
     return true;
 }
 
@@ -179,11 +181,11 @@ bool takeTotalizerSettings(const QString& reply, ReadBackTarget& t)
     t.state.totalizerStartFlow = value(settings.section(QLatin1Char(','), 0, 0));
     t.state.totalizerStopVolume = value(settings.section(QLatin1Char(','), 1));
     t.volumeUnitLabel = volumeUnitText(t.state.engUnit);
-    t.view.setText(QStringLiteral("lblTotalizerMode"),
+    t.view.setText(ui::info_panel::totalizerMode,
                    QStringLiteral("Totalizer Mode     :   ") + enabledWord(t.state.totalizerEnabled));
-    t.view.setText(QStringLiteral("lblTotStart"),
+    t.view.setText(ui::info_panel::totalizerStart,
                    QStringLiteral("    Start Flow (%)    :   ") + text(t.state.totalizerStartFlow));
-    t.view.setText(QStringLiteral("lblTotStop"), QStringLiteral("    Stop Volume     :   ")
+    t.view.setText(ui::info_panel::totalizerStop, QStringLiteral("    Stop Volume     :   ")
                                                      + text(t.state.totalizerStopVolume) + t.volumeUnitLabel);
     return true;
 }
@@ -198,10 +200,10 @@ bool takeFlowAlarmSettings(const QString& reply, ReadBackTarget& t)
     t.state.flowAlarmLow = value(field(settings, 0));
     t.state.flowAlarmHigh = value(field(settings, 1));
     t.state.flowAlarmDelay = roundHalfEven16(value(field(settings, 2)));
-    t.view.setText(QStringLiteral("lblAlarmMode"), QStringLiteral("Flow Alarm Mode:   ") + enabledWord(t.state.flowAlarmEnabled));
-    t.view.setText(QStringLiteral("lblAlarmHigh"), QStringLiteral("   High (%F.S.)       :   ") + text(t.state.flowAlarmHigh));
-    t.view.setText(QStringLiteral("lblAlarmLow"), QStringLiteral("    Low (% F.S.)      :   ") + text(t.state.flowAlarmLow));
-    t.view.setText(QStringLiteral("lblAlarmUpdate"), QStringLiteral("    Action Delay      :   ")
+    t.view.setText(ui::info_panel::flowAlarmMode, QStringLiteral("Flow Alarm Mode:   ") + enabledWord(t.state.flowAlarmEnabled));
+    t.view.setText(ui::info_panel::flowAlarmHigh, QStringLiteral("   High (%F.S.)       :   ") + text(t.state.flowAlarmHigh));
+    t.view.setText(ui::info_panel::flowAlarmLow, QStringLiteral("    Low (% F.S.)      :   ") + text(t.state.flowAlarmLow));
+    t.view.setText(ui::info_panel::flowAlarmDelay, QStringLiteral("    Action Delay      :   ")
                                                          + QString::number(t.state.flowAlarmDelay) + QStringLiteral(" Sec."));
     return true;
 }
@@ -218,13 +220,13 @@ bool takePressAlarmSettings(const QString& reply, ReadBackTarget& t)
 
 bool takeRelay1Status(const QString& reply, ReadBackTarget& t)
 {
-    return takeRelayStatus(QStringLiteral("lblRelay1"), QStringLiteral("Relay #1 Status   :   "),
+    return takeRelayStatus(ui::info_panel::relay1, QStringLiteral("Relay #1 Status   :   "),
                            &DeviceState::relay1Assignment, reply, t);
 }
 
 bool takeRelay2Status(const QString& reply, ReadBackTarget& t)
 {
-    return takeRelayStatus(QStringLiteral("lblRelay2"), QStringLiteral("Relay #2 Status   :   "),
+    return takeRelayStatus(ui::info_panel::relay2, QStringLiteral("Relay #2 Status   :   "),
                            &DeviceState::relay2Assignment, reply, t);
 }
 
@@ -250,10 +252,10 @@ bool takeFlowAlarmStatus(const QString& reply, ReadBackTarget& t)
 void showTempPressOption(bool installed, ReadBackTarget& t)
 {
     t.state.tempPressInstalled = installed ? 1 : 0;
-    t.view.setText(QStringLiteral("lblValveMode"), QStringLiteral("Temp./Pressure  :   ")
+    t.view.setText(ui::info_panel::valveMode, QStringLiteral("Temp./Pressure  :   ")
                                                        + (installed ? QStringLiteral("Installed    ") : QStringLiteral("Not Installed")));
-    t.view.setText(QStringLiteral("Total"), QStringLiteral("Temp/Press: ") + (installed ? QStringLiteral("YES") : QStringLiteral("NO ")));
-    t.view.setVisible(QStringLiteral("fraTempPressure"), installed);
+    t.view.setText(ui::main_window::tempPressPanel, QStringLiteral("Temp/Press: ") + (installed ? QStringLiteral("YES") : QStringLiteral("NO ")));
+    t.view.setVisible(ui::info_panel::tempPressFrame, installed);
 }
 
 } // namespace nxf

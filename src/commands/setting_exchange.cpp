@@ -33,7 +33,7 @@ bool runModeSwitch(CommandRunner& runner, ViewState& view, const ModeSwitch& s, 
         return false;
     registry.state(p).*s.field = s.value;
     if (p == registry.currentDevice)
-        view.setText(QString::fromLatin1(s.label), QString::fromLatin1(s.caption) + QString::fromLatin1(s.word));
+        view.setText(s.label, QString::fromLatin1(s.caption) + QString::fromLatin1(s.word));
     return true;
 }
 

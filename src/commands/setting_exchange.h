@@ -36,7 +36,7 @@ struct ModeSwitch {
     AckMatch match;
     qint16 DeviceState::*field;
     qint16 value;
-    const char* label;   // control name
+    Control label;       // information panel line
     const char* caption; // label text before the mode word
     const char* word;
 };

@@ -1,22 +1,23 @@
 #include "commands/tool_entry_points.h"
+#include "controls/main_menu.h"
 
 namespace nxf {
 
 namespace {
 
 constexpr ToolEntry kEntries[] = {
-    {"mnuToolsCalibrateAdcDac",
+    {ui::main_menu::calibrateAnalog,
      "WARNING: This will open direct access \rto the ADC / DAC calibration process!\r"
      "Use Carefully, can cause unit to malfunction.\r    Do you want to Calibrate ADC / DAC?    "},
-    {"mnuToolsCalibrateCL",
+    {ui::main_menu::calibrateGasTable,
      "WARNING: You are going to change existing Gas Calibration Table!\r"
      "               Do you want to change Calibration Table?   "},
-    {"mnuToolsEditGasInfo", "  Do you want to Edit Gas Table?  "},
-    {"mnuToolsEEPROMExport", "  Do you want to Save Gas Table into the File?  "},
-    {"mnuToolsEEPROMImport",
+    {ui::main_menu::editGasInfo, "  Do you want to Edit Gas Table?  "},
+    {ui::main_menu::eepromExport, "  Do you want to Save Gas Table into the File?  "},
+    {ui::main_menu::eepromImport,
      "WARNING: Proceeding with this may cause loosing of the Calibration Data!\r"
      "   Do you want to Import EEPROM Table into the Unit?   "},
-    {"mnuToolsZeroAdj",
+    {ui::main_menu::zeroAdjust,
      "WARNING: Make sure Unit is powered up at least 30 min.\r        Differential Pressure must be Zero.\r"
      "    Do you want to Readjust Zero?   "},
 };
@@ -35,12 +36,12 @@ bool ToolEntryPoints::confirmAndOpen(const ToolEntry& entry, const std::function
     return true;
 }
 
-QList<std::pair<QString, std::function<void()>>> ToolEntryPoints::menuHandlers(
-    const QHash<QString, std::function<void()>>& openers)
+MenuHandlers ToolEntryPoints::menuHandlers(
+    const QHash<Control, std::function<void()>>& openers)
 {
-    QList<std::pair<QString, std::function<void()>>> handlers;
+    MenuHandlers handlers;
     for (const ToolEntry& entry : kEntries) {
-        const QString name = QLatin1String(entry.menu);
+        const Control name = entry.menu;
         const std::function<void()> open = openers.value(name);
         if (open)
             handlers.append({name, [this, &entry, open] { confirmAndOpen(entry, open); }});

@@ -2,6 +2,7 @@
 // The entries of the &Tools menu that open a maintenance dialog: each asks its question first and
 // opens the dialog (modally) only on Yes. The dialogs themselves are handed in by the window.
 
+#include "common/control.h"
 #include "commands/command_runner.h"
 
 #include <QHash>
@@ -14,7 +15,7 @@
 namespace nxf {
 
 struct ToolEntry {
-    const char* menu;     // menu item objectName
+    Control menu;
     const char* question; // asked before the dialog opens
 };
 
@@ -28,8 +29,8 @@ public:
     bool confirmAndOpen(const ToolEntry& entry, const std::function<void()>& open);
 
     // A handler for each entry whose dialog opener is given (by menu item objectName).
-    QList<std::pair<QString, std::function<void()>>> menuHandlers(
-        const QHash<QString, std::function<void()>>& openers);
+    MenuHandlers menuHandlers(
+        const QHash<Control, std::function<void()>>& openers);
 
 private:
     CommandRunner& runner_;

@@ -3,6 +3,8 @@
 #include "commands/number_input.h"
 #include "commands/setting_exchange.h"
 #include "common/number_text.h"
+#include "controls/info_panel.h"
+#include "controls/main_menu.h"
 
 namespace nxf {
 
@@ -12,9 +14,9 @@ const QString kStartCaption = QStringLiteral("    Start Flow (%)    :   ");
 const QString kStopCaption = QStringLiteral("    Stop Volume     :   ");
 
 constexpr ModeSwitch kEnable{"t,e", "TE", AckMatch::Whole, &DeviceState::totalizerEnabled, 1,
-                             "lblTotalizerMode", "Totalizer Mode     :   ", "Enabled"};
+                             ui::info_panel::totalizerMode, "Totalizer Mode     :   ", "Enabled"};
 constexpr ModeSwitch kDisable{"t,d", "TD", AckMatch::Whole, &DeviceState::totalizerEnabled, 0,
-                              "lblTotalizerMode", "Totalizer Mode     :   ", "Disabled"};
+                              ui::info_panel::totalizerMode, "Totalizer Mode     :   ", "Disabled"};
 
 } // namespace
 
@@ -48,7 +50,7 @@ void TotalizerCommands::setStartFlow()
          rangeRule(0, 110, refusalText(QStringLiteral("The value of the Start flow has to be "),
                                        QStringLiteral("in the range [0-110%]. Try again!"))),
          [](const NumberAnswer& a) { return QStringLiteral("t,f,") + a.text; }, QStringLiteral("TF"),
-         QStringLiteral("lblTotStart"), [](DeviceState& s, const QString& taken) {
+         ui::info_panel::totalizerStart, [](DeviceState& s, const QString& taken) {
              s.totalizerStartFlow = value(taken);
              return kStartCaption + taken;
          }});
@@ -64,7 +66,7 @@ void TotalizerCommands::setStopVolume()
         {QStringLiteral("Enter Stop Volume (") + registry.volumeUnitLabel + QStringLiteral(" ) :"), kStopVolumeTitle,
          [refusal](double v) { return v >= 0 ? QString() : refusal; },
          [](const NumberAnswer& a) { return QStringLiteral("t,l,") + a.text; }, QStringLiteral("TL"),
-         QStringLiteral("lblTotStop"), [&registry](DeviceState& s, const QString& taken) {
+         ui::info_panel::totalizerStop, [&registry](DeviceState& s, const QString& taken) {
              s.totalizerStopVolume = value(taken);
              return kStopCaption + text(s.totalizerStopVolume) + registry.volumeUnitLabel;
          }});
@@ -107,17 +109,17 @@ void TotalizerCommands::resetTimer()
     runner_.guarded(QStringLiteral("c,c"));
 }
 
-QList<std::pair<QString, std::function<void()>>> TotalizerCommands::menuHandlers()
+MenuHandlers TotalizerCommands::menuHandlers()
 {
     return {
-        {QStringLiteral("mnuOptionsTotalRead"), [this] { readTotalizer(); }},
-        {QStringLiteral("mnuOptionsTotalStartNow"), [this] { enableTotalizer(); }},
-        {QStringLiteral("mnuOptionsTotalStartFlow"), [this] { setStartFlow(); }},
-        {QStringLiteral("mnuOptionsTotalStopNow"), [this] { setStopVolume(); }},
-        {QStringLiteral("mnuOptionsTotalDisable"), [this] { disableTotalizer(); }},
-        {QStringLiteral("mnuOptionsTotalReset"), [this] { resetTotalizer(); }},
-        {QStringLiteral("mnuOptionsTimerRead"), [this] { readTimer(); }},
-        {QStringLiteral("mnuOptionsTimerReset"), [this] { resetTimer(); }},
+        {ui::main_menu::totalizerRead, [this] { readTotalizer(); }},
+        {ui::main_menu::totalizerEnable, [this] { enableTotalizer(); }},
+        {ui::main_menu::totalizerStartAtFlow, [this] { setStartFlow(); }},
+        {ui::main_menu::totalizerStopAtVolume, [this] { setStopVolume(); }},
+        {ui::main_menu::totalizerDisable, [this] { disableTotalizer(); }},
+        {ui::main_menu::totalizerReset, [this] { resetTotalizer(); }},
+        {ui::main_menu::timerRead, [this] { readTimer(); }},
+        {ui::main_menu::timerReset, [this] { resetTimer(); }},
     };
 }
 

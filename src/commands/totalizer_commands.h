@@ -38,7 +38,7 @@ public:
     void resetTimer();       // mnuOptionsTimerReset
 
     // Menu item objectName -> handler.
-    QList<std::pair<QString, std::function<void()>>> menuHandlers();
+    MenuHandlers menuHandlers();
 
 private:
     CommandRunner& runner_;

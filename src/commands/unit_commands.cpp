@@ -4,6 +4,8 @@
 #include "common/number_text.h"
 #include "commands/device_sync.h"
 #include "registry/unit_codes.h"
+#include "controls/info_panel.h"
+#include "controls/main_menu.h"
 
 namespace nxf {
 
@@ -13,12 +15,12 @@ const QString kEngUnitCaption = QStringLiteral("Engineering Unit  :   ");
 const QString kKFactorCaption = QStringLiteral("K Factor (N2)         :   ");
 
 constexpr ModeSwitch kKFactorDisable{"k,d", "KD", AckMatch::Whole, &DeviceState::kFactorMode, 0,
-                                     "lblKfactor", "K Factor (N2)         :   ", "Disabled (K=1)"};
+                                     ui::info_panel::kFactor, "K Factor (N2)         :   ", "Disabled (K=1)"};
 
 // Unit menu controls in unit-code order.
-const char* const kUnitControls[kEngUnitCodes] = {
-    "mnuOptionsEU_FS",   "mnuOptionsEU_SLPM", "mnuOptionsEU_SLPH", "mnuOptionsEU_mLPM", "mnuOptionsEU_mLPH",
-    "mnuOptionsEU_SCFH", "mnuOptionsEU_SCFM", "mnuOptionsEU_LBPH", "mnuOptionsEU_LBPM", "mnuOptionsEU_USER"};
+const Control kUnitControls[kEngUnitCodes] = {
+    ui::main_menu::unitPercentFullScale,   ui::main_menu::unitLitresPerMinute, ui::main_menu::unitLitresPerHour, ui::main_menu::unitMillilitresPerMinute, ui::main_menu::unitMillilitresPerHour,
+    ui::main_menu::unitCubicFeetPerHour, ui::main_menu::unitCubicFeetPerMinute, ui::main_menu::unitPoundsPerHour, ui::main_menu::unitPoundsPerMinute, ui::main_menu::unitUserDefined};
 
 // The internal K factor reply: "KI[" index "]" gas name "=" factor. A part whose markers are
 // missing leaves its field as it was.
@@ -84,11 +86,11 @@ void UnitCommands::showUnit(int position)
     DeviceRegistry& registry = runner_.registry();
     const DeviceState& s = registry.state(position);
     registry.unitLabel = engUnitText(s.engUnit);
-    view_.setText(QStringLiteral("lblEngUnit"), kEngUnitCaption + registry.unitLabel
+    view_.setText(ui::info_panel::engineeringUnit, kEngUnitCaption + registry.unitLabel
                                                     + (s.flowCondition != 0 ? QStringLiteral(" ACTUAL")
                                                                             : QStringLiteral(" STD")));
     registry.volumeUnitLabel = volumeUnitText(s.engUnit);
-    view_.setText(QStringLiteral("lblTotStop"), QStringLiteral("    Stop Volume     :   ")
+    view_.setText(ui::info_panel::totalizerStop, QStringLiteral("    Stop Volume     :   ")
                                                     + text(s.totalizerStopVolume) + registry.volumeUnitLabel);
 }
 
@@ -109,7 +111,7 @@ void UnitCommands::enableInternalKFactor()
     takeInternalKFactor(*reply, s);
     s.kFactorMode = 1;
     if (p == registry.currentDevice)
-        view_.setText(QStringLiteral("lblKfactor"), kKFactorCaption + *reply);
+        view_.setText(ui::info_panel::kFactor, kKFactorCaption + *reply);
 }
 
 void UnitCommands::enableUserKFactor()
@@ -122,7 +124,7 @@ void UnitCommands::enableUserKFactor()
         return;
     registry.state(p).kFactorMode = 2;
     if (p == registry.currentDevice)
-        view_.setText(QStringLiteral("lblKfactor"), kKFactorCaption + QStringLiteral("User ") + *reply);
+        view_.setText(ui::info_panel::kFactor, kKFactorCaption + QStringLiteral("User ") + *reply);
 }
 
 void UnitCommands::selectGasTable(int position, int mode)
@@ -155,7 +157,7 @@ void UnitCommands::selectGasTable(int position, int mode)
     // Addressed instruments are asked in upper case.
     const QString nameCommand = runner_.link().rs232Mode() ? QStringLiteral("mr,100") : QStringLiteral("MR,100");
     const QString name = heldExchange(runner_, nameCommand, position, LinkWait::Always, false).value_or(QString());
-    view_.setText(QStringLiteral("lblGas"), QStringLiteral("Gas Table (1-10)  :   ") + answer + QStringLiteral("   ") + name);
+    view_.setText(ui::info_panel::gasTable, QStringLiteral("Gas Table (1-10)  :   ") + answer + QStringLiteral("   ") + name);
 }
 
 void UnitCommands::applyPendingUnits(int position)
@@ -183,18 +185,18 @@ void UnitCommands::applyPendingUnits(int position)
         selectUnit(registry.state(position).pendingEngUnit, position);
 }
 
-QList<std::pair<QString, std::function<void()>>> UnitCommands::menuHandlers()
+MenuHandlers UnitCommands::menuHandlers()
 {
-    QList<std::pair<QString, std::function<void()>>> handlers;
+    MenuHandlers handlers;
     for (int code = 0; code < kEngUnitCodes; ++code)
-        handlers.append({QString::fromLatin1(kUnitControls[code]),
+        handlers.append({kUnitControls[code],
                          [this, code] { selectUnit(code, runner_.registry().currentDevice); }});
-    handlers.append({QStringLiteral("mnuOptionKFactorDisable"), [this] { disableKFactor(); }});
-    handlers.append({QStringLiteral("mnuOptionsKFactorEnableI"), [this] { enableInternalKFactor(); }});
-    handlers.append({QStringLiteral("mnuOptionsKFactorEnableU"), [this] { enableUserKFactor(); }});
-    handlers.append({QStringLiteral("mnuOptionGTAssign"),
+    handlers.append({ui::main_menu::kFactorDisable, [this] { disableKFactor(); }});
+    handlers.append({ui::main_menu::kFactorInternal, [this] { enableInternalKFactor(); }});
+    handlers.append({ui::main_menu::kFactorUser, [this] { enableUserKFactor(); }});
+    handlers.append({ui::main_menu::gasTableSet,
                      [this] { selectGasTable(runner_.registry().currentDevice, kAskUser); }});
-    handlers.append({QStringLiteral("mnuOptionGTSet"), [this] { sync_.ReadGasTable(runner_.registry().currentDevice); }});
+    handlers.append({ui::main_menu::gasTableStatus, [this] { sync_.ReadGasTable(runner_.registry().currentDevice); }});
     return handlers;
 }
 

@@ -63,7 +63,7 @@ public:
     void applyPendingUnits(int position);
 
     // Menu item objectName -> handler, the gas table status read-back included.
-    QList<std::pair<QString, std::function<void()>>> menuHandlers();
+    MenuHandlers menuHandlers();
 
 private:
     CommandRunner& runner_;

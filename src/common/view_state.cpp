@@ -2,45 +2,52 @@
 
 namespace nxf {
 
-void ViewState::setText(const QString& name, const QString& text)
+void ViewState::setText(const Control& c, const QString& text)
 {
+    const QString name = c.objectName();
     texts_.insert(name, text);
     emit textChanged(name, text);
 }
 
-void ViewState::setEnabled(const QString& name, bool enabled)
+void ViewState::setEnabled(const Control& c, bool enabled)
 {
-    enabled = enabled && isAvailable(name);
+    const QString name = c.objectName();
+    enabled = enabled && isAvailable(c);
     enabled_.insert(name, enabled);
     emit enabledChanged(name, enabled);
 }
 
-void ViewState::markUnavailable(const QString& name)
+void ViewState::markUnavailable(const Control& c)
 {
+    const QString name = c.objectName();
     unavailable_.insert(name);
-    setEnabled(name, false);
+    setEnabled(c, false);
 }
 
-void ViewState::setVisible(const QString& name, bool visible)
+void ViewState::setVisible(const Control& c, bool visible)
 {
+    const QString name = c.objectName();
     visible_.insert(name, visible);
     emit visibleChanged(name, visible);
 }
 
-void ViewState::setChecked(const QString& name, bool checked)
+void ViewState::setChecked(const Control& c, bool checked)
 {
+    const QString name = c.objectName();
     checked_.insert(name, checked);
     emit checkedChanged(name, checked);
 }
 
-void ViewState::setCurrentIndex(const QString& name, int index)
+void ViewState::setCurrentIndex(const Control& c, int index)
 {
+    const QString name = c.objectName();
     indexes_.insert(name, index);
     emit currentIndexChanged(name, index);
 }
 
-void ViewState::setValue(const QString& name, int value)
+void ViewState::setValue(const Control& c, int value)
 {
+    const QString name = c.objectName();
     values_.insert(name, value);
     emit valueChanged(name, value);
 }

@@ -1,7 +1,10 @@
 #pragma once
-// What the logic wants the window to show, by control name: label and text box texts, enabled
-// and visible states, check marks, the selected item of a list. The logic writes here and never touches a widget; the main window binds
-// each name to the control whose objectName it is. Tests read the state directly.
+// What the logic wants the window to show, by control: label and text box texts, enabled and
+// visible states, check marks, the selected item of a list. The logic writes here and never
+// touches a widget; the window binds each control to the widget of its objectName (the signals
+// carry the objectName). Tests read the state directly.
+
+#include "common/control.h"
 
 #include <QHash>
 #include <QSet>
@@ -15,29 +18,29 @@ class ViewState : public QObject {
 public:
     using QObject::QObject;
 
-    void setText(const QString& name, const QString& text);
-    QString text(const QString& name) const { return texts_.value(name); }
-    bool hasText(const QString& name) const { return texts_.contains(name); }
+    void setText(const Control& c, const QString& text);
+    QString text(const Control& c) const { return texts_.value(c.objectName()); }
+    bool hasText(const Control& c) const { return texts_.contains(c.objectName()); }
 
     // A control marked unavailable (its feature is not in the program) stays disabled whatever is
     // asked later, so that no lock-and-restore can enable it.
-    void setEnabled(const QString& name, bool enabled);
-    bool isEnabled(const QString& name, bool otherwise = true) const { return enabled_.value(name, otherwise); }
-    void markUnavailable(const QString& name);
-    bool isAvailable(const QString& name) const { return !unavailable_.contains(name); }
+    void setEnabled(const Control& c, bool enabled);
+    bool isEnabled(const Control& c, bool otherwise = true) const { return enabled_.value(c.objectName(), otherwise); }
+    void markUnavailable(const Control& c);
+    bool isAvailable(const Control& c) const { return !unavailable_.contains(c.objectName()); }
 
-    void setVisible(const QString& name, bool visible);
-    bool isVisible(const QString& name, bool otherwise = true) const { return visible_.value(name, otherwise); }
+    void setVisible(const Control& c, bool visible);
+    bool isVisible(const Control& c, bool otherwise = true) const { return visible_.value(c.objectName(), otherwise); }
 
-    void setChecked(const QString& name, bool checked);
-    bool isChecked(const QString& name, bool otherwise = false) const { return checked_.value(name, otherwise); }
+    void setChecked(const Control& c, bool checked);
+    bool isChecked(const Control& c, bool otherwise = false) const { return checked_.value(c.objectName(), otherwise); }
 
     // The selected item of a list; -1 selects none.
-    void setCurrentIndex(const QString& name, int index);
-    int currentIndex(const QString& name, int otherwise = -1) const { return indexes_.value(name, otherwise); }
+    void setCurrentIndex(const Control& c, int index);
+    int currentIndex(const Control& c, int otherwise = -1) const { return indexes_.value(c.objectName(), otherwise); }
     // The position of a progress bar or scroll bar.
-    void setValue(const QString& name, int value);
-    int value(const QString& name, int otherwise = 0) const { return values_.value(name, otherwise); }
+    void setValue(const Control& c, int value);
+    int value(const Control& c, int otherwise = 0) const { return values_.value(c.objectName(), otherwise); }
 
     // Announces every state held so far again, for a view bound after the logic set it.
     void republish();

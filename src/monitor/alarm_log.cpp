@@ -3,6 +3,7 @@
 #include "common/program_dir.h"
 #include "common/view_state.h"
 #include "common/wire_text.h"
+#include "controls/main_menu.h"
 
 #include <QDir>
 
@@ -30,14 +31,14 @@ bool AlarmLog::openFile(const QString& path)
 {
     if (!file_->open(path))
         return false;
-    view_.setEnabled(QStringLiteral("mnuOALF"), false);
+    view_.setEnabled(ui::main_menu::openAlarmLog, false);
     return true;
 }
 
 void AlarmLog::closeLog()
 {
     file_->close();
-    view_.setEnabled(QStringLiteral("mnuOALF"), true);
+    view_.setEnabled(ui::main_menu::openAlarmLog, true);
 }
 
 void AlarmLog::writeLine(const QString& line)

@@ -4,6 +4,7 @@
 #include "common/view_state.h"
 #include "monitor/alarm_log.h"
 #include "monitor/log_lines.h"
+#include "controls/single_monitor.h"
 
 #include <algorithm>
 
@@ -15,16 +16,16 @@ struct AlarmDisplay {
     char kind;            // letter in the alarm log
     const char* command;  // state query
     qint16 DeviceState::*enabled;
-    const char* frame;
-    const char* modeLabel;
-    const char* valueLabel;
+    Control frame;
+    Control modeLabel;
+    Control valueLabel;
     bool needsOption;     // temperature/pressure option
 };
 
 constexpr AlarmDisplay kAlarms[] = {
-    {'F', "a,r", &DeviceState::flowAlarmEnabled, "fraDSA", "Label6", "lblAH", false},
-    {'T', "ta,r", &DeviceState::tempAlarmEnabled, "fraTempAlarm", "lblTAMode", "lblTAValue", true},
-    {'P', "pa,r", &DeviceState::pressAlarmEnabled, "fraPressAlarm", "lblPAMode", "lblPAValue", true},
+    {'F', "a,r", &DeviceState::flowAlarmEnabled, ui::single_monitor::flowAlarmFrame, ui::single_monitor::flowAlarmMode, ui::single_monitor::flowAlarmState, false},
+    {'T', "ta,r", &DeviceState::tempAlarmEnabled, ui::single_monitor::tempAlarmFrame, ui::single_monitor::tempAlarmMode, ui::single_monitor::tempAlarmState, true},
+    {'P', "pa,r", &DeviceState::pressAlarmEnabled, ui::single_monitor::pressAlarmFrame, ui::single_monitor::pressAlarmMode, ui::single_monitor::pressAlarmState, true},
 };
 
 const AlarmDisplay& display(AlarmKind kind) { return kAlarms[int(kind)]; }
@@ -60,10 +61,10 @@ void AlarmScan::showMode(AlarmKind kind, qint16 mode)
 {
     const AlarmDisplay& d = display(kind);
     const bool on = mode == 1;
-    view_.setText(QString::fromLatin1(d.valueLabel), QString());
-    view_.setText(QString::fromLatin1(d.modeLabel), on ? QStringLiteral("Enl'd:") : QStringLiteral("Dis'd:"));
-    view_.setEnabled(QString::fromLatin1(d.modeLabel), on);
-    view_.setEnabled(QString::fromLatin1(d.frame), on);
+    view_.setText(d.valueLabel, QString());
+    view_.setText(d.modeLabel, on ? QStringLiteral("Enl'd:") : QStringLiteral("Dis'd:"));
+    view_.setEnabled(d.modeLabel, on);
+    view_.setEnabled(d.frame, on);
     shownModes_[std::size_t(kind)] = mode;
 }
 
@@ -90,7 +91,7 @@ bool AlarmScan::scan(const DeviceEntry& e, const DeviceState& s, const Ask& ask,
         const std::optional<QString> reply = ask(QString::fromLatin1(d.command));
         if (!reply)
             return false;
-        view_.setText(QString::fromLatin1(d.valueLabel), *reply + QStringLiteral("  "));
+        view_.setText(d.valueLabel, *reply + QStringLiteral("  "));
         queried = true;
         if ((*reply == QLatin1String("H") || *reply == QLatin1String("L")) && log_.isOpen())
             log_.writeLine(alarmLogLine(QLatin1Char(d.kind), e.number, readings(kind), *reply, clock_.now()));

@@ -4,6 +4,9 @@
 #include "common/program_dir.h"
 #include "common/view_state.h"
 #include "common/wire_text.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
+#include "controls/toolbar.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +14,6 @@
 namespace nxf {
 
 namespace {
-const QString kWindow = QStringLiteral("frmTerminal");
 } // namespace
 
 AutoLog::AutoLog(Prompts& prompts, ViewState& view, Clock& clock, QTimer& recordingTimer, QObject* parent)
@@ -35,14 +37,14 @@ void AutoLog::showMenus()
 {
     // Recording needs an open log; its stop is offered exactly while it runs.
     const bool open = isOpen();
-    view_.setEnabled(QStringLiteral("mnuFileALogO"), !open);
-    view_.setEnabled(QStringLiteral("ALogO"), !open);
-    view_.setEnabled(QStringLiteral("mnuFileALogC"), open);
-    view_.setEnabled(QStringLiteral("ALogC"), open);
-    view_.setEnabled(QStringLiteral("mnuDRecStart"), open && !recording_);
-    view_.setEnabled(QStringLiteral("RStart"), open && !recording_);
-    view_.setEnabled(QStringLiteral("mnuDRecStop"), recording_);
-    view_.setEnabled(QStringLiteral("RStop"), recording_);
+    view_.setEnabled(ui::main_menu::openAutoLog, !open);
+    view_.setEnabled(ui::toolbar::openAutoLog, !open);
+    view_.setEnabled(ui::main_menu::closeAutoLog, open);
+    view_.setEnabled(ui::toolbar::closeAutoLog, open);
+    view_.setEnabled(ui::main_menu::startRecording, open && !recording_);
+    view_.setEnabled(ui::toolbar::startRecording, open && !recording_);
+    view_.setEnabled(ui::main_menu::stopRecording, recording_);
+    view_.setEnabled(ui::toolbar::stopRecording, recording_);
 }
 
 void AutoLog::openLog()
@@ -59,7 +61,7 @@ bool AutoLog::openFile(const QString& path)
     if (!file_->open(path))
         return false;
     linesWritten_ = 0;
-    view_.setText(kWindow, QStringLiteral("NXF Terminal - ") + QFileInfo(path).fileName());
+    view_.setText(ui::main_window::window, QStringLiteral("NXF Terminal - ") + QFileInfo(path).fileName());
     showMenus();
     return true;
 }
@@ -69,7 +71,7 @@ void AutoLog::closeLog()
     recording_ = false;
     recordNow_ = false;
     file_->close();
-    view_.setText(kWindow, kCaption);
+    view_.setText(ui::main_window::window, kCaption);
     showMenus();
 }
 

@@ -2,6 +2,7 @@
 
 #include "monitor/bus_health.h"
 #include "monitor/panel_parts.h"
+#include "controls/multi_monitor.h"
 
 #include <QHeaderView>
 
@@ -32,7 +33,7 @@ void setCell(QTableWidget* table, int row, int column, const QString& text, cons
 
 BusHealthView::BusHealthView(const BusHealth& health, QWidget* parent) : QTableWidget(parent), health_(health)
 {
-    setObjectName(QStringLiteral("tblBusHealth"));
+    setObjectName(ui::multi_monitor::busHealthTable);
     setColumnCount(ColumnCount);
     setHorizontalHeaderLabels(
         {tr("Device"), tr("Address"), tr("Name"), tr("Latency (ms)"), tr("Time-outs"), tr("Collisions"),

@@ -9,32 +9,36 @@
 #include "port/port_controller.h"
 #include "registry/device_table.h"
 #include "transport/command_link.h"
+#include "controls/info_panel.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
+#include "controls/toolbar.h"
 
 #include <QPointer>
 
 namespace nxf {
 
 namespace {
-const QString kRs485Only[] = {QStringLiteral("mnuAutoM"), QStringLiteral("StartAM")};
+const Control kRs485Only[] = {ui::main_menu::monitorMultiple, ui::toolbar::monitorMultiple};
 } // namespace
 
-const QStringList& MonitorModes::singleLocks()
+const ControlList& MonitorModes::singleLocks()
 {
-    static const QStringList names{
-        "mnuAutoM",    "mnuFile",         "mnuPort",       "mnuView",     "mnuDProperties",   "mnuMSComm",
-        "mnuQuery",    "mnuTools",        "mnuDeviceAutoZero", "OpenLogFile", "ALogO",         "DialPhoneNumber",
-        "HangUpPhone", "Properties",      "TransmitTextFile", "StartAM",  "imgConnected",     "imgNotConnected"};
+    static const ControlList names{
+        ui::main_menu::monitorMultiple,    ui::main_menu::fileMenu,         ui::main_menu::portMenu,       ui::main_menu::viewMenu,     ui::main_menu::deviceProperties,   ui::main_menu::terminalMenu,
+        ui::main_menu::queryMenu,    ui::main_menu::toolsMenu,        ui::main_menu::autoZeroMenu, ui::toolbar::openCommLog, ui::toolbar::openAutoLog,         ui::toolbar::synchronize,
+        ui::toolbar::hangUp, ui::toolbar::portProperties,      ui::toolbar::deviceInfo, ui::toolbar::monitorMultiple,  ui::main_window::connectedImage,     ui::main_window::notConnectedImage};
     return names;
 }
 
-const QStringList& MonitorModes::multiLocks()
+const ControlList& MonitorModes::multiLocks()
 {
-    static const QStringList names{
-        "mnuAutoS",       "fraCD",       "mnuFile",          "mnuDeviceInfo", "mnuDeviceSinhronize",
-        "mnuDeviceAutoZero", "mnuCommandsFlow", "mnuPort",   "mnuView",       "mnuDProperties",
-        "mnuMSComm",      "mnuOptions",  "mnuQuery",         "mnuTools",      "StartAS",
-        "OpenLogFile",    "ALogO",       "DialPhoneNumber",  "HangUpPhone",   "Properties",
-        "TransmitTextFile", "imgConnected", "imgNotConnected"};
+    static const ControlList names{
+        ui::main_menu::monitorSingle,       ui::main_window::currentDeviceFrame,       ui::main_menu::fileMenu,          ui::main_menu::deviceInfo, ui::main_menu::synchronize,
+        ui::main_menu::autoZeroMenu, ui::main_menu::readFlow, ui::main_menu::portMenu,   ui::main_menu::viewMenu,       ui::main_menu::deviceProperties,
+        ui::main_menu::terminalMenu,      ui::main_menu::optionsMenu,  ui::main_menu::queryMenu,         ui::main_menu::toolsMenu,      ui::toolbar::monitorSingle,
+        ui::toolbar::openCommLog,    ui::toolbar::openAutoLog,       ui::toolbar::synchronize,  ui::toolbar::hangUp,   ui::toolbar::portProperties,
+        ui::toolbar::deviceInfo, ui::main_window::connectedImage, ui::main_window::notConnectedImage};
     return names;
 }
 
@@ -98,8 +102,8 @@ void MonitorModes::toggleMulti(int viewSize)
 void MonitorModes::showChecks()
 {
     // A checkable menu item checks itself when clicked; the mark shows what runs.
-    view_.setChecked(QStringLiteral("mnuAutoS"), mode_ == Mode::Single && !stopping_);
-    view_.setChecked(QStringLiteral("mnuAutoM"), mode_ == Mode::Multi && !stopping_);
+    view_.setChecked(ui::main_menu::monitorSingle, mode_ == Mode::Single && !stopping_);
+    view_.setChecked(ui::main_menu::monitorMultiple, mode_ == Mode::Multi && !stopping_);
 }
 
 void MonitorModes::startSingle()
@@ -135,7 +139,7 @@ void MonitorModes::startMulti(int viewSize)
     mode_ = Mode::Multi;
     link_.beginMultiMonitor();
     lock(multiLocks(), true);
-    view_.setVisible(QStringLiteral("FrmInfo"), false);
+    view_.setVisible(ui::info_panel::window, false);
     parts_.multi->start(viewSize, port_.multiSamplingInterval());
     parts_.autoLog.useInterval(port_.multiRecordingInterval());
     emit modeChanged(mode_);
@@ -184,7 +188,7 @@ void MonitorModes::finishStop()
     } else {
         lock(multiLocks(), false);
         if (parts_.deviceInfoShown && parts_.deviceInfoShown())
-            view_.setVisible(QStringLiteral("FrmInfo"), true);
+            view_.setVisible(ui::info_panel::window, true);
     }
     emit modeChanged(mode_);
 }
@@ -202,22 +206,22 @@ void MonitorModes::shutDown()
     stopping_ = false;
 }
 
-bool MonitorModes::enabledWhenIdle(const QString& name) const
+bool MonitorModes::enabledWhenIdle(const Control& name) const
 {
-    for (const QString& n : kRs485Only)
+    for (const Control& n : kRs485Only)
         if (name == n)
             return !link_.rs232Mode();
     // The open commands of the logs stay off while their log is open.
-    if (name == QLatin1String("ALogO"))
+    if (name == ui::toolbar::openAutoLog)
         return !parts_.autoLog.isOpen();
-    if (name == QLatin1String("OpenLogFile"))
+    if (name == ui::toolbar::openCommLog)
         return !(parts_.commLogOpen && parts_.commLogOpen());
     return true;
 }
 
-void MonitorModes::lock(const QStringList& names, bool running)
+void MonitorModes::lock(const ControlList& controls, bool running)
 {
-    for (const QString& name : names)
+    for (const Control& name : controls)
         view_.setEnabled(name, !running && enabledWhenIdle(name));
 }
 

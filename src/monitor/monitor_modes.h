@@ -7,6 +7,7 @@
 // reconnected after its device went away, the running monitor waits in its mode and goes on
 // once the port is back.
 
+#include "common/control.h"
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -53,8 +54,8 @@ public:
     bool stopping() const { return stopping_; }
 
     // The controls each mode disables while it runs.
-    static const QStringList& singleLocks();
-    static const QStringList& multiLocks();
+    static const ControlList& singleLocks();
+    static const ControlList& multiLocks();
 
 signals:
     void modeChanged(Mode mode);
@@ -65,10 +66,10 @@ private:
     void beginStop();
     void finishStop();
     bool tickRunning() const;
-    void lock(const QStringList& names, bool running);
+    void lock(const ControlList& controls, bool running);
     void holdForLostLine();
     void resumeOnLineBack();
-    bool enabledWhenIdle(const QString& name) const;
+    bool enabledWhenIdle(const Control& c) const;
     void showChecks();
 
     CommandLink& link_;

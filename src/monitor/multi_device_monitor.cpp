@@ -13,6 +13,7 @@
 #include "registry/unit_codes.h"
 #include "transport/command_link.h"
 #include "transport/framing.h"
+#include "controls/multi_monitor.h"
 
 namespace nxf {
 
@@ -68,9 +69,9 @@ QString MultiDeviceMonitor::flowSeries(int position)
     return QStringLiteral("flow:") + QString::number(position);
 }
 
-QString MultiDeviceMonitor::slotName(const char* four, const char* eight, int slot) const
+Control MultiDeviceMonitor::slotControl(const ControlGroup& four, const ControlGroup& eight, int slot) const
 {
-    return QLatin1String(view_.size() == 8 ? eight : four) + QLatin1Char('_') + QString::number(slot - 1);
+    return (view_.size() == 8 ? eight : four)[slot - 1];
 }
 
 void MultiDeviceMonitor::start(int viewSize, int intervalMs)
@@ -83,10 +84,10 @@ void MultiDeviceMonitor::start(int viewSize, int intervalMs)
     shiftLeft_ = shiftRight_ = false;
     parts_.history.clear();
     parts_.health.clear();
-    viewState_.setVisible(QStringLiteral("fraMulti"), view_.size() == 4);
-    viewState_.setVisible(QStringLiteral("fraMulti8"), view_.size() == 8);
-    viewState_.setVisible(QStringLiteral("cmdLeftSh"), true);
-    viewState_.setVisible(QStringLiteral("cmdRightSh"), true);
+    viewState_.setVisible(ui::multi_monitor::fourSlotPanel, view_.size() == 4);
+    viewState_.setVisible(ui::multi_monitor::eightSlotPanel, view_.size() == 8);
+    viewState_.setVisible(ui::multi_monitor::shiftLeft, true);
+    viewState_.setVisible(ui::multi_monitor::shiftRight, true);
     fillSlots();
     if (timer_ && timer_->interval() > 0)
         timer_->start();
@@ -118,8 +119,8 @@ void MultiDeviceMonitor::showReadings(int p, int slot)
 {
     const Readings& r = readings(p);
     const DeviceState& s = registry_.state(p);
-    const QString flow = slotName("lblMDRe", "lblMD8RE", slot);
-    const QString unit = slotName("lblMDEU", "lblMD8EU", slot);
+    const Control flow = slotControl(ui::multi_monitor::fourSlotFlows, ui::multi_monitor::eightSlotFlows, slot);
+    const Control unit = slotControl(ui::multi_monitor::fourSlotUnits, ui::multi_monitor::eightSlotUnits, slot);
     viewState_.setText(flow, r.flow.shownValue());
     viewState_.setEnabled(flow, !r.flow.stale());
     // The flow label has room for the number only; the time of a value no longer current goes
@@ -130,13 +131,13 @@ void MultiDeviceMonitor::showReadings(int p, int slot)
     if (view_.size() != 4)
         return;
     const bool option = s.tempPressInstalled == 1;
-    const auto show = [&](const char* name, const LiveReading& reading) {
-        const QString label = slotName(name, name, slot);
+    const auto show = [&](const ControlGroup& group, const LiveReading& reading) {
+        const Control label = slotControl(group, group, slot);
         viewState_.setText(label, option ? reading.shown() : QString());
         viewState_.setEnabled(label, option && !reading.stale());
     };
-    show("lblMDTemp", r.temperature);
-    show("lblMDPress", r.pressure);
+    show(ui::multi_monitor::fourSlotTemperatures, r.temperature);
+    show(ui::multi_monitor::fourSlotPressures, r.pressure);
 }
 
 void MultiDeviceMonitor::resume()
@@ -153,8 +154,8 @@ void MultiDeviceMonitor::stop()
     if (timer_)
         timer_->stop();
     shiftLeft_ = shiftRight_ = false;
-    for (const char* name : {"fraMulti", "fraMulti8", "cmdLeftSh", "cmdRightSh"})
-        viewState_.setVisible(QLatin1String(name), false);
+    for (const Control& name : {ui::multi_monitor::fourSlotPanel, ui::multi_monitor::eightSlotPanel, ui::multi_monitor::shiftLeft, ui::multi_monitor::shiftRight})
+        viewState_.setVisible(name, false);
 }
 
 void MultiDeviceMonitor::fillSlots()
@@ -162,22 +163,22 @@ void MultiDeviceMonitor::fillSlots()
     const std::vector<int> shown = view_.shown();
     for (int slot = 1; slot <= view_.size(); ++slot) {
         const bool filled = slot <= int(shown.size());
-        viewState_.setVisible(slotName("fraMD", "fraMD8", slot), filled);
+        viewState_.setVisible(slotControl(ui::multi_monitor::fourSlots, ui::multi_monitor::eightSlots, slot), filled);
         if (!filled)
             continue;
         const int p = shown[std::size_t(slot - 1)];
         if (DeviceState& s = registry_.state(p); s.fullScale == 0)
             s.fullScale = 100.0;
-        viewState_.setText(slotName("lblMDNum", "lblMD8Num", slot), registry_.entry(p).number);
-        viewState_.setText(slotName("lblMDName", "lblMD8Name", slot), registry_.entry(p).name);
+        viewState_.setText(slotControl(ui::multi_monitor::fourSlotNumbers, ui::multi_monitor::eightSlotNumbers, slot), registry_.entry(p).number);
+        viewState_.setText(slotControl(ui::multi_monitor::fourSlotNames, ui::multi_monitor::eightSlotNames, slot), registry_.entry(p).name);
         // The device's own readings, if any, and none current until its visit in this pass.
         Readings& r = readings(p);
         for (LiveReading* live : {&r.flow, &r.temperature, &r.pressure})
             live->age();
         showReadings(p, slot);
     }
-    viewState_.setEnabled(QStringLiteral("cmdLeftSh"), view_.canShiftLeft());
-    viewState_.setEnabled(QStringLiteral("cmdRightSh"), view_.canShiftRight());
+    viewState_.setEnabled(ui::multi_monitor::shiftLeft, view_.canShiftLeft());
+    viewState_.setEnabled(ui::multi_monitor::shiftRight, view_.canShiftRight());
     emit viewChanged();
 }
 

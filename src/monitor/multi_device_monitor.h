@@ -21,6 +21,7 @@
 // lblMDRe_i, lblMDEU_i, lblMDTemp_i, lblMDPress_i, or fraMD8_i with lblMD8Num_i, lblMD8Name_i,
 // lblMD8RE_i, lblMD8EU_i.
 
+#include "common/control.h"
 #include "monitor/live_reading.h"
 #include "monitor/multi_view.h"
 
@@ -102,7 +103,7 @@ private:
     void missAll(int p);
     void onCollision(quint64 exchangeId, const QString& framedCommand);
     void dropVisit(int p);
-    QString slotName(const char* four, const char* eight, int slot) const;
+    Control slotControl(const ControlGroup& four, const ControlGroup& eight, int slot) const;
 
     CommandLink& link_;
     DeviceRegistry& registry_;

@@ -1,6 +1,7 @@
 #include "monitor/multi_device_panel.h"
 
 #include "monitor/panel_parts.h"
+#include "controls/multi_monitor.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -14,37 +15,32 @@ namespace nxf {
 
 namespace {
 
-QString indexed(const char* name, int i)
-{
-    return QLatin1String(name) + QLatin1Char('_') + QString::number(i);
-}
-
 // One slot: number and name on top, the flow large with its unit, and in the four-slot view the
 // temperature and pressure under it.
 QFrame* slotFrame(QWidget* parent, int i, bool four)
 {
     auto* frame = new QFrame(parent);
-    frame->setObjectName(indexed(four ? "fraMD" : "fraMD8", i));
+    frame->setObjectName((four ? ui::multi_monitor::fourSlots : ui::multi_monitor::eightSlots)[i]);
     frame->setFrameShape(QFrame::StyledPanel);
     auto* grid = new QGridLayout(frame);
-    QLabel* number = makeLabel(frame, indexed(four ? "lblMDNum" : "lblMD8Num", i));
+    QLabel* number = makeLabel(frame, (four ? ui::multi_monitor::fourSlotNumbers : ui::multi_monitor::eightSlotNumbers)[i]);
     QFont bold = number->font();
     bold.setBold(true);
     number->setFont(bold);
-    PlainLabel* name = makeLabel(frame, indexed(four ? "lblMDName" : "lblMD8Name", i));
+    PlainLabel* name = makeLabel(frame, (four ? ui::multi_monitor::fourSlotNames : ui::multi_monitor::eightSlotNames)[i]);
     name->setFont(bold);
     name->setWidthLimit(12);
     grid->addWidget(number, 0, 0);
     grid->addWidget(name, 0, 1, 1, 2);
-    QLabel* flow = makeLabel(frame, indexed(four ? "lblMDRe" : "lblMD8RE", i));
+    QLabel* flow = makeLabel(frame, (four ? ui::multi_monitor::fourSlotFlows : ui::multi_monitor::eightSlotFlows)[i]);
     makeReading(flow);
     fixWidth(flow, 9);
     grid->addWidget(flow, 1, 0, 1, 2);
-    grid->addWidget(makeLabel(frame, indexed(four ? "lblMDEU" : "lblMD8EU", i)), 1, 2);
+    grid->addWidget(makeLabel(frame, (four ? ui::multi_monitor::fourSlotUnits : ui::multi_monitor::eightSlotUnits)[i]), 1, 2);
     if (four) {
-        const char* const readings[] = {"lblMDTemp", "lblMDPress"};
+        const ControlGroup readings[] = {ui::multi_monitor::fourSlotTemperatures, ui::multi_monitor::fourSlotPressures};
         for (int k = 0; k < 2; ++k) {
-            QLabel* reading = makeLabel(frame, indexed(readings[k], i));
+            QLabel* reading = makeLabel(frame, readings[k][i]);
             fixWidth(reading, 12);
             grid->addWidget(reading, 2 + k, 0, 1, 3);
         }
@@ -56,7 +52,7 @@ QFrame* slotFrame(QWidget* parent, int i, bool four)
 QGroupBox* slotPanel(QWidget* parent, bool four)
 {
     auto* panel = new QGroupBox(QObject::tr("Devices"), parent);
-    panel->setObjectName(QLatin1String(four ? "fraMulti" : "fraMulti8"));
+    panel->setObjectName(four ? ui::multi_monitor::fourSlotPanel : ui::multi_monitor::eightSlotPanel);
     auto* grid = new QGridLayout(panel);
     const int count = four ? 4 : 8;
     for (int i = 0; i < count; ++i)
@@ -74,8 +70,8 @@ MultiDevicePanel::MultiDevicePanel(QWidget* parent) : QWidget(parent)
     layout->addWidget(slotPanel(this, true));
     layout->addWidget(slotPanel(this, false));
     auto* shifts = new QHBoxLayout;
-    QPushButton* left = makeButton(this, "cmdLeftSh", tr("<< Previous"));
-    QPushButton* right = makeButton(this, "cmdRightSh", tr("Next >>"));
+    QPushButton* left = makeButton(this, ui::multi_monitor::shiftLeft, tr("<< Previous"));
+    QPushButton* right = makeButton(this, ui::multi_monitor::shiftRight, tr("Next >>"));
     shifts->addWidget(left);
     shifts->addStretch(1);
     shifts->addWidget(right);

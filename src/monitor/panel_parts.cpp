@@ -7,14 +7,9 @@
 
 namespace nxf {
 
-PlainLabel* makeLabel(QWidget* parent, const QString& name)
+PlainLabel* makeLabel(QWidget* parent, const Control& name)
 {
     return plainLabel(parent, {}, name);
-}
-
-PlainLabel* makeLabel(QWidget* parent, const char* name)
-{
-    return makeLabel(parent, QLatin1String(name));
 }
 
 void makeReading(QLabel* label)
@@ -32,10 +27,10 @@ void fixWidth(QLabel* label, int characters)
     label->setFixedSize(m.horizontalAdvance(QString(characters, QLatin1Char('0'))) + 4, m.height() + 2);
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
+QPushButton* makeButton(QWidget* parent, const Control& name, const QString& caption)
 {
     auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
+    button->setObjectName(name);
     return button;
 }
 

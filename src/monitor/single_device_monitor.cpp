@@ -13,12 +13,12 @@
 #include "monitor/reading_history.h"
 #include "registry/device_table.h"
 #include "transport/command_link.h"
+#include "controls/single_monitor.h"
 
 namespace nxf {
 
 namespace {
 // The part of fraSD that only an instrument with the temperature/pressure option has.
-const QString kTempPressPart = QStringLiteral("fraSDTempPress");
 } // namespace
 
 SingleDeviceMonitor::SingleDeviceMonitor(CommandLink& link, DeviceRegistry& registry, ViewState& view, Clock& clock,
@@ -46,12 +46,12 @@ void SingleDeviceMonitor::start()
     showTotalizerMode(p);
     parts_.history.clear();
     flow_ = temperature_ = pressure_ = LiveReading();
-    for (const char* label : {"lblRead", "lblTemp", "lblPressure"}) {
-        view_.setText(QLatin1String(label), QString());
-        view_.setEnabled(QLatin1String(label), true);
+    for (const Control& label : {ui::single_monitor::flowReading, ui::single_monitor::temperatureReading, ui::single_monitor::pressureReading}) {
+        view_.setText(label, QString());
+        view_.setEnabled(label, true);
     }
     showDevice(p);
-    view_.setVisible(QStringLiteral("fraSD"), true);
+    view_.setVisible(ui::single_monitor::panel, true);
     if (timer_ && timer_->interval() > 0)
         timer_->start();
 }
@@ -67,12 +67,12 @@ void SingleDeviceMonitor::pause()
 
 void SingleDeviceMonitor::missAll()
 {
-    const std::pair<LiveReading*, const char*> readings[] = {
-        {&flow_, "lblRead"}, {&temperature_, "lblTemp"}, {&pressure_, "lblPressure"}};
+    const std::pair<LiveReading*, Control> readings[] = {
+        {&flow_, ui::single_monitor::flowReading}, {&temperature_, ui::single_monitor::temperatureReading}, {&pressure_, ui::single_monitor::pressureReading}};
     for (const auto& [live, label] : readings) {
         live->miss();
         if (live->everRead())
-            show(*live, QLatin1String(label));
+            show(*live, label);
     }
     for (const QString& series : {kFlowSeries, kTemperatureSeries, kPressureSeries})
         parts_.history.breakLine(series);
@@ -91,15 +91,15 @@ void SingleDeviceMonitor::stop()
     tickHeld_ = false;
     if (timer_)
         timer_->stop();
-    view_.setVisible(QStringLiteral("fraSD"), false);
+    view_.setVisible(ui::single_monitor::panel, false);
 }
 
 void SingleDeviceMonitor::showDevice(int p)
 {
-    view_.setText(QStringLiteral("lblDNumber"), QString::number(p));
-    view_.setText(QStringLiteral("lblDName"), registry_.entry(p).name);
-    view_.setText(QStringLiteral("lblEU"), registry_.unitLabel);
-    view_.setVisible(kTempPressPart, registry_.state(p).tempPressInstalled == 1);
+    view_.setText(ui::single_monitor::deviceNumber, QString::number(p));
+    view_.setText(ui::single_monitor::deviceName, registry_.entry(p).name);
+    view_.setText(ui::single_monitor::flowUnit, registry_.unitLabel);
+    view_.setVisible(ui::single_monitor::tempPressFrame, registry_.state(p).tempPressInstalled == 1);
 }
 
 void SingleDeviceMonitor::preparePanel(int position)
@@ -170,12 +170,12 @@ void SingleDeviceMonitor::runTick(int p)
     const std::optional<PollReply> flow = ask(p, QStringLiteral("f"));
     if (!flow)
         return;
-    read(*flow, flow_, numberReading, QStringLiteral("lblRead"), kFlowSeries);
+    read(*flow, flow_, numberReading, ui::single_monitor::flowReading, kFlowSeries);
     DeviceState& s = registry_.state(p);
     alarms_.checkDue(s);
 
     if (parts_.unitsChanged != 0) {
-        view_.setText(QStringLiteral("lblEU"), registry_.unitLabel);
+        view_.setText(ui::single_monitor::flowUnit, registry_.unitLabel);
         if (s.fullScale == 0)
             s.fullScale = 100.0;
         parts_.unitsChanged = 0;
@@ -185,11 +185,11 @@ void SingleDeviceMonitor::runTick(int p)
         const std::optional<PollReply> temperature = ask(p, QStringLiteral("TR"));
         if (!temperature)
             return;
-        read(*temperature, temperature_, unitReading, QStringLiteral("lblTemp"), kTemperatureSeries);
+        read(*temperature, temperature_, unitReading, ui::single_monitor::temperatureReading, kTemperatureSeries);
         const std::optional<PollReply> pressure = ask(p, QStringLiteral("PR"));
         if (!pressure)
             return;
-        read(*pressure, pressure_, unitReading, QStringLiteral("lblPressure"), kPressureSeries);
+        read(*pressure, pressure_, unitReading, ui::single_monitor::pressureReading, kPressureSeries);
     }
 
     const auto shownReading = [this](AlarmKind kind) {
@@ -223,10 +223,10 @@ void SingleDeviceMonitor::showTotalizerMode(int p)
         beepArmed_ = true;
         nextTotalMs_ = clock_.monotonicMs() + 1000;
     } else {
-        view_.setText(QStringLiteral("lblTO"), fixed(s.totalizer, 2));
+        view_.setText(ui::single_monitor::totalizerReading, fixed(s.totalizer, 2));
     }
-    view_.setEnabled(QStringLiteral("lblTO"), on);
-    view_.setEnabled(QStringLiteral("fraTS"), on);
+    view_.setEnabled(ui::single_monitor::totalizerReading, on);
+    view_.setEnabled(ui::single_monitor::totalizerFrame, on);
 }
 
 void SingleDeviceMonitor::readTotalizer(int p, const QString& reply)
@@ -235,7 +235,7 @@ void SingleDeviceMonitor::readTotalizer(int p, const QString& reply)
     // An error text or a missing reply must not zero the stored total.
     if (const std::optional<double> total = numberReading(reply))
         s.totalizer = *total;
-    view_.setText(QStringLiteral("lblTO"), visibleText(reply) + QLatin1Char(' ') + registry_.volumeUnitLabel);
+    view_.setText(ui::single_monitor::totalizerReading, visibleText(reply) + QLatin1Char(' ') + registry_.volumeUnitLabel);
     nextTotalMs_ = clock_.monotonicMs() + 1000;
     const bool reached = s.totalizerStopVolume != 0 && s.totalizer >= s.totalizerStopVolume;
     if (reached && beepArmed_) {
@@ -257,7 +257,7 @@ void SingleDeviceMonitor::record(int p)
 }
 
 void SingleDeviceMonitor::read(const PollReply& reply, LiveReading& live,
-                               std::optional<double> (*parse)(const QString&), const QString& label,
+                               std::optional<double> (*parse)(const QString&), const Control& label,
                                const QString& series)
 {
     if (const std::optional<double> v = readingOf(reply, parse)) {
@@ -270,7 +270,7 @@ void SingleDeviceMonitor::read(const PollReply& reply, LiveReading& live,
     show(live, label);
 }
 
-void SingleDeviceMonitor::show(const LiveReading& live, const QString& label)
+void SingleDeviceMonitor::show(const LiveReading& live, const Control& label)
 {
     // A reply that came but is no reading is shown as it came, greyed.
     view_.setText(label, live.shown());
@@ -328,7 +328,7 @@ void SingleDeviceMonitor::resetTotalizer()
     if (s.totalizer != 0)
         return;
     emit totalReached(false);
-    view_.setText(QStringLiteral("lblTO"), fixed(s.totalizer, 2) + QLatin1Char(' ') + registry_.volumeUnitLabel);
+    view_.setText(ui::single_monitor::totalizerReading, fixed(s.totalizer, 2) + QLatin1Char(' ') + registry_.volumeUnitLabel);
     beepArmed_ = true;
 }
 

@@ -13,6 +13,7 @@
 // tick did not read keeps its last value, shown greyed with its time and logged as "n/a"; while
 // the line is away all three are shown so.
 
+#include "common/control.h"
 #include "monitor/alarm_scan.h"
 #include "monitor/live_reading.h"
 
@@ -88,8 +89,8 @@ private:
     void runTick(int p);
     std::optional<PollReply> ask(int p, const QString& command);
     void read(const PollReply& reply, LiveReading& live, std::optional<double> (*parse)(const QString&),
-              const QString& label, const QString& series);
-    void show(const LiveReading& live, const QString& label);
+              const Control& label, const QString& series);
+    void show(const LiveReading& live, const Control& label);
     void missAll();
     void showDevice(int p);
     void showTotalizerMode(int p);

@@ -1,6 +1,7 @@
 #include "monitor/single_device_panel.h"
 
 #include "monitor/panel_parts.h"
+#include "controls/single_monitor.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,14 +14,14 @@ namespace nxf {
 namespace {
 
 // A frame with a mode label and a value label, and its on/off button beside it.
-QWidget* alarmRow(QWidget* parent, const char* frame, const QString& title, const char* modeLabel,
-                  const char* valueLabel, const char* button)
+QWidget* alarmRow(QWidget* parent, const Control& frame, const QString& title, const Control& modeLabel,
+                  const Control& valueLabel, const Control& button)
 {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* box = new QGroupBox(title, row);
-    box->setObjectName(QLatin1String(frame));
+    box->setObjectName(frame);
     auto* boxLayout = new QHBoxLayout(box);
     boxLayout->addWidget(makeLabel(box, modeLabel));
     QLabel* value = makeLabel(box, valueLabel);
@@ -35,32 +36,32 @@ QWidget* alarmRow(QWidget* parent, const char* frame, const QString& title, cons
 
 SingleDevicePanel::SingleDevicePanel(QWidget* parent) : QGroupBox(tr("Single Device"), parent)
 {
-    setObjectName(QStringLiteral("fraSD"));
+    setObjectName(ui::single_monitor::panel);
     auto* layout = new QVBoxLayout(this);
 
     auto* readings = new QGridLayout;
     auto* device = new QHBoxLayout;
-    device->addWidget(makeLabel(this, "lblDNumber"));
-    PlainLabel* name = makeLabel(this, "lblDName");
+    device->addWidget(makeLabel(this, ui::single_monitor::deviceNumber));
+    PlainLabel* name = makeLabel(this, ui::single_monitor::deviceName);
     name->setWidthLimit(24);
     device->addWidget(name, 1);
     readings->addWidget(plainLabel(this, tr("Device:")), 0, 0);
     readings->addLayout(device, 0, 1, 1, 2);
     readings->addWidget(plainLabel(this, tr("Flow:")), 1, 0);
-    QLabel* flow = makeLabel(this, "lblRead");
+    QLabel* flow = makeLabel(this, ui::single_monitor::flowReading);
     makeReading(flow);
     fixWidth(flow, 10);
     readings->addWidget(flow, 1, 1, Qt::AlignLeft);
-    readings->addWidget(makeLabel(this, "lblEU"), 1, 2);
+    readings->addWidget(makeLabel(this, ui::single_monitor::flowUnit), 1, 2);
     readings->setColumnStretch(2, 1);
     layout->addLayout(readings);
 
     auto* tempPress = new QWidget(this);
-    tempPress->setObjectName(QStringLiteral("fraSDTempPress"));
+    tempPress->setObjectName(ui::single_monitor::tempPressFrame);
     auto* tpLayout = new QGridLayout(tempPress);
     tpLayout->setContentsMargins(0, 0, 0, 0);
-    const std::pair<const char*, QString> readingRows[] = {{"lblTemp", tr("Temperature:")},
-                                                           {"lblPressure", tr("Pressure:")}};
+    const std::pair<Control, QString> readingRows[] = {{ui::single_monitor::temperatureReading, tr("Temperature:")},
+                                                           {ui::single_monitor::pressureReading, tr("Pressure:")}};
     for (int row = 0; row < 2; ++row) {
         tpLayout->addWidget(plainLabel(tempPress, readingRows[row].second), row, 0);
         QLabel* reading = makeLabel(tempPress, readingRows[row].first);
@@ -71,22 +72,22 @@ SingleDevicePanel::SingleDevicePanel(QWidget* parent) : QGroupBox(tr("Single Dev
 
     auto* totalRow = new QHBoxLayout;
     auto* fraTS = new QGroupBox(tr("Totalizer"), this);
-    fraTS->setObjectName(QStringLiteral("fraTS"));
+    fraTS->setObjectName(ui::single_monitor::totalizerFrame);
     auto* tsLayout = new QHBoxLayout(fraTS);
-    lblTO_ = makeLabel(fraTS, "lblTO");
+    lblTO_ = makeLabel(fraTS, ui::single_monitor::totalizerReading);
     tsLayout->addWidget(lblTO_, 1);
     totalRow->addWidget(fraTS, 1);
-    totalRow->addWidget(makeButton(this, "cmdTcontr", tr("On/Off")), 0, Qt::AlignBottom);
-    totalRow->addWidget(makeButton(this, "cmdTReset", tr("Reset")), 0, Qt::AlignBottom);
+    totalRow->addWidget(makeButton(this, ui::single_monitor::totalizerOnOff, tr("On/Off")), 0, Qt::AlignBottom);
+    totalRow->addWidget(makeButton(this, ui::single_monitor::totalizerReset, tr("Reset")), 0, Qt::AlignBottom);
 
     // Flow first, then what only the temperature/pressure option has.
     layout->addLayout(totalRow);
-    layout->addWidget(alarmRow(this, "fraDSA", tr("Flow Alarm"), "Label6", "lblAH", "cmdAContr"));
+    layout->addWidget(alarmRow(this, ui::single_monitor::flowAlarmFrame, tr("Flow Alarm"), ui::single_monitor::flowAlarmMode, ui::single_monitor::flowAlarmState, ui::single_monitor::flowAlarmOnOff));
     layout->addWidget(tempPress);
-    tpLayout->addWidget(alarmRow(tempPress, "fraTempAlarm", tr("Temp. Alarm"), "lblTAMode", "lblTAValue", "cmdTAOnOff"),
+    tpLayout->addWidget(alarmRow(tempPress, ui::single_monitor::tempAlarmFrame, tr("Temp. Alarm"), ui::single_monitor::tempAlarmMode, ui::single_monitor::tempAlarmState, ui::single_monitor::tempAlarmOnOff),
                         2, 0, 1, 2);
     tpLayout->addWidget(
-        alarmRow(tempPress, "fraPressAlarm", tr("Press. Alarm"), "lblPAMode", "lblPAValue", "cmdPAOnOff"), 3, 0, 1, 2);
+        alarmRow(tempPress, ui::single_monitor::pressAlarmFrame, tr("Press. Alarm"), ui::single_monitor::pressAlarmMode, ui::single_monitor::pressAlarmState, ui::single_monitor::pressAlarmOnOff), 3, 0, 1, 2);
     layout->addStretch(1);
 }
 

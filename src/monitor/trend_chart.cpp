@@ -3,6 +3,7 @@
 #include "widgets/plain_label.h"
 #include "monitor/panel_parts.h"
 #include "monitor/reading_history.h"
+#include "controls/multi_monitor.h"
 
 #include <QLegend>
 #include <QLegendMarker>
@@ -34,7 +35,7 @@ double roundStep(double x)
 TrendChart::TrendChart(const ReadingHistory& history, QWidget* parent)
     : QChartView(parent), history_(history), x_(new QValueAxis), left_(new QValueAxis), right_(new QValueAxis)
 {
-    setObjectName(QStringLiteral("chtTrend"));
+    setObjectName(ui::multi_monitor::trendChart);
     setRenderHint(QPainter::Antialiasing, false);
     setMinimumSize(360, 220);
     QChart* c = chart();

@@ -6,16 +6,13 @@
 #include "common/prompts.h"
 #include "port/settings_string.h"
 #include "transport/serial_port.h"
+#include "controls/main_window.h"
 
 #include <QPointer>
 
 namespace nxf {
 
 namespace {
-const QString SettingsPanel = QStringLiteral("Settings");
-const QString ConnectTimePanel = QStringLiteral("ConnectTime");
-const QString InterfacePanel = QStringLiteral("Interface");
-const QString ComportPanel = QStringLiteral("Comport");
 
 QString comportText(int number) { return QStringLiteral("COM Port: Com%1").arg(number); }
 } // namespace
@@ -35,7 +32,7 @@ PortController::PortController(SerialPort& port, SettingsStore& store, Prompts& 
     , reconnect_(new PortReconnect(port, std::make_unique<DirectoryPathWatcher>(), clock, this))
     , timer1_(this)
 {
-    timer1_.setObjectName(QStringLiteral("Timer1"));
+    timer1_.setObjectName(ui::main_window::connectTimeTimer);
     timer1_.setInterval(1000);
     connect(&timer1_, &QTimer::timeout, this, &PortController::showConnectTime);
     connect(&port_, &SerialPort::closed, this, [this] { showPortState(!closingWithDrain_); });
@@ -90,7 +87,7 @@ void PortController::loadTiming()
 void PortController::loadInterface()
 {
     setWiring(store_.flag(SettingKey::Interface).value_or(rs232Mode_));
-    emit panelText(InterfacePanel, interfaceText(rs232Mode_));
+    emit panelText(ui::main_window::interfacePanel, interfaceText(rs232Mode_));
     emit interfaceLoaded(rs232Mode_);
 }
 
@@ -99,7 +96,7 @@ void PortController::loadPanelFlags()
     comMonitor_ = store_.number(SettingKey::ComMonitor);
     devInfo_ = store_.number(SettingKey::DevInfo);
     // The port's own number: the stored text may be absent or unusable.
-    emit panelText(ComportPanel, comportText(port_.portNumber()));
+    emit panelText(ui::main_window::portPanel, comportText(port_.portNumber()));
 }
 
 void PortController::loadAll()
@@ -124,14 +121,14 @@ void PortController::showPortState(bool withInfoKey)
 {
     const bool open = port_.isOpen();
     emit openIndicatorsChanged(open, withInfoKey);
-    emit panelText(SettingsPanel, QStringLiteral("Settings: ") + (open ? port_.settings() : QString()));
+    emit panelText(ui::main_window::settingsPanel, QStringLiteral("Settings: ") + (open ? port_.settings() : QString()));
     if (open && !timer1_.isActive()) {
         connectStart_ = clock_.now();
         connectStartMs_ = clock_.monotonicMs();
         timer1_.start();
     } else if (!open && timer1_.isActive()) {
         timer1_.stop();
-        emit panelText(ConnectTimePanel, QString());
+        emit panelText(ui::main_window::connectTimePanel, QString());
     }
 }
 
@@ -139,7 +136,7 @@ void PortController::showConnectTime()
 {
     // Elapsed seconds rather than a time of day, so a connection of more than a day still reads right.
     const qint64 s = std::max<qint64>(0, (clock_.monotonicMs() - connectStartMs_) / 1000);
-    emit panelText(ConnectTimePanel, QStringLiteral("%1:%2:%3 ")
+    emit panelText(ui::main_window::connectTimePanel, QStringLiteral("%1:%2:%3 ")
                                          .arg(s / 3600, 2, 10, QLatin1Char('0'))
                                          .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
                                          .arg(s % 60, 2, 10, QLatin1Char('0')));
@@ -291,11 +288,11 @@ bool PortController::applyProperties(const PropertiesChoice& c)
         return false;
     }
     if (port_.isOpen())
-        emit panelText(SettingsPanel, QStringLiteral("Settings: ") + port_.settings());
+        emit panelText(ui::main_window::settingsPanel, QStringLiteral("Settings: ") + port_.settings());
 
     setWiring(c.rs232);
-    emit panelText(InterfacePanel, interfaceText(c.rs232));
-    emit panelText(ComportPanel, comportText(c.portNumber));
+    emit panelText(ui::main_window::interfacePanel, interfaceText(c.rs232));
+    emit panelText(ui::main_window::portPanel, comportText(c.portNumber));
 
     store_.setText(SettingKey::Settings, port_.settings());
     store_.setNumber(SettingKey::CommPort, port_.portNumber());

@@ -29,6 +29,7 @@
 // toggle, the close with drain) ends the reconnecting, and a caller that needs the port open tries
 // the device at once.
 
+#include "common/control.h"
 #include "port/port_reconnect.h"
 #include "port/settings_store.h"
 
@@ -142,7 +143,7 @@ public:
     QDateTime connectStart() const { return connectStart_; }
 
 signals:
-    void panelText(const QString& key, const QString& text);
+    void panelText(const Control& panel, const QString& text);
     void openIndicatorsChanged(bool open, bool withInfoKey);
     void wiringChanged(bool rs232);
     void interfaceLoaded(bool rs232);

@@ -1,6 +1,7 @@
 #include "port/port_path_box.h"
 
 #include "widgets/plain_label.h"
+#include "controls/port_properties.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -69,7 +70,7 @@ private:
 PortPathBox::PortPathBox(QWidget* parent)
     : QComboBox(parent)
 {
-    setObjectName(QStringLiteral("cboPortPath"));
+    setObjectName(ui::port_properties::devicePath);
     setEditable(true);
     // A typed path is the choice for this port only; it does not join the list of ports present.
     setInsertPolicy(QComboBox::NoInsert);

@@ -3,6 +3,7 @@
 #include "widgets/plain_label.h"
 #include "port/port_path_box.h"
 #include "port/settings_string.h"
+#include "controls/port_properties.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -112,20 +113,20 @@ PropertiesDialog::PropertiesDialog(PortController& controller, const PortEnumera
     , controller_(controller)
     , ports_(ports)
 {
-    setObjectName(QStringLiteral("frmProperties"));
+    setObjectName(ui::port_properties::window);
     setWindowTitle(QStringLiteral("CommPort Properties"));
     setModal(true);
 
     auto* tabs = new QTabWidget(this);
-    tabs->setObjectName(QStringLiteral("tabSettings"));
+    tabs->setObjectName(ui::port_properties::tabs);
     tabs->addTab(buildPropertiesPage(), QStringLiteral("Properties"));
     tabs->addTab(buildTimingPage(), QStringLiteral("Timing"));
 
     auto* cmdOK = new QPushButton(QStringLiteral("OK"));
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setObjectName(ui::port_properties::ok);
     cmdOK->setDefault(true);
     auto* cmdCancel = new QPushButton(QStringLiteral("Cancel"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setObjectName(ui::port_properties::cancel);
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(cmdOK, QDialogButtonBox::AcceptRole);
     buttons->addButton(cmdCancel, QDialogButtonBox::RejectRole);
@@ -143,22 +144,22 @@ PropertiesDialog::PropertiesDialog(PortController& controller, const PortEnumera
 QWidget* PropertiesDialog::buildPropertiesPage()
 {
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("fraSettings_0"));
+    page->setObjectName(ui::port_properties::settingsPages[0]);
 
     auto* top = new QFormLayout;
     QStringList ports;
     for (int n = 1; n <= SettingsStore::PortCount; ++n)
         ports << QStringLiteral("Com%1").arg(n);
-    cboPort_ = makeCombo(page, QStringLiteral("cboPort"), ports);
+    cboPort_ = makeCombo(page, ui::port_properties::portName, ports);
     addRow(top, QStringLiteral("Port:"), cboPort_);
     cboPortPath_ = new PortPathBox(page);
     addRow(top, QStringLiteral("Device path:"), cboPortPath_);
-    cboInterface_ = makeCombo(page, QStringLiteral("cboInterface"), {QStringLiteral("RS232"), QStringLiteral("RS485")});
+    cboInterface_ = makeCombo(page, ui::port_properties::interfaceList, {QStringLiteral("RS232"), QStringLiteral("RS485")});
     addRow(top, QStringLiteral("Interface:"), cboInterface_);
 
     auto* speedFrame = new QGroupBox(QStringLiteral("Maximum Speed"), page);
-    speedFrame->setObjectName(QStringLiteral("fraSpeed"));
-    cboSpeed_ = makeCombo(speedFrame, QStringLiteral("cboSpeed"),
+    speedFrame->setObjectName(ui::port_properties::speedFrame);
+    cboSpeed_ = makeCombo(speedFrame, ui::port_properties::speed,
                           {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "28800", "38400",
                            "56000", "57600", "115200", "128000", "256000"},
                           true);
@@ -166,22 +167,22 @@ QWidget* PropertiesDialog::buildPropertiesPage()
     (new QVBoxLayout(speedFrame))->addWidget(cboSpeed_);
 
     auto* connectionFrame = new QGroupBox(QStringLiteral("Connection Preferences"), page);
-    connectionFrame->setObjectName(QStringLiteral("fraConnection"));
+    connectionFrame->setObjectName(ui::port_properties::connectionFrame);
     auto* connection = new QFormLayout(connectionFrame);
-    cboDataBits_ = makeCombo(connectionFrame, QStringLiteral("cboDataBits"), {"4", "5", "6", "7", "8"});
+    cboDataBits_ = makeCombo(connectionFrame, ui::port_properties::dataBits, {"4", "5", "6", "7", "8"});
     addRow(connection, QStringLiteral("Data Bits:"), cboDataBits_);
-    cboParity_ = makeCombo(connectionFrame, QStringLiteral("cboParity"), parityNames());
+    cboParity_ = makeCombo(connectionFrame, ui::port_properties::parity, parityNames());
     cboParity_->setCurrentIndex(-1);
     addRow(connection, QStringLiteral("Parity:"), cboParity_);
-    cboStopBits_ = makeCombo(connectionFrame, QStringLiteral("cboStopBits"), {"1", "1.5", "2"});
+    cboStopBits_ = makeCombo(connectionFrame, ui::port_properties::stopBits, {"1", "1.5", "2"});
     addRow(connection, QStringLiteral("Stop Bits:"), cboStopBits_);
 
     auto* echoFrame = new QGroupBox(QStringLiteral("&Echo"), page);
-    echoFrame->setObjectName(QStringLiteral("fraEcho"));
-    optEcho_ = addOptions(this, echoFrame, QStringLiteral("optEcho"), {QStringLiteral("Off"), QStringLiteral("On")});
+    echoFrame->setObjectName(ui::port_properties::echoFrame);
+    optEcho_ = addOptions(this, echoFrame, ui::port_properties::echoOptions, {QStringLiteral("Off"), QStringLiteral("On")});
     auto* flowFrame = new QGroupBox(QStringLiteral("&Flow Control"), page);
-    flowFrame->setObjectName(QStringLiteral("fraFlow"));
-    optFlow_ = addOptions(this, flowFrame, QStringLiteral("optFlow"),
+    flowFrame->setObjectName(ui::port_properties::flowControlFrame);
+    optFlow_ = addOptions(this, flowFrame, ui::port_properties::flowControlOptions,
                           {QStringLiteral("None"), QStringLiteral("Xon/Xoff"), QStringLiteral("RTS"),
                            QStringLiteral("Xon/RTS")});
 
@@ -215,12 +216,12 @@ QGroupBox* intervalFrame(QWidget* page, const QString& title, QComboBox*& sampli
 QWidget* PropertiesDialog::buildTimingPage()
 {
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("fraSettings_1"));
+    page->setObjectName(ui::port_properties::settingsPages[1]);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(intervalFrame(page, QStringLiteral("Single Device Operation"), cboTSs_, QStringLiteral("cboTSs"),
-                                    cboTSr_, QStringLiteral("cboTSr"), PortController::SingleRecordingIntervals));
-    layout->addWidget(intervalFrame(page, QStringLiteral("Multiple Device Operation"), cboTMs_, QStringLiteral("cboTMs"),
-                                    cboTMr_, QStringLiteral("cboTMr"), PortController::MultiRecordingIntervals));
+    layout->addWidget(intervalFrame(page, QStringLiteral("Single Device Operation"), cboTSs_, ui::port_properties::singleSamplingInterval,
+                                    cboTSr_, ui::port_properties::singleRecordingInterval, PortController::SingleRecordingIntervals));
+    layout->addWidget(intervalFrame(page, QStringLiteral("Multiple Device Operation"), cboTMs_, ui::port_properties::multiSamplingInterval,
+                                    cboTMr_, ui::port_properties::multiRecordingInterval, PortController::MultiRecordingIntervals));
     layout->addStretch();
     return page;
 }

@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 #include "registry/unit_codes.h"
+#include "controls/device_properties.h"
 
 #include <QPointer>
 
@@ -9,13 +10,10 @@ namespace nxf {
 
 namespace {
 
-const QString kDeviceList = QStringLiteral("cboNumU");
-const QString kName = QStringLiteral("txtName");
-const QString kAddress = QStringLiteral("txtAddress");
-const QString kTabFrames[] = {QStringLiteral("fraGeneral"), QStringLiteral("fraTotalizer"), QStringLiteral("fraAlarm"),
-                              QStringLiteral("fraRelays"), QStringLiteral("fraKFactors")};
-const QString kLockedWhileBusy[] = {kDeviceList, QStringLiteral("cmdAdd"), QStringLiteral("cmdRemuve"),
-                                    QStringLiteral("cmdOK"), QStringLiteral("cmdCancel")};
+const Control kTabFrames[] = {ui::device_properties::generalPage, ui::device_properties::totalizerPage, ui::device_properties::alarmPage,
+                              ui::device_properties::relaysPage, ui::device_properties::kFactorsPage};
+const Control kLockedWhileBusy[] = {ui::device_properties::deviceList, ui::device_properties::addDevice, ui::device_properties::removeDevice,
+                                    ui::device_properties::ok, ui::device_properties::cancel};
 
 const QString kDuplicateAddress = QStringLiteral("Duplicate address in the system!");
 const QString kTwoCharacters = QStringLiteral("Address Must Have Two HexaDecimal Characters!");
@@ -52,7 +50,7 @@ void DeviceProperties::open()
 {
     dialogReady = 0;
     currentTab = 1;
-    dialog_.setVisible(QStringLiteral("fraWarmUP"), false);
+    dialog_.setVisible(ui::device_properties::warmUpFrame, false);
     dialogCount = registry_.deviceCount;
     registry_.clearDialogFlags();
 
@@ -86,27 +84,27 @@ void DeviceProperties::ShowDeviceInDialog()
     // A unit or gas table chosen earlier in this dialog shows as chosen: it is what OK will send.
     const bool unitPending = valid && registry_.engUnitPending[p - 1];
     const bool tablePending = valid && registry_.gasTablePending[p - 1];
-    dialog_.setCurrentIndex(QStringLiteral("cboEUnit"),
+    dialog_.setCurrentIndex(ui::device_properties::engineeringUnitList,
                             listIndex(unitPending ? s.pendingEngUnit : s.engUnit, kEngUnitCodes));
-    dialog_.setCurrentIndex(QStringLiteral("cboGasTable"),
+    dialog_.setCurrentIndex(ui::device_properties::gasTableList,
                             listIndex(tablePending ? s.pendingGasTable : s.gasTable, 10));
-    dialog_.setText(kName, e.name);
-    dialog_.setText(kAddress, e.address);
-    dialog_.setChecked(QStringLiteral("optCRC_0"), e.commEnabled == 1);
-    dialog_.setChecked(QStringLiteral("optCRC_1"), e.commEnabled != 1);
-    dialog_.setChecked(QStringLiteral("optWUD_0"), s.warmUpDelay == 1);
-    dialog_.setChecked(QStringLiteral("optWUD_1"), s.warmUpDelay != 1);
-    dialog_.setText(QStringLiteral("lblTPFlag"), s.tempPressInstalled == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
-    dialog_.setText(QStringLiteral("lblFSFR"), text(s.fullScale));
-    dialog_.setText(QStringLiteral("lblDevNum"), e.number);
+    dialog_.setText(ui::device_properties::name, e.name);
+    dialog_.setText(ui::device_properties::address, e.address);
+    dialog_.setChecked(ui::device_properties::deviceStatusOptions[0], e.commEnabled == 1);
+    dialog_.setChecked(ui::device_properties::deviceStatusOptions[1], e.commEnabled != 1);
+    dialog_.setChecked(ui::device_properties::warmUpOptions[0], s.warmUpDelay == 1);
+    dialog_.setChecked(ui::device_properties::warmUpOptions[1], s.warmUpDelay != 1);
+    dialog_.setText(ui::device_properties::tempPressOption, s.tempPressInstalled == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
+    dialog_.setText(ui::device_properties::fullScale, text(s.fullScale));
+    dialog_.setText(ui::device_properties::deviceNumber, e.number);
     tabs_.show(p);
-    for (const QString& frame : kTabFrames)
+    for (const Control& frame : kTabFrames)
         dialog_.setEnabled(frame, configured);
 }
 
 void DeviceProperties::showCounts()
 {
-    dialog_.setText(QStringLiteral("lblTotalU"), QString::number(dialogCount));
+    dialog_.setText(ui::device_properties::deviceCount, QString::number(dialogCount));
 }
 
 void DeviceProperties::selectListItemFor(int position)
@@ -115,12 +113,12 @@ void DeviceProperties::selectListItemFor(int position)
     for (std::size_t i = 0; i < list_.size(); ++i)
         if (list_[i].position == position)
             index = int(i);
-    dialog_.setCurrentIndex(kDeviceList, index);
+    dialog_.setCurrentIndex(ui::device_properties::deviceList, index);
 }
 
 void DeviceProperties::lockWhileBusy(bool busy)
 {
-    for (const QString& name : kLockedWhileBusy)
+    for (const Control& name : kLockedWhileBusy)
         dialog_.setEnabled(name, !busy);
 }
 
@@ -132,18 +130,18 @@ void DeviceProperties::chooseDevice(int listIndex)
     }
     dialogReady = 0;
     dialogDevice = qint16(list_[listIndex].position);
-    dialog_.setCurrentIndex(kDeviceList, listIndex);
+    dialog_.setCurrentIndex(ui::device_properties::deviceList, listIndex);
     ShowDeviceInDialog();
     dialogReady = 1;
 }
 
-void DeviceProperties::textEdited(const QString& box, const QString& text)
+void DeviceProperties::textEdited(const Control& box, const QString& text)
 {
     if (!dialogReady)
         return;
-    if (box == kName)
+    if (box == ui::device_properties::name)
         nameEdited(text);
-    else if (box == kAddress)
+    else if (box == ui::device_properties::address)
         addressEdited(text);
     else
         tabs_.textEdited(box, text);
@@ -153,7 +151,7 @@ void DeviceProperties::nameEdited(const QString& typed)
 {
     const int p = dialogDevice;
     if (!registry_.isConfigured(p)) {
-        dialog_.setText(kName, std::as_const(registry_).entry(p).name);
+        dialog_.setText(ui::device_properties::name, std::as_const(registry_).entry(p).name);
         return;
     }
     DeviceEntry& e = registry_.entry(p);
@@ -165,18 +163,18 @@ void DeviceProperties::nameEdited(const QString& typed)
         const QPointer<DeviceProperties> alive(this);
         runner_.tell(problem);
         if (alive)
-            dialog_.setText(kName, e.name);
+            dialog_.setText(ui::device_properties::name, e.name);
         return;
     }
     e.name = typed;
-    dialog_.setText(kName, typed);
+    dialog_.setText(ui::device_properties::name, typed);
 }
 
 void DeviceProperties::addressEdited(const QString& typed)
 {
     const int p = dialogDevice;
     if (!registry_.isConfigured(p)) {
-        dialog_.setText(kAddress, std::as_const(registry_).entry(p).address);
+        dialog_.setText(ui::device_properties::address, std::as_const(registry_).entry(p).address);
         return;
     }
     dialogReady = 0;
@@ -186,7 +184,7 @@ void DeviceProperties::addressEdited(const QString& typed)
         for (const QString& m : messages)
             runner_.tell(m);
         if (alive)
-            dialog_.setText(kAddress, e.address);
+            dialog_.setText(ui::device_properties::address, e.address);
     };
     // The device's own address counts as taken, and so does another case of one in use: the
     // instruments read their addresses as hexadecimal numbers.
@@ -199,43 +197,43 @@ void DeviceProperties::addressEdited(const QString& typed)
     else {
         if (typed.size() == 2)
             e.address = typed;
-        dialog_.setText(kAddress, typed);
+        dialog_.setText(ui::device_properties::address, typed);
     }
     if (alive)
         dialogReady = 1;
 }
 
-void DeviceProperties::optionChosen(const QString& group, int index)
+void DeviceProperties::optionChosen(const ControlGroup& group, int index)
 {
     if (!dialogReady)
         return;
     const int p = dialogDevice;
-    if (group == QLatin1String("optCRC")) {
+    if (group == ui::device_properties::deviceStatusOptions) {
         // Kept in the table only; OK saves it.
         if (registry_.isConfigured(p))
             registry_.entry(p).commEnabled = index == 0 ? 1 : 0;
         const qint16 enabled = std::as_const(registry_).entry(p).commEnabled;
-        dialog_.setChecked(QStringLiteral("optCRC_0"), enabled == 1);
-        dialog_.setChecked(QStringLiteral("optCRC_1"), enabled != 1);
-    } else if (group == QLatin1String("optWUD")) {
+        dialog_.setChecked(ui::device_properties::deviceStatusOptions[0], enabled == 1);
+        dialog_.setChecked(ui::device_properties::deviceStatusOptions[1], enabled != 1);
+    } else if (group == ui::device_properties::warmUpOptions) {
         // Only a device enabled for communication takes it; otherwise the pair goes back.
         if (registry_.isConfigured(p) && registry_.entry(p).commEnabled == 1)
             registry_.state(p).warmUpDelay = index == 0 ? 1 : 0;
         const qint16 delay = std::as_const(registry_).state(p).warmUpDelay;
-        dialog_.setChecked(QStringLiteral("optWUD_0"), delay == 1);
-        dialog_.setChecked(QStringLiteral("optWUD_1"), delay != 1);
+        dialog_.setChecked(ui::device_properties::warmUpOptions[0], delay == 1);
+        dialog_.setChecked(ui::device_properties::warmUpOptions[1], delay != 1);
     } else {
         tabs_.optionChosen(group, index);
     }
 }
 
-void DeviceProperties::listChosen(const QString& list, int index)
+void DeviceProperties::listChosen(const Control& list, int index)
 {
     if (!dialogReady)
         return;
     const int p = dialogDevice;
-    const bool unit = list == QLatin1String("cboEUnit");
-    if (!unit && list != QLatin1String("cboGasTable")) {
+    const bool unit = list == ui::device_properties::engineeringUnitList;
+    if (!unit && list != ui::device_properties::gasTableList) {
         tabs_.listChosen(list, index);
         return;
     }
@@ -251,7 +249,7 @@ void DeviceProperties::listChosen(const QString& list, int index)
     }
 }
 
-bool DeviceProperties::keyTyped(const QString& box, int keyCode)
+bool DeviceProperties::keyTyped(const Control& box, int keyCode)
 {
     return tabs_.valueBoxKey(box, keyCode);
 }
@@ -334,7 +332,7 @@ void DeviceProperties::add()
 
 void DeviceProperties::remove()
 {
-    const int index = dialog_.currentIndex(kDeviceList);
+    const int index = dialog_.currentIndex(ui::device_properties::deviceList);
     if (busy() || index < 0 || index >= int(list_.size()))
         return;
     const int p = list_[index].position;
@@ -352,7 +350,7 @@ void DeviceProperties::remove()
         --dialogCount;
         showCounts();
         selectListItemFor(registry_.currentDevice);
-        int shown = dialog_.currentIndex(kDeviceList);
+        int shown = dialog_.currentIndex(ui::device_properties::deviceList);
         // The current device may have no item (the table shrank since it was stored): the dialog
         // then shows the first device rather than the free entry.
         if (shown < 0 && !list_.empty())

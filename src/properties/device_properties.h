@@ -63,10 +63,10 @@ public:
 
     // The user's actions.
     void chooseDevice(int listIndex);                      // cboNumU
-    void textEdited(const QString& box, const QString& text);
-    void optionChosen(const QString& group, int index);
-    void listChosen(const QString& list, int index);
-    bool keyTyped(const QString& box, int keyCode);         // true when the key goes into the box
+    void textEdited(const Control& box, const QString& text);
+    void optionChosen(const ControlGroup& group, int index);
+    void listChosen(const Control& list, int index);
+    bool keyTyped(const Control& box, int keyCode);         // true when the key goes into the box
     void chooseTab(int number);
     void add();
     void remove();

@@ -6,6 +6,7 @@
 #include "properties/properties_lists.h"
 #include "registry/unit_codes.h"
 #include "properties/value_boxes.h"
+#include "controls/device_properties.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -26,20 +27,20 @@ namespace nxf {
 
 namespace {
 
-QGroupBox* makeFrame(QWidget* parent, const QString& title, const QString& name = {})
+QGroupBox* makeFrame(QWidget* parent, const QString& title, const Control& name = {})
 {
     auto* frame = new QGroupBox(title, parent);
-    if (!name.isEmpty())
+    if (*name.baseName())
         frame->setObjectName(name);
     return frame;
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& name)
+QLabel* makeLabel(QWidget* parent, const Control& name)
 {
     return plainLabel(parent, {}, name);
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption)
+QPushButton* makeButton(QWidget* parent, const Control& name, const QString& caption)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
@@ -65,19 +66,19 @@ DevicePropertiesDialog::DevicePropertiesDialog(CommandRunner& runner, ViewState&
                                                const QString& directory)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmDProp"));
+    setObjectName(ui::device_properties::window);
     setWindowTitle(QStringLiteral("Device Properties..."));
     setModal(true);
     logic_ = new DeviceProperties(runner, mainView, view_, directory, this);
 
     auto* top = new QHBoxLayout;
     cboNumU_ = new QComboBox(this);
-    cboNumU_->setObjectName(QStringLiteral("cboNumU"));
+    cboNumU_->setObjectName(ui::device_properties::deviceList);
     cboNumU_->setMinimumContentsLength(6);
     cboNumU_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     auto* numberCaption = plainLabel(this, QStringLiteral("Device Number:"));
     numberCaption->setBuddy(cboNumU_);
-    QLabel* lblDevNum = makeLabel(this, QStringLiteral("lblDevNum"));
+    QLabel* lblDevNum = makeLabel(this, ui::device_properties::deviceNumber);
     QFont bold = lblDevNum->font();
     bold.setBold(true);
     lblDevNum->setFont(bold);
@@ -87,10 +88,10 @@ DevicePropertiesDialog::DevicePropertiesDialog(CommandRunner& runner, ViewState&
     top->addWidget(lblDevNum);
     top->addStretch();
     top->addWidget(plainLabel(this, QStringLiteral("Total in the System:")));
-    top->addWidget(makeLabel(this, QStringLiteral("lblTotalU")));
+    top->addWidget(makeLabel(this, ui::device_properties::deviceCount));
 
     auto* tabs = new QTabWidget(this);
-    tabs->setObjectName(QStringLiteral("tabSettings"));
+    tabs->setObjectName(ui::device_properties::tabs);
     tabs->addTab(buildGeneralPage(), QStringLiteral("General..."));
     tabs->addTab(buildTotalizerPage(), QStringLiteral("Totalizer..."));
     tabs->addTab(buildAlarmPage(), QStringLiteral("Alarm..."));
@@ -101,10 +102,10 @@ DevicePropertiesDialog::DevicePropertiesDialog(CommandRunner& runner, ViewState&
     left->addLayout(top);
     left->addWidget(tabs, 1);
     auto* buttons = new QVBoxLayout;
-    QPushButton* cmdAdd = makeButton(this, QStringLiteral("cmdAdd"), QStringLiteral("&Add..."));
-    QPushButton* cmdRemuve = makeButton(this, QStringLiteral("cmdRemuve"), QStringLiteral("&Remove"));
-    QPushButton* cmdOK = makeButton(this, QStringLiteral("cmdOK"), QStringLiteral("OK"));
-    QPushButton* cmdCancel = makeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
+    QPushButton* cmdAdd = makeButton(this, ui::device_properties::addDevice, QStringLiteral("&Add..."));
+    QPushButton* cmdRemuve = makeButton(this, ui::device_properties::removeDevice, QStringLiteral("&Remove"));
+    QPushButton* cmdOK = makeButton(this, ui::device_properties::ok, QStringLiteral("OK"));
+    QPushButton* cmdCancel = makeButton(this, ui::device_properties::cancel, QStringLiteral("Cancel"));
     buttons->addSpacing(cboNumU_->sizeHint().height() + 8);
     buttons->addWidget(cmdAdd);
     buttons->addWidget(cmdRemuve);
@@ -135,31 +136,31 @@ DevicePropertiesDialog::DevicePropertiesDialog(CommandRunner& runner, ViewState&
 QWidget* DevicePropertiesDialog::buildGeneralPage()
 {
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("fraGeneral"));
+    page->setObjectName(ui::device_properties::generalPage);
     auto* form = new QFormLayout;
-    QLineEdit* name = addBox(page, QStringLiteral("txtName"));
+    QLineEdit* name = addBox(page, ui::device_properties::name);
     name->setMinimumWidth(name->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 20);
     name->setMaxLength(kMaxNameLength);
     form->addRow(plainLabel(nullptr, QStringLiteral("Name:")), name);
-    QLineEdit* address = addBox(page, QStringLiteral("txtAddress"));
+    QLineEdit* address = addBox(page, ui::device_properties::address);
     address->setToolTip(QStringLiteral("Must be two hexadecimal characters"));
     address->setMaximumWidth(address->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 5);
     form->addRow(plainLabel(nullptr, QStringLiteral("Address:")), address);
-    form->addRow(plainLabel(nullptr, QStringLiteral("Full Scale :")), makeLabel(page, QStringLiteral("lblFSFR")));
-    form->addRow(plainLabel(nullptr, QStringLiteral("Temperature / Pressure :")), makeLabel(page, QStringLiteral("lblTPFlag")));
+    form->addRow(plainLabel(nullptr, QStringLiteral("Full Scale :")), makeLabel(page, ui::device_properties::fullScale));
+    form->addRow(plainLabel(nullptr, QStringLiteral("Temperature / Pressure :")), makeLabel(page, ui::device_properties::tempPressOption));
 
     const QStringList enabledDisabled{QStringLiteral("Enabled"), QStringLiteral("Disabled")};
     QGroupBox* status = makeFrame(page, QStringLiteral("&Device Status"));
-    addOptions(status, new QVBoxLayout(status), QStringLiteral("optCRC"), enabledDisabled);
+    addOptions(status, new QVBoxLayout(status), ui::device_properties::deviceStatusOptions, enabledDisabled);
     QGroupBox* conditions = makeFrame(page, QStringLiteral("&Flow Conditions"));
-    addOptions(conditions, new QVBoxLayout(conditions), QStringLiteral("optAInt"),
+    addOptions(conditions, new QVBoxLayout(conditions), ui::device_properties::flowConditionOptions,
                {QStringLiteral("STD"), QStringLiteral("ACTUAL")});
     QGroupBox* units = makeFrame(page, QStringLiteral("&Engineering Units"));
-    (new QVBoxLayout(units))->addWidget(addList(units, QStringLiteral("cboEUnit"), engUnitListItems()));
+    (new QVBoxLayout(units))->addWidget(addList(units, ui::device_properties::engineeringUnitList, engUnitListItems()));
     QGroupBox* gas = makeFrame(page, QStringLiteral("&Gas Table"));
-    (new QVBoxLayout(gas))->addWidget(addList(gas, QStringLiteral("cboGasTable"), gasTableListItems()));
-    QGroupBox* warmUp = makeFrame(page, QStringLiteral("&Warm Up Delay"), QStringLiteral("fraWarmUP"));
-    addOptions(warmUp, new QVBoxLayout(warmUp), QStringLiteral("optWUD"), enabledDisabled);
+    (new QVBoxLayout(gas))->addWidget(addList(gas, ui::device_properties::gasTableList, gasTableListItems()));
+    QGroupBox* warmUp = makeFrame(page, QStringLiteral("&Warm Up Delay"), ui::device_properties::warmUpFrame);
+    addOptions(warmUp, new QVBoxLayout(warmUp), ui::device_properties::warmUpOptions, enabledDisabled);
 
     auto* frames = new QGridLayout;
     frames->addWidget(status, 0, 0);
@@ -177,27 +178,27 @@ QWidget* DevicePropertiesDialog::buildGeneralPage()
 QWidget* DevicePropertiesDialog::buildTotalizerPage()
 {
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("fraTotalizer"));
+    page->setObjectName(ui::device_properties::totalizerPage);
     QGroupBox* mode = makeFrame(page, QStringLiteral("Totalizer"));
     auto* options = new QHBoxLayout;
-    addOptions(mode, options, QStringLiteral("optEnable"), {QStringLiteral("Enabled"), QStringLiteral("Disabled")});
+    addOptions(mode, options, ui::device_properties::totalizerOptions, {QStringLiteral("Enabled"), QStringLiteral("Disabled")});
     options->addStretch();
     auto* form = new QFormLayout;
     form->addRow(plainLabel(nullptr, QStringLiteral("Start at flow:")),
-                 withUnit(addBox(mode, QStringLiteral("txtTStart")), plainLabel(mode, QStringLiteral("%F.S."))));
+                 withUnit(addBox(mode, ui::device_properties::totalizerStartFlow), plainLabel(mode, QStringLiteral("%F.S."))));
     form->addRow(plainLabel(nullptr, QStringLiteral("Stop at total:")),
-                 withUnit(addBox(mode, QStringLiteral("txtTStop")), makeLabel(mode, QStringLiteral("lblStopTotalEU"))));
+                 withUnit(addBox(mode, ui::device_properties::totalizerStopTotal), makeLabel(mode, ui::device_properties::totalizerStopUnit)));
     auto* modeLayout = new QVBoxLayout(mode);
     modeLayout->addLayout(options);
     modeLayout->addLayout(form);
 
     QGroupBox* reading = makeFrame(page, QStringLiteral("Totalizer Reading"));
     auto* readingLayout = new QHBoxLayout(reading);
-    QLabel* total = makeLabel(reading, QStringLiteral("lblTotal"));
+    QLabel* total = makeLabel(reading, ui::device_properties::totalizerReading);
     total->setFrameShape(QFrame::StyledPanel);
     total->setMinimumWidth(total->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 14);
     readingLayout->addWidget(total);
-    QPushButton* setToZero = makeButton(reading, QStringLiteral("cmdTSetZero"), QStringLiteral("Set to Zero"));
+    QPushButton* setToZero = makeButton(reading, ui::device_properties::totalizerSetZero, QStringLiteral("Set to Zero"));
     connect(setToZero, &QPushButton::clicked, logic_, [this] { logic_->tabs().setTotalizerToZero(); });
     readingLayout->addWidget(setToZero);
     readingLayout->addStretch();
@@ -214,7 +215,7 @@ namespace {
 // One alarm frame: its Enabled/Disabled pair, then a row per limit box with its unit.
 struct LimitRow {
     const char* caption;
-    const char* box;
+    Control box;
     const char* unit;
 };
 
@@ -223,8 +224,8 @@ struct LimitRow {
 QWidget* DevicePropertiesDialog::buildAlarmPage()
 {
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("fraAlarm"));
-    const auto alarmFrame = [&](const QString& title, const QString& name, const QString& group,
+    page->setObjectName(ui::device_properties::alarmPage);
+    const auto alarmFrame = [&](const QString& title, const Control& name, const ControlGroup& group,
                                 std::initializer_list<LimitRow> rows) {
         QGroupBox* frame = makeFrame(page, title, name);
         auto* options = new QHBoxLayout;
@@ -233,22 +234,22 @@ QWidget* DevicePropertiesDialog::buildAlarmPage()
         auto* form = new QFormLayout;
         for (const LimitRow& row : rows)
             form->addRow(plainLabel(nullptr, QLatin1String(row.caption)),
-                         withUnit(addBox(frame, QLatin1String(row.box)), plainLabel(frame, QLatin1String(row.unit))));
+                         withUnit(addBox(frame, row.box), plainLabel(frame, QLatin1String(row.unit))));
         auto* layout = new QVBoxLayout(frame);
         layout->addLayout(options);
         layout->addLayout(form);
         return frame;
     };
-    QGroupBox* flow = alarmFrame(QStringLiteral("Flow Alarm"), QString(), QStringLiteral("optAEnable"),
-                                 {{"High Deviation", "txtAHigh", "%F.S."},
-                                  {"Low Deviation", "txtALow", "%F.S."},
-                                  {"Action Delay", "txtAURate", "Sec."}});
-    QGroupBox* temperature = alarmFrame(QStringLiteral("Temperature Alarm"), QStringLiteral("fraTAlarm"),
-                                        QStringLiteral("optTAEnable"),
-                                        {{"High", "txtTAHigh", "deg.C"}, {"Low", "txtTALow", "deg.C"}});
-    QGroupBox* pressure = alarmFrame(QStringLiteral("Pressure Alarm"), QStringLiteral("fraPAlarm"),
-                                     QStringLiteral("optPAEnable"),
-                                     {{"High", "txtPAHigh", "PSI"}, {"Low", "txtPALow", "PSI"}});
+    QGroupBox* flow = alarmFrame(QStringLiteral("Flow Alarm"), Control(), ui::device_properties::flowAlarmOptions,
+                                 {{"High Deviation", ui::device_properties::flowAlarmHigh, "%F.S."},
+                                  {"Low Deviation", ui::device_properties::flowAlarmLow, "%F.S."},
+                                  {"Action Delay", ui::device_properties::flowAlarmDelay, "Sec."}});
+    QGroupBox* temperature = alarmFrame(QStringLiteral("Temperature Alarm"), ui::device_properties::tempAlarmFrame,
+                                        ui::device_properties::tempAlarmOptions,
+                                        {{"High", ui::device_properties::tempAlarmHigh, "deg.C"}, {"Low", ui::device_properties::tempAlarmLow, "deg.C"}});
+    QGroupBox* pressure = alarmFrame(QStringLiteral("Pressure Alarm"), ui::device_properties::pressAlarmFrame,
+                                     ui::device_properties::pressAlarmOptions,
+                                     {{"High", ui::device_properties::pressAlarmHigh, "PSI"}, {"Low", ui::device_properties::pressAlarmLow, "PSI"}});
     auto* layout = new QGridLayout(page);
     layout->addWidget(flow, 0, 0, 2, 1, Qt::AlignTop);
     layout->addWidget(temperature, 0, 1);
@@ -260,12 +261,13 @@ QWidget* DevicePropertiesDialog::buildAlarmPage()
 QWidget* DevicePropertiesDialog::buildRelaysPage()
 {
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("fraRelays"));
+    page->setObjectName(ui::device_properties::relaysPage);
     auto* layout = new QVBoxLayout(page);
     for (int relay : {1, 2}) {
         QGroupBox* frame = makeFrame(page, QStringLiteral("Relay #%1 Assignment").arg(relay));
         (new QVBoxLayout(frame))
-            ->addWidget(addList(frame, QStringLiteral("cboRelay%1Ass").arg(relay), relayListItems(relay)));
+            ->addWidget(addList(frame, relay == 1 ? ui::device_properties::relay1Action : ui::device_properties::relay2Action,
+                            relayListItems(relay)));
         layout->addWidget(frame);
     }
     layout->addStretch();
@@ -275,29 +277,29 @@ QWidget* DevicePropertiesDialog::buildRelaysPage()
 QWidget* DevicePropertiesDialog::buildKFactorsPage()
 {
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("fraKFactors"));
+    page->setObjectName(ui::device_properties::kFactorsPage);
 
     QGroupBox* source = makeFrame(page, QStringLiteral("K Factor Source"));
-    QButtonGroup* group = addOptions(source, nullptr, QStringLiteral("optKfactor"),
+    QButtonGroup* group = addOptions(source, nullptr, ui::device_properties::kFactorSourceOptions,
                                      {QStringLiteral("Disable (K=1)"), QStringLiteral("Internal Index [0-32]"),
                                       QStringLiteral("User Defined")});
     auto* grid = new QGridLayout(source);
     grid->addWidget(group->button(0), 0, 0);
     grid->addWidget(group->button(1), 1, 0);
-    grid->addWidget(addBox(source, QStringLiteral("txtInternalKF")), 1, 1);
+    grid->addWidget(addBox(source, ui::device_properties::internalKFactor), 1, 1);
     grid->addWidget(group->button(2), 2, 0);
-    grid->addWidget(addBox(source, QStringLiteral("txtUserKF")), 2, 1);
+    grid->addWidget(addBox(source, ui::device_properties::userKFactor), 2, 1);
     grid->setColumnStretch(2, 1);
 
     QGroupBox* userUnit = makeFrame(page, QStringLiteral("User Specified E.U."));
     auto* form = new QFormLayout;
-    form->addRow(plainLabel(nullptr, QStringLiteral("Conversion factor from SLPM:")), addBox(userUnit, QStringLiteral("txtUserEUfactor")));
-    form->addRow(plainLabel(nullptr, QStringLiteral("Time Base:")), addList(userUnit, QStringLiteral("cboTimeBase"), timeBaseListItems()));
+    form->addRow(plainLabel(nullptr, QStringLiteral("Conversion factor from SLPM:")), addBox(userUnit, ui::device_properties::userUnitFactor));
+    form->addRow(plainLabel(nullptr, QStringLiteral("Time Base:")), addList(userUnit, ui::device_properties::userUnitTimeBase, timeBaseListItems()));
     form->addRow(plainLabel(nullptr, QStringLiteral("Use Density:")),
-                 addList(userUnit, QStringLiteral("cboDensityYesNo"), densityListItems()));
+                 addList(userUnit, ui::device_properties::userUnitDensity, densityListItems()));
     auto* apply = new QHBoxLayout;
     apply->addStretch();
-    QPushButton* cmdUpdate = makeButton(userUnit, QStringLiteral("cmdUpdate"), QStringLiteral("Apply"));
+    QPushButton* cmdUpdate = makeButton(userUnit, ui::device_properties::userUnitApply, QStringLiteral("Apply"));
     connect(cmdUpdate, &QPushButton::clicked, logic_, [this] { logic_->tabs().applyUserUnit(); });
     apply->addWidget(cmdUpdate);
     auto* userLayout = new QVBoxLayout(userUnit);
@@ -311,20 +313,22 @@ QWidget* DevicePropertiesDialog::buildKFactorsPage()
     return page;
 }
 
-QLineEdit* DevicePropertiesDialog::addBox(QWidget* parent, const QString& name)
+QLineEdit* DevicePropertiesDialog::addBox(QWidget* parent, const Control& name)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    if (findValueBox(name) || name == QLatin1String("txtInternalKF") || name == QLatin1String("txtUserKF")
-        || name == QLatin1String("txtUserEUfactor"))
+    if (findValueBox(name) || name == ui::device_properties::internalKFactor || name == ui::device_properties::userKFactor
+        || name == ui::device_properties::userUnitFactor)
         box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
-    if (findValueBox(name))
+    if (findValueBox(name)) {
+        valueBoxes_.insert(box, name);
         box->installEventFilter(this);
+    }
     connect(box, &QLineEdit::textEdited, logic_, [this, name](const QString& text) { logic_->textEdited(name, text); });
     return box;
 }
 
-QComboBox* DevicePropertiesDialog::addList(QWidget* parent, const QString& name, const QStringList& items)
+QComboBox* DevicePropertiesDialog::addList(QWidget* parent, const Control& name, const QStringList& items)
 {
     auto* list = new QComboBox(parent);
     list->setObjectName(name);
@@ -333,7 +337,7 @@ QComboBox* DevicePropertiesDialog::addList(QWidget* parent, const QString& name,
     return list;
 }
 
-QButtonGroup* DevicePropertiesDialog::addOptions(QWidget* parent, QBoxLayout* into, const QString& group,
+QButtonGroup* DevicePropertiesDialog::addOptions(QWidget* parent, QBoxLayout* into, const ControlGroup& group,
                                                  const QStringList& captions)
 {
     auto* buttons = new QButtonGroup(this);
@@ -355,7 +359,7 @@ void DevicePropertiesDialog::fillDeviceList()
     cboNumU_->clear();
     for (const DeviceListItem& item : logic_->deviceList())
         cboNumU_->addItem(item.text, item.position);
-    cboNumU_->setCurrentIndex(view_.currentIndex(QStringLiteral("cboNumU")));
+    cboNumU_->setCurrentIndex(view_.currentIndex(ui::device_properties::deviceList));
 }
 
 QStringList DevicePropertiesDialog::missedControlNames() const
@@ -387,7 +391,7 @@ bool DevicePropertiesDialog::eventFilter(QObject* watched, QEvent* event)
     // Navigation, Delete, Tab and Escape do what they always do.
     if (code < 0)
         return false;
-    return !logic_->keyTyped(watched->objectName(), code);
+    return !logic_->keyTyped(valueBoxes_.value(watched), code);
 }
 
 void DevicePropertiesDialog::showEvent(QShowEvent* event)

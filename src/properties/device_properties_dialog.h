@@ -12,6 +12,7 @@
 #include "common/view_state.h"
 #include "properties/device_properties.h"
 
+#include <QHash>
 #include <QDialog>
 
 class QBoxLayout;
@@ -49,16 +50,17 @@ private:
     QWidget* buildAlarmPage();
     QWidget* buildRelaysPage();
     QWidget* buildKFactorsPage();
-    QLineEdit* addBox(QWidget* parent, const QString& name);
-    QComboBox* addList(QWidget* parent, const QString& name, const QStringList& items);
+    QLineEdit* addBox(QWidget* parent, const Control& name);
+    QComboBox* addList(QWidget* parent, const Control& name, const QStringList& items);
     // Option buttons <group>_<index> under `parent`, laid out in `into` unless it is null.
-    QButtonGroup* addOptions(QWidget* parent, QBoxLayout* into, const QString& group, const QStringList& captions);
+    QButtonGroup* addOptions(QWidget* parent, QBoxLayout* into, const ControlGroup& group, const QStringList& captions);
     void fillDeviceList();
 
     ViewState view_;
     DeviceProperties* logic_ = nullptr;
     ViewBinding* binding_ = nullptr;
     QComboBox* cboNumU_ = nullptr;
+    QHash<const QObject*, Control> valueBoxes_; // the boxes whose keys the logic filters
 };
 
 } // namespace nxf

@@ -9,6 +9,8 @@
 #include "properties/properties_lists.h"
 #include "registry/unit_codes.h"
 #include "properties/value_boxes.h"
+#include "controls/device_properties.h"
+#include "controls/info_panel.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -21,40 +23,33 @@ namespace {
 // The dialog's own forms of these commands: upper case, and any reply starting with the command's
 // letters confirms either choice.
 constexpr struct {
-    const char* group;
+    ControlGroup group;
     ModeSwitch enable;
     ModeSwitch disable;
 } kSwitches[] = {
-    {"optEnable",
-     {"T,E", "T", AckMatch::Prefix, &DeviceState::totalizerEnabled, 1, "lblTotalizerMode", "Totalizer Mode    :   ",
+    {ui::device_properties::totalizerOptions,
+     {"T,E", "T", AckMatch::Prefix, &DeviceState::totalizerEnabled, 1, ui::info_panel::totalizerMode, "Totalizer Mode    :   ",
       "Enabled"},
-     {"T,D", "T", AckMatch::Prefix, &DeviceState::totalizerEnabled, 0, "lblTotalizerMode", "Totalizer Mode    :   ",
+     {"T,D", "T", AckMatch::Prefix, &DeviceState::totalizerEnabled, 0, ui::info_panel::totalizerMode, "Totalizer Mode    :   ",
       "Disabled"}},
-    {"optAEnable",
-     {"A,E", "A", AckMatch::Prefix, &DeviceState::flowAlarmEnabled, 1, "lblAlarmMode", "Flow Alarm Mode :   ",
+    {ui::device_properties::flowAlarmOptions,
+     {"A,E", "A", AckMatch::Prefix, &DeviceState::flowAlarmEnabled, 1, ui::info_panel::flowAlarmMode, "Flow Alarm Mode :   ",
       "Enabled"},
-     {"A,D", "A", AckMatch::Prefix, &DeviceState::flowAlarmEnabled, 0, "lblAlarmMode", "Flow Alarm Mode :   ",
+     {"A,D", "A", AckMatch::Prefix, &DeviceState::flowAlarmEnabled, 0, ui::info_panel::flowAlarmMode, "Flow Alarm Mode :   ",
       "Disabled"}},
-    {"optTAEnable",
-     {"TA,E", "TA", AckMatch::Prefix, &DeviceState::tempAlarmEnabled, 1, "lblTAlarmMode", "Temper. Alarm    :   ",
+    {ui::device_properties::tempAlarmOptions,
+     {"TA,E", "TA", AckMatch::Prefix, &DeviceState::tempAlarmEnabled, 1, ui::info_panel::tempAlarmMode, "Temper. Alarm    :   ",
       "Enabled"},
-     {"TA,D", "TA", AckMatch::Prefix, &DeviceState::tempAlarmEnabled, 0, "lblTAlarmMode", "Temper. Alarm    :   ",
+     {"TA,D", "TA", AckMatch::Prefix, &DeviceState::tempAlarmEnabled, 0, ui::info_panel::tempAlarmMode, "Temper. Alarm    :   ",
       "Disabled"}},
-    {"optPAEnable",
-     {"PA,E", "PA", AckMatch::Prefix, &DeviceState::pressAlarmEnabled, 1, "lblPAlarmMode", "Pressure Alarm   :   ",
+    {ui::device_properties::pressAlarmOptions,
+     {"PA,E", "PA", AckMatch::Prefix, &DeviceState::pressAlarmEnabled, 1, ui::info_panel::pressAlarmMode, "Pressure Alarm   :   ",
       "Enabled"},
-     {"PA,D", "PA", AckMatch::Prefix, &DeviceState::pressAlarmEnabled, 0, "lblPAlarmMode", "Pressure Alarm   :   ",
+     {"PA,D", "PA", AckMatch::Prefix, &DeviceState::pressAlarmEnabled, 0, ui::info_panel::pressAlarmMode, "Pressure Alarm   :   ",
       "Disabled"}},
 };
 
-const QString kFlowCondition = QStringLiteral("optAInt");
-const QString kKFactorSource = QStringLiteral("optKfactor");
-const QString kInternalKFactor = QStringLiteral("txtInternalKF");
-const QString kUserKFactor = QStringLiteral("txtUserKF");
-const QString kUserUnitFactor = QStringLiteral("txtUserEUfactor");
-const QString kTimeBase = QStringLiteral("cboTimeBase");
-const QString kDensity = QStringLiteral("cboDensityYesNo");
-const QString kRelayList[] = {QStringLiteral("cboRelay1Ass"), QStringLiteral("cboRelay2Ass")};
+const Control kRelayList[] = {ui::device_properties::relay1Action, ui::device_properties::relay2Action};
 const QString kNotAFactor = QStringLiteral("The conversion factor must be a number, such as 2.5. Try again!");
 
 // "Enabled" shows a field of 1, "Disabled" anything else.
@@ -95,41 +90,41 @@ void DeviceSettingsTabs::show(int p)
     const DeviceState& s = std::as_const(registry_).state(p);
     const DeviceEntry& e = std::as_const(registry_).entry(p);
 
-    showOption(QStringLiteral("optEnable"), enabledIndex(s.totalizerEnabled), 2);
-    showOption(QStringLiteral("optAEnable"), enabledIndex(s.flowAlarmEnabled), 2);
-    showOption(QStringLiteral("optTAEnable"), enabledIndex(s.tempAlarmEnabled), 2);
-    showOption(QStringLiteral("optPAEnable"), enabledIndex(s.pressAlarmEnabled), 2);
-    for (const QString& box : valueBoxNames())
+    showOption(ui::device_properties::totalizerOptions, enabledIndex(s.totalizerEnabled));
+    showOption(ui::device_properties::flowAlarmOptions, enabledIndex(s.flowAlarmEnabled));
+    showOption(ui::device_properties::tempAlarmOptions, enabledIndex(s.tempAlarmEnabled));
+    showOption(ui::device_properties::pressAlarmOptions, enabledIndex(s.pressAlarmEnabled));
+    for (const Control& box : valueBoxNames())
         dialog_.setText(box, storedText(*findValueBox(box), s));
-    dialog_.setText(QStringLiteral("lblStopTotalEU"), dialogVolumeUnit(s.engUnit));
-    dialog_.setText(QStringLiteral("lblTotal"), text(s.totalizer));
+    dialog_.setText(ui::device_properties::totalizerStopUnit, dialogVolumeUnit(s.engUnit));
+    dialog_.setText(ui::device_properties::totalizerReading, text(s.totalizer));
     const bool option = s.tempPressInstalled == 1;
-    dialog_.setEnabled(QStringLiteral("fraTAlarm"), option);
-    dialog_.setEnabled(QStringLiteral("fraPAlarm"), option);
+    dialog_.setEnabled(ui::device_properties::tempAlarmFrame, option);
+    dialog_.setEnabled(ui::device_properties::pressAlarmFrame, option);
 
     dialog_.setCurrentIndex(kRelayList[0], listIndex(s.relay1Assignment, kRelayCodes));
     dialog_.setCurrentIndex(kRelayList[1], listIndex(s.relay2Assignment, kRelayCodes));
 
-    showOption(kKFactorSource, s.kFactorMode, 3);
-    dialog_.setText(kInternalKFactor, QString::number(s.kFactorIndex));
-    dialog_.setText(kUserKFactor, text(s.userKFactor));
-    dialog_.setText(kUserUnitFactor, text(e.userUnitFactor));
+    showOption(ui::device_properties::kFactorSourceOptions, s.kFactorMode);
+    dialog_.setText(ui::device_properties::internalKFactor, QString::number(s.kFactorIndex));
+    dialog_.setText(ui::device_properties::userKFactor, text(s.userKFactor));
+    dialog_.setText(ui::device_properties::userUnitFactor, text(e.userUnitFactor));
     // Any time base other than seconds and minutes is sent as hours.
-    dialog_.setCurrentIndex(kTimeBase, e.userUnitTimeBase == 0 || e.userUnitTimeBase == 1 ? e.userUnitTimeBase : 2);
-    dialog_.setCurrentIndex(kDensity, e.userUnitDensity != 0 ? 1 : 0);
+    dialog_.setCurrentIndex(ui::device_properties::userUnitTimeBase, e.userUnitTimeBase == 0 || e.userUnitTimeBase == 1 ? e.userUnitTimeBase : 2);
+    dialog_.setCurrentIndex(ui::device_properties::userUnitDensity, e.userUnitDensity != 0 ? 1 : 0);
 
-    showOption(kFlowCondition, s.flowCondition == 1 ? 1 : 0, 2);
-    dialog_.setEnabled(kFlowCondition + QStringLiteral("_1"), option);
+    showOption(ui::device_properties::flowConditionOptions, s.flowCondition == 1 ? 1 : 0);
+    dialog_.setEnabled(ui::device_properties::flowConditionOptions[1], option);
 }
 
-void DeviceSettingsTabs::showOption(const QString& group, int index, int count)
+void DeviceSettingsTabs::showOption(const ControlGroup& group, int index)
 {
     // The choice that goes off first, so that an exclusive pair never shows two.
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < group.count(); ++i)
         if (i != index)
-            dialog_.setChecked(QStringLiteral("%1_%2").arg(group).arg(i), false);
-    if (index >= 0 && index < count)
-        dialog_.setChecked(QStringLiteral("%1_%2").arg(group).arg(index), true);
+            dialog_.setChecked(group[i], false);
+    if (index >= 0 && index < group.count())
+        dialog_.setChecked(group[index], true);
 }
 
 bool DeviceSettingsTabs::sendsTo(int p) const
@@ -144,25 +139,24 @@ std::optional<QString> DeviceSettingsTabs::ask(const QString& command, int p)
     return runner_.confirmed(command, p, LinkWait::WhenAwaiting);
 }
 
-bool DeviceSettingsTabs::optionChosen(const QString& group, int index)
+bool DeviceSettingsTabs::optionChosen(const ControlGroup& group, int index)
 {
     // The view shows the user's choice; a choice not taken is shown back below.
-    const int count = group == kKFactorSource ? 3 : 2;
-    if (group == kKFactorSource || group == kFlowCondition
+    if (group == ui::device_properties::kFactorSourceOptions || group == ui::device_properties::flowConditionOptions
         || std::any_of(std::begin(kSwitches), std::end(kSwitches),
-                       [&](const auto& s) { return group == QLatin1String(s.group); }))
-        showOption(group, index, count);
+                       [&](const auto& s) { return group == s.group; }))
+        showOption(group, index);
     for (const auto& s : kSwitches) {
-        if (group == QLatin1String(s.group)) {
+        if (group == s.group) {
             runSwitch(group, s.enable, s.disable, index);
             return true;
         }
     }
-    if (group == kKFactorSource) {
+    if (group == ui::device_properties::kFactorSourceOptions) {
         sendKFactorSource(index);
         return true;
     }
-    if (group != kFlowCondition)
+    if (group != ui::device_properties::flowConditionOptions)
         return false;
 
     const int p = device_;
@@ -178,7 +172,7 @@ bool DeviceSettingsTabs::optionChosen(const QString& group, int index)
     s.flowCondition = chosen;
     if (registry_.entry(p).commEnabled != 1) {
         s.flowCondition = old;
-        showOption(kFlowCondition, old == 1 ? 1 : 0, 2);
+        showOption(ui::device_properties::flowConditionOptions, old == 1 ? 1 : 0);
         return true;
     }
     const QPointer<DeviceSettingsTabs> alive(this);
@@ -188,11 +182,11 @@ bool DeviceSettingsTabs::optionChosen(const QString& group, int index)
         return true;
     s.flowCondition = old;
     if (p == device_)
-        showOption(kFlowCondition, old == 1 ? 1 : 0, 2);
+        showOption(ui::device_properties::flowConditionOptions, old == 1 ? 1 : 0);
     return true;
 }
 
-void DeviceSettingsTabs::runSwitch(const QString& group, const ModeSwitch& enable, const ModeSwitch& disable,
+void DeviceSettingsTabs::runSwitch(const ControlGroup& group, const ModeSwitch& enable, const ModeSwitch& disable,
                                    int index)
 {
     const int p = device_;
@@ -208,7 +202,7 @@ void DeviceSettingsTabs::runSwitch(const QString& group, const ModeSwitch& enabl
     field = chosen.value;
     if (registry_.entry(p).commEnabled != 1) {
         field = old;
-        showOption(group, enabledIndex(old), 2);
+        showOption(group, enabledIndex(old));
         return;
     }
     const QPointer<DeviceSettingsTabs> alive(this);
@@ -219,7 +213,7 @@ void DeviceSettingsTabs::runSwitch(const QString& group, const ModeSwitch& enabl
         return;
     field = old;
     if (p == device_)
-        showOption(group, enabledIndex(old), 2);
+        showOption(group, enabledIndex(old));
 }
 
 void DeviceSettingsTabs::sendKFactorSource(int mode)
@@ -236,7 +230,7 @@ void DeviceSettingsTabs::sendKFactorSource(int mode)
     s.kFactorMode = qint16(mode);
     if (registry_.entry(p).commEnabled != 1) {
         s.kFactorMode = old;
-        showOption(kKFactorSource, old, 3);
+        showOption(ui::device_properties::kFactorSourceOptions, old);
         return;
     }
     static const char* const kAcks[] = {"KD", "KI", "KU"};
@@ -251,17 +245,17 @@ void DeviceSettingsTabs::sendKFactorSource(int mode)
         return;
     s.kFactorMode = old;
     if (p == device_)
-        showOption(kKFactorSource, old, 3);
+        showOption(ui::device_properties::kFactorSourceOptions, old);
 }
 
-bool DeviceSettingsTabs::listChosen(const QString& list, int index)
+bool DeviceSettingsTabs::listChosen(const Control& list, int index)
 {
     if (list == kRelayList[0] || list == kRelayList[1]) {
         dialog_.setCurrentIndex(list, index);
         chooseRelay(list == kRelayList[0] ? 1 : 2, index);
         return true;
     }
-    if (list == kTimeBase || list == kDensity) {
+    if (list == ui::device_properties::userUnitTimeBase || list == ui::device_properties::userUnitDensity) {
         // Only Apply sends them.
         dialog_.setCurrentIndex(list, index);
         return true;
@@ -276,7 +270,7 @@ void DeviceSettingsTabs::chooseRelay(int relay, int code)
         show(p);
         return;
     }
-    const QString& list = kRelayList[relay - 1];
+    const Control& list = kRelayList[relay - 1];
     qint16 DeviceState::*field = relay == 1 ? &DeviceState::relay1Assignment : &DeviceState::relay2Assignment;
     DeviceState& s = registry_.state(p);
     const qint16 old = s.*field;
@@ -290,7 +284,7 @@ void DeviceSettingsTabs::chooseRelay(int relay, int code)
         return;
     if (confirmed) {
         if (p == registry_.currentDevice)
-            main_.setText(relay == 1 ? QStringLiteral("lblRelay1") : QStringLiteral("lblRelay2"),
+            main_.setText(relay == 1 ? ui::info_panel::relay1 : ui::info_panel::relay2,
                           QStringLiteral("Relay #%1 Status  :   ").arg(relay) + relayActionText(code));
         return;
     }
@@ -302,14 +296,14 @@ void DeviceSettingsTabs::chooseRelay(int relay, int code)
         dialog_.setCurrentIndex(list, listIndex(old, kRelayCodes));
 }
 
-bool DeviceSettingsTabs::textEdited(const QString& box, const QString& text)
+bool DeviceSettingsTabs::textEdited(const Control& box, const QString& text)
 {
-    if (box != kInternalKFactor && box != kUserKFactor && box != kUserUnitFactor && !findValueBox(box))
+    if (box != ui::device_properties::internalKFactor && box != ui::device_properties::userKFactor && box != ui::device_properties::userUnitFactor && !findValueBox(box))
         return false;
     dialog_.setText(box, text);
-    if (box == kInternalKFactor)
+    if (box == ui::device_properties::internalKFactor)
         internalIndexEdited(text);
-    else if (box == kUserKFactor)
+    else if (box == ui::device_properties::userKFactor)
         userKFactorEdited(text);
     return true;
 }
@@ -355,7 +349,7 @@ void DeviceSettingsTabs::userKFactorEdited(const QString& typed)
         s.userKFactor = old;
 }
 
-bool DeviceSettingsTabs::valueBoxKey(const QString& box, int keyCode)
+bool DeviceSettingsTabs::valueBoxKey(const Control& box, int keyCode)
 {
     if (!findValueBox(box))
         return true;
@@ -369,7 +363,7 @@ bool DeviceSettingsTabs::valueBoxKey(const QString& box, int keyCode)
     return false;
 }
 
-void DeviceSettingsTabs::sendValueBox(const QString& name)
+void DeviceSettingsTabs::sendValueBox(const Control& name)
 {
     // One exchange of the dialog at a time: a second Enter while the first waits sends nothing.
     const int p = device_;
@@ -391,7 +385,7 @@ void DeviceSettingsTabs::sendValueBox(const QString& name)
         return;
     box->store(registry_.state(p), entry.value);
     if (p == registry_.currentDevice)
-        main_.setText(QLatin1String(box->label), QLatin1String(box->caption) + box->shown(registry_.state(p)));
+        main_.setText(box->label, QLatin1String(box->caption) + box->shown(registry_.state(p)));
 }
 
 void DeviceSettingsTabs::setTotalizerToZero()
@@ -402,7 +396,7 @@ void DeviceSettingsTabs::setTotalizerToZero()
     const QPointer<DeviceSettingsTabs> alive(this);
     Exchange exchange(this);
     if (resetTotalizer(runner_, p) && alive && p == device_)
-        dialog_.setText(QStringLiteral("lblTotal"), text(registry_.state(p).totalizer));
+        dialog_.setText(ui::device_properties::totalizerReading, text(registry_.state(p).totalizer));
 }
 
 void DeviceSettingsTabs::applyUserUnit()
@@ -411,14 +405,14 @@ void DeviceSettingsTabs::applyUserUnit()
     if (!sendsTo(p))
         return;
     // The factor goes into the command as typed: anything but a number could add fields to it.
-    const QString factor = dialog_.text(kUserUnitFactor);
+    const QString factor = dialog_.text(ui::device_properties::userUnitFactor);
     if (!isPlainNumber(factor)) {
         runner_.tell(kNotAFactor);
         return;
     }
     const QString command = QStringLiteral("U,UD,") + factor + QLatin1Char(',')
-                            + UnitCommands::timeBaseLetter(dialog_.currentIndex(kTimeBase)) + QLatin1Char(',')
-                            + UnitCommands::densityLetter(dialog_.currentIndex(kDensity));
+                            + UnitCommands::timeBaseLetter(dialog_.currentIndex(ui::device_properties::userUnitTimeBase)) + QLatin1Char(',')
+                            + UnitCommands::densityLetter(dialog_.currentIndex(ui::device_properties::userUnitDensity));
     const QPointer<DeviceSettingsTabs> alive(this);
     Exchange exchange(this);
     const std::optional<QString> reply = ask(command, p);

@@ -36,15 +36,15 @@ public:
     // Option pairs and the K factor source (group optEnable, optAEnable, optTAEnable, optPAEnable,
     // optAInt, optKfactor): the new choice is sent; refused, unconfirmed or for a device disabled
     // for communication, the choice goes back to the stored one.
-    bool optionChosen(const QString& group, int index);
+    bool optionChosen(const ControlGroup& group, int index);
     // cboRelay1Ass, cboRelay2Ass, and the lists only Apply reads (cboTimeBase, cboDensityYesNo).
-    bool listChosen(const QString& list, int index);
+    bool listChosen(const Control& list, int index);
     // A text box changed by the user: typing, deleting or pasting. The K factor value boxes send
     // each new value while their source is the one chosen.
-    bool textEdited(const QString& box, const QString& text);
+    bool textEdited(const Control& box, const QString& text);
     // A key typed into a value box: true when it goes into the box. Other keys are refused with a
     // message; Enter sends the box's value when the range allows it.
-    bool valueBoxKey(const QString& box, int keyCode);
+    bool valueBoxKey(const Control& box, int keyCode);
 
     void setTotalizerToZero(); // cmdTSetZero
     void applyUserUnit();      // cmdUpdate
@@ -56,11 +56,11 @@ private:
     class Exchange;
 
     // An option pair: `enable` for index 0, `disable` for index 1.
-    void runSwitch(const QString& group, const ModeSwitch& enable, const ModeSwitch& disable, int index);
+    void runSwitch(const ControlGroup& group, const ModeSwitch& enable, const ModeSwitch& disable, int index);
     void sendKFactorSource(int mode);
-    void showOption(const QString& group, int index, int count);
+    void showOption(const ControlGroup& group, int index);
     void chooseRelay(int relay, int code);
-    void sendValueBox(const QString& box);
+    void sendValueBox(const Control& box);
     void internalIndexEdited(const QString& text);
     void userKFactorEdited(const QString& text);
     bool sendsTo(int p) const;

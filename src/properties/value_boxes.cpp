@@ -2,6 +2,8 @@
 
 #include "common/number_text.h"
 #include "properties/properties_lists.h"
+#include "controls/device_properties.h"
+#include "controls/info_panel.h"
 
 #include <iterator>
 
@@ -13,44 +15,44 @@ constexpr char kHighRefusal[] = "The value of the High Alarm must be \rmore than
 constexpr char kLowRefusal[] = "The value of the Low Alarm must be \rless than High Alarm settings. Try again!";
 
 const ValueBox kBoxes[] = {
-    {"txtAHigh", "A,H,", "AH", false, [](const DeviceState& s) { return s.flowAlarmHigh; },
+    {ui::device_properties::flowAlarmHigh, "A,H,", "AH", false, [](const DeviceState& s) { return s.flowAlarmHigh; },
      [](DeviceState& s, double v) { s.flowAlarmHigh = v; },
-     [](const DeviceState& s, double v) { return s.flowAlarmLow <= v && v <= 100; }, kHighRefusal, "lblAlarmHigh",
+     [](const DeviceState& s, double v) { return s.flowAlarmLow <= v && v <= 100; }, kHighRefusal, ui::info_panel::flowAlarmHigh,
      "    High (%F.S.)    :   ", [](const DeviceState& s) { return text(s.flowAlarmHigh); }},
-    {"txtALow", "A,L,", "AL", false, [](const DeviceState& s) { return s.flowAlarmLow; },
+    {ui::device_properties::flowAlarmLow, "A,L,", "AL", false, [](const DeviceState& s) { return s.flowAlarmLow; },
      [](DeviceState& s, double v) { s.flowAlarmLow = v; },
-     [](const DeviceState& s, double v) { return 0 <= v && v <= s.flowAlarmHigh; }, kLowRefusal, "lblAlarmLow",
+     [](const DeviceState& s, double v) { return 0 <= v && v <= s.flowAlarmHigh; }, kLowRefusal, ui::info_panel::flowAlarmLow,
      "    Low (% F.S.)    :   ", [](const DeviceState& s) { return text(s.flowAlarmLow); }},
-    {"txtAURate", "A,A,", "AA", true, [](const DeviceState& s) { return double(s.flowAlarmDelay); },
+    {ui::device_properties::flowAlarmDelay, "A,A,", "AA", true, [](const DeviceState& s) { return double(s.flowAlarmDelay); },
      [](DeviceState& s, double v) { s.flowAlarmDelay = roundHalfEven16(v); },
      [](const DeviceState&, double v) { return 0 <= v && v <= 3600; },
-     "The value of the Delay must be \rwithin the range [0-3600] sec. Try again!", "lblAlarmUpdate",
+     "The value of the Delay must be \rwithin the range [0-3600] sec. Try again!", ui::info_panel::flowAlarmDelay,
      "    Action Delay   :   ",
      [](const DeviceState& s) { return QString::number(s.flowAlarmDelay) + QStringLiteral(" Sec."); }},
-    {"txtTAHigh", "TA,H,", "TAH", false, [](const DeviceState& s) { return s.tempAlarmHigh; },
+    {ui::device_properties::tempAlarmHigh, "TA,H,", "TAH", false, [](const DeviceState& s) { return s.tempAlarmHigh; },
      [](DeviceState& s, double v) { s.tempAlarmHigh = v; },
-     [](const DeviceState& s, double v) { return s.tempAlarmLow <= v && v <= 100; }, kHighRefusal, "Label7",
+     [](const DeviceState& s, double v) { return s.tempAlarmLow <= v && v <= 100; }, kHighRefusal, ui::info_panel::tempAlarmHigh,
      "    High (deg.C)   :   ", [](const DeviceState& s) { return text(s.tempAlarmHigh); }},
-    {"txtTALow", "TA,L,", "TAL", false, [](const DeviceState& s) { return s.tempAlarmLow; },
+    {ui::device_properties::tempAlarmLow, "TA,L,", "TAL", false, [](const DeviceState& s) { return s.tempAlarmLow; },
      [](DeviceState& s, double v) { s.tempAlarmLow = v; },
-     [](const DeviceState& s, double v) { return 0 <= v && v <= s.tempAlarmHigh; }, kLowRefusal, "Label9",
+     [](const DeviceState& s, double v) { return 0 <= v && v <= s.tempAlarmHigh; }, kLowRefusal, ui::info_panel::tempAlarmLow,
      "    Low  (deg.C)   :   ", [](const DeviceState& s) { return text(s.tempAlarmLow); }},
-    {"txtPAHigh", "PA,H,", "PAH", false, [](const DeviceState& s) { return s.pressAlarmHigh; },
+    {ui::device_properties::pressAlarmHigh, "PA,H,", "PAH", false, [](const DeviceState& s) { return s.pressAlarmHigh; },
      [](DeviceState& s, double v) { s.pressAlarmHigh = v; },
-     [](const DeviceState& s, double v) { return s.pressAlarmLow <= v && v <= 100; }, kHighRefusal, "Label8",
+     [](const DeviceState& s, double v) { return s.pressAlarmLow <= v && v <= 100; }, kHighRefusal, ui::info_panel::pressAlarmHigh,
      "    High (PSI)      :   ", [](const DeviceState& s) { return text(s.pressAlarmHigh); }},
-    {"txtPALow", "PA,L,", "PAL", false, [](const DeviceState& s) { return s.pressAlarmLow; },
+    {ui::device_properties::pressAlarmLow, "PA,L,", "PAL", false, [](const DeviceState& s) { return s.pressAlarmLow; },
      [](DeviceState& s, double v) { s.pressAlarmLow = v; },
-     [](const DeviceState& s, double v) { return 0 <= v && v <= s.pressAlarmHigh; }, kLowRefusal, "Label10",
+     [](const DeviceState& s, double v) { return 0 <= v && v <= s.pressAlarmHigh; }, kLowRefusal, ui::info_panel::pressAlarmLow,
      "    Low  (PSI)      :   ", [](const DeviceState& s) { return text(s.pressAlarmLow); }},
-    {"txtTStart", "T,F,", "TF", false, [](const DeviceState& s) { return s.totalizerStartFlow; },
+    {ui::device_properties::totalizerStartFlow, "T,F,", "TF", false, [](const DeviceState& s) { return s.totalizerStartFlow; },
      [](DeviceState& s, double v) { s.totalizerStartFlow = v; },
      [](const DeviceState&, double v) { return 0 <= v && v <= 100; },
-     "The value of the Start Totalizer flow \rmust be in the range [0-100.0%FS]. Try again!", "lblTotStart",
+     "The value of the Start Totalizer flow \rmust be in the range [0-100.0%FS]. Try again!", ui::info_panel::totalizerStart,
      "    Start Flow (%)  :   ", [](const DeviceState& s) { return text(s.totalizerStartFlow); }},
-    {"txtTStop", "T,L,", "TL", false, [](const DeviceState& s) { return s.totalizerStopVolume; },
+    {ui::device_properties::totalizerStopTotal, "T,L,", "TL", false, [](const DeviceState& s) { return s.totalizerStopVolume; },
      [](DeviceState& s, double v) { s.totalizerStopVolume = v; }, [](const DeviceState&, double v) { return v >= 0; },
-     "The Stop Volume should \rnot be negative. Try again!", "lblTotStop", "    Stop Volume    :   ",
+     "The Stop Volume should \rnot be negative. Try again!", ui::info_panel::totalizerStop, "    Stop Volume    :   ",
      [](const DeviceState& s) { return text(s.totalizerStopVolume) + dialogVolumeUnit(s.engUnit); }},
 };
 
@@ -58,19 +60,19 @@ bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 } // namespace
 
-const ValueBox* findValueBox(const QString& name)
+const ValueBox* findValueBox(const Control& name)
 {
     for (const ValueBox& box : kBoxes)
-        if (name == QLatin1String(box.name))
+        if (name == box.name)
             return &box;
     return nullptr;
 }
 
-QStringList valueBoxNames()
+ControlList valueBoxNames()
 {
-    QStringList names;
+    ControlList names;
     for (const ValueBox& box : kBoxes)
-        names << QLatin1String(box.name);
+        names << box.name;
     return names;
 }
 

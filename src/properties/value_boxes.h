@@ -3,6 +3,7 @@
 // take, the range each allows, the command and acknowledgement of each, and the information panel
 // line a confirmed value rewrites. Pure rules; the exchange is DeviceSettingsTabs'.
 
+#include "common/control.h"
 #include "registry/device_table.h"
 
 #include <QString>
@@ -11,7 +12,7 @@
 namespace nxf {
 
 struct ValueBox {
-    const char* name;            // control
+    Control name;                // its text box
     const char* command;         // unframed, before the value
     const char* ack;             // the reply starts with it
     bool whole;                  // a whole number sent as "####" (else "##0.0")
@@ -20,15 +21,15 @@ struct ValueBox {
     // The allowed range for the device's other settings; v outside it is refused.
     bool (*allows)(const DeviceState&, double v);
     const char* refusal;         // message for a value outside the range
-    const char* label;           // information panel line
+    Control label;               // information panel line
     const char* caption;         // its text before the value
     // The panel's value text for the current device's state (with its unit where it has one).
     QString (*shown)(const DeviceState&);
 };
 
 // The box of that control name, or null.
-const ValueBox* findValueBox(const QString& name);
-QStringList valueBoxNames();
+const ValueBox* findValueBox(const Control& name);
+ControlList valueBoxNames();
 
 // Keys a value box takes: the digits, the period and Backspace (8). Enter (13) sends.
 inline constexpr int kEnterKey = 13;

@@ -3,6 +3,8 @@
 #include "common/number_text.h"
 #include "common/view_state.h"
 #include "registry/unit_codes.h"
+#include "controls/info_panel.h"
+#include "controls/main_menu.h"
 
 namespace nxf {
 
@@ -17,7 +19,7 @@ QString enabledWord(qint16 flag)
 // the text of the relay read-back.
 constexpr int kReportedRelayCodes = 5;
 
-void showRelay(ViewState& view, const QString& label, const QString& prefix, qint16 code)
+void showRelay(ViewState& view, const Control& label, const QString& prefix, qint16 code)
 {
     if (code >= 0 && code < kReportedRelayCodes)
         view.setText(label, prefix + relayText(code));
@@ -40,33 +42,33 @@ void ShowDeviceInfo(DeviceRegistry& registry, ViewState& view)
     const DeviceEntry& e = registry.currentEntry();
     const DeviceState& s = registry.currentState();
 
-    view.setText(QStringLiteral("lblDescrp"), QStringLiteral("Description            :   ") + e.name);
-    view.setText(QStringLiteral("lblAddr"), QStringLiteral("Address (Hex)      :   ") + e.address);
+    view.setText(ui::info_panel::description, QStringLiteral("Description            :   ") + e.name);
+    view.setText(ui::info_panel::address, QStringLiteral("Address (Hex)      :   ") + e.address);
 
     registry.unitLabel = engUnitText(s.engUnit);
-    view.setText(QStringLiteral("lblEngUnit"), QStringLiteral("Engineering Unit  :   ") + registry.unitLabel
+    view.setText(ui::info_panel::engineeringUnit, QStringLiteral("Engineering Unit  :   ") + registry.unitLabel
                                                    + (s.flowCondition == 1 ? QStringLiteral(" ACTUAL") : QStringLiteral(" STD")));
-    view.setText(QStringLiteral("lblFullScale"), QStringLiteral("Full Scale Range :   ") + text(s.fullScale) + QStringLiteral("  SLPM"));
+    view.setText(ui::info_panel::fullScale, QStringLiteral("Full Scale Range :   ") + text(s.fullScale) + QStringLiteral("  SLPM"));
 
-    view.setText(QStringLiteral("lblTotalizerMode"), QStringLiteral("Totalizer Mode     :   ") + enabledWord(s.totalizerEnabled));
-    view.setText(QStringLiteral("lblTotStart"), QStringLiteral("    Start Flow (%)    :   ") + text(s.totalizerStartFlow));
+    view.setText(ui::info_panel::totalizerMode, QStringLiteral("Totalizer Mode     :   ") + enabledWord(s.totalizerEnabled));
+    view.setText(ui::info_panel::totalizerStart, QStringLiteral("    Start Flow (%)    :   ") + text(s.totalizerStartFlow));
     registry.volumeUnitLabel = volumeUnitText(s.engUnit);
-    view.setText(QStringLiteral("lblTotStop"), QStringLiteral("    Stop Volume     :   ") + text(s.totalizerStopVolume)
+    view.setText(ui::info_panel::totalizerStop, QStringLiteral("    Stop Volume     :   ") + text(s.totalizerStopVolume)
                                                    + registry.volumeUnitLabel);
 
-    view.setText(QStringLiteral("lblAlarmMode"), QStringLiteral("Flow Alarm Mode :   ") + enabledWord(s.flowAlarmEnabled));
-    view.setText(QStringLiteral("lblAlarmHigh"), QStringLiteral("   High (%F.S.)      :   ") + text(s.flowAlarmHigh));
-    view.setText(QStringLiteral("lblAlarmLow"), QStringLiteral("    Low (% F.S.)      :   ") + text(s.flowAlarmLow));
-    view.setText(QStringLiteral("lblAlarmUpdate"), QStringLiteral("    Action Delay      :   ")
+    view.setText(ui::info_panel::flowAlarmMode, QStringLiteral("Flow Alarm Mode :   ") + enabledWord(s.flowAlarmEnabled));
+    view.setText(ui::info_panel::flowAlarmHigh, QStringLiteral("   High (%F.S.)      :   ") + text(s.flowAlarmHigh));
+    view.setText(ui::info_panel::flowAlarmLow, QStringLiteral("    Low (% F.S.)      :   ") + text(s.flowAlarmLow));
+    view.setText(ui::info_panel::flowAlarmDelay, QStringLiteral("    Action Delay      :   ")
                                                        + QString::number(s.flowAlarmDelay) + QStringLiteral(" Sec."));
 
-    showRelay(view, QStringLiteral("lblRelay1"), QStringLiteral("Relay #1 Status   :   "), s.relay1Assignment);
-    showRelay(view, QStringLiteral("lblRelay2"), QStringLiteral("Relay #2 Status   :   "), s.relay2Assignment);
+    showRelay(view, ui::info_panel::relay1, QStringLiteral("Relay #1 Status   :   "), s.relay1Assignment);
+    showRelay(view, ui::info_panel::relay2, QStringLiteral("Relay #2 Status   :   "), s.relay2Assignment);
 
     if (const QString k = kFactorText(s); !k.isEmpty())
-        view.setText(QStringLiteral("lblKfactor"), QStringLiteral("K Factor (N2)         :   ") + k);
+        view.setText(ui::info_panel::kFactor, QStringLiteral("K Factor (N2)         :   ") + k);
 
-    view.setText(QStringLiteral("lblCommStatus"), QStringLiteral("Communication    :   ")
+    view.setText(ui::info_panel::commStatus, QStringLiteral("Communication    :   ")
                                                       + (e.commEnabled == 1 ? QStringLiteral(" Enabled") : QStringLiteral(" Disabled")));
 }
 
@@ -84,8 +86,8 @@ void DeviceInfo::ToggleDeviceInfo()
 
 void DeviceInfo::applyShown()
 {
-    view_.setChecked(QStringLiteral("mnuDeviceInfo"), deviceInfoShown);
-    view_.setVisible(QStringLiteral("FrmInfo"), deviceInfoShown);
+    view_.setChecked(ui::main_menu::deviceInfo, deviceInfoShown);
+    view_.setVisible(ui::info_panel::window, deviceInfoShown);
 }
 
 } // namespace nxf

@@ -1,6 +1,7 @@
 #include "registry/device_info_panel.h"
 
 #include "widgets/plain_label.h"
+#include "controls/info_panel.h"
 
 #include <QFontDatabase>
 #include <QFrame>
@@ -17,9 +18,9 @@ namespace {
 void addLabels(QWidget* owner, QVBoxLayout* layout, const auto& names)
 {
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    for (const char* name : names) {
+    for (const Control& name : names) {
         auto* label = plainLabel(owner);
-        label->setObjectName(QString::fromLatin1(name));
+        label->setObjectName(name);
         label->setFont(fixed);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(label);
@@ -31,13 +32,13 @@ void addLabels(QWidget* owner, QVBoxLayout* layout, const auto& names)
 QGroupBox* buildDeviceInfoPanel(QWidget* parent)
 {
     auto* panel = new QGroupBox(QStringLiteral("Info"), parent);
-    panel->setObjectName(QStringLiteral("FrmInfo"));
+    panel->setObjectName(ui::info_panel::window);
     auto* layout = new QVBoxLayout(panel);
     layout->setSpacing(2);
     addLabels(panel, layout, kDeviceInfoLabels);
 
     auto* tempPressure = new QFrame(panel);
-    tempPressure->setObjectName(QStringLiteral("fraTempPressure"));
+    tempPressure->setObjectName(ui::info_panel::tempPressFrame);
     auto* tpLayout = new QVBoxLayout(tempPressure);
     tpLayout->setContentsMargins(0, 0, 0, 0);
     tpLayout->setSpacing(2);

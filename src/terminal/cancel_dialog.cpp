@@ -2,6 +2,7 @@
 
 #include "widgets/plain_label.h"
 #include "terminal/cancel_flag.h"
+#include "controls/cancel_send.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,12 +20,12 @@ CancelDialog::CancelDialog(CancelFlag& flag, QWidget* parent)
       label_(plainLabel(this)),
       button_(new QPushButton(QStringLiteral("Cancel"), this))
 {
-    setObjectName(QStringLiteral("frmCancelSend"));
+    setObjectName(ui::cancel_send::window);
     setWindowTitle(QStringLiteral("Monitor"));
     setModal(false);
-    label_->setObjectName(QStringLiteral("Label1"));
+    label_->setObjectName(ui::cancel_send::message);
     label_->setAlignment(Qt::AlignCenter);
-    button_->setObjectName(QStringLiteral("Command1"));
+    button_->setObjectName(ui::cancel_send::cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label_);
     layout->addWidget(button_, 0, Qt::AlignHCenter);

@@ -3,6 +3,9 @@
 #include "common/program_dir.h"
 #include "common/view_state.h"
 #include "common/wire_text.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
+#include "controls/toolbar.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +13,6 @@
 namespace nxf {
 
 namespace {
-const QString kWindow = QStringLiteral("frmTerminal");
 } // namespace
 
 CommunicationsLog::CommunicationsLog(Prompts& prompts, ViewState& view, QObject* parent)
@@ -26,10 +28,10 @@ QString CommunicationsLog::proposedName()
 
 void CommunicationsLog::showMenus(bool open)
 {
-    view_.setEnabled(QStringLiteral("mnuOpenLog"), !open);
-    view_.setEnabled(QStringLiteral("OpenLogFile"), !open);
-    view_.setEnabled(QStringLiteral("mnuCloseLog"), open);
-    view_.setEnabled(QStringLiteral("CloseLogFile"), open);
+    view_.setEnabled(ui::main_menu::openCommLog, !open);
+    view_.setEnabled(ui::toolbar::openCommLog, !open);
+    view_.setEnabled(ui::main_menu::closeCommLog, open);
+    view_.setEnabled(ui::toolbar::closeCommLog, open);
 }
 
 void CommunicationsLog::showClosedMenus() { showMenus(false); }
@@ -47,7 +49,7 @@ bool CommunicationsLog::openFile(const QString& path)
 {
     if (!file_->open(path))
         return false;
-    view_.setText(kWindow, kCaption + QStringLiteral(" - ") + QFileInfo(path).fileName());
+    view_.setText(ui::main_window::window, kCaption + QStringLiteral(" - ") + QFileInfo(path).fileName());
     showMenus(true);
     return true;
 }
@@ -56,7 +58,7 @@ void CommunicationsLog::closeLog()
 {
     file_->close();
     showMenus(false);
-    view_.setText(kWindow, kCaption);
+    view_.setText(ui::main_window::window, kCaption);
 }
 
 void CommunicationsLog::append(const QString& text)

@@ -3,17 +3,13 @@
 #include "common/view_state.h"
 #include "port/port_controller.h"
 #include "transport/command_link.h"
+#include "controls/info_panel.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
 
 namespace nxf {
 
 namespace {
-const QString kTerminal = QStringLiteral("txtTerm");
-const QString kMonitorPanel = QStringLiteral("fraSendR");
-const QString kCurrentDevice = QStringLiteral("fraCD");
-const QString kDeviceInfo = QStringLiteral("FrmInfo");
-const QString kDeviceInfoMenu = QStringLiteral("mnuDeviceInfo");
-const QString kStart = QStringLiteral("mnuStart");
-const QString kStop = QStringLiteral("mnuStop");
 } // namespace
 
 TerminalController::TerminalController(SerialPort& port, CommandLink& link, PortController& portController,
@@ -36,9 +32,9 @@ void TerminalController::setDeviceInfoSetting(std::function<bool()> deviceInfoOn
 
 void TerminalController::showStartState()
 {
-    view_.setVisible(kTerminal, false);
-    view_.setEnabled(kStart, true);
-    view_.setEnabled(kStop, false);
+    view_.setVisible(ui::main_window::terminalBox, false);
+    view_.setEnabled(ui::main_menu::terminalStart, true);
+    view_.setEnabled(ui::main_menu::terminalStop, false);
     log_.showClosedMenus();
 }
 
@@ -53,38 +49,38 @@ void TerminalController::startTerminal()
 {
     if (!portController_.EnsureOpen())
         return;
-    view_.setVisible(kDeviceInfo, false);
-    view_.setChecked(kDeviceInfoMenu, false);
-    view_.setEnabled(kStart, false);
-    view_.setEnabled(kStop, true);
-    view_.setVisible(kTerminal, true);
+    view_.setVisible(ui::info_panel::window, false);
+    view_.setChecked(ui::main_menu::deviceInfo, false);
+    view_.setEnabled(ui::main_menu::terminalStart, false);
+    view_.setEnabled(ui::main_menu::terminalStop, true);
+    view_.setVisible(ui::main_window::terminalBox, true);
     emit focusRequested();
     if (commandMonitor_)
-        view_.setVisible(kMonitorPanel, false);
-    view_.setVisible(kCurrentDevice, false);
+        view_.setVisible(ui::main_window::commandMonitorFrame, false);
+    view_.setVisible(ui::main_window::currentDeviceFrame, false);
 }
 
 void TerminalController::stopTerminal()
 {
     if (!portController_.CloseWithDrain())
         return; // Abort: the port stays open and the terminal shown
-    view_.setEnabled(kStart, true);
-    view_.setEnabled(kStop, false);
-    view_.setVisible(kTerminal, false);
+    view_.setEnabled(ui::main_menu::terminalStart, true);
+    view_.setEnabled(ui::main_menu::terminalStop, false);
+    view_.setVisible(ui::main_window::terminalBox, false);
     if (deviceInfoOn_ && deviceInfoOn_()) {
-        view_.setChecked(kDeviceInfoMenu, true);
-        view_.setVisible(kDeviceInfo, true);
+        view_.setChecked(ui::main_menu::deviceInfo, true);
+        view_.setVisible(ui::info_panel::window, true);
     }
     if (commandMonitor_)
-        view_.setVisible(kMonitorPanel, true);
-    view_.setVisible(kCurrentDevice, true);
+        view_.setVisible(ui::main_window::commandMonitorFrame, true);
+    view_.setVisible(ui::main_window::currentDeviceFrame, true);
 }
 
 void TerminalController::setCommandMonitor(bool on)
 {
     commandMonitor_ = on;
-    view_.setChecked(QStringLiteral("mnuMonitor"), on);
-    view_.setVisible(kMonitorPanel, on);
+    view_.setChecked(ui::main_menu::commandMonitor, on);
+    view_.setVisible(ui::main_window::commandMonitorFrame, on);
 }
 
 } // namespace nxf

@@ -3,6 +3,7 @@
 #include "terminal/terminal_controller.h"
 #include "terminal/terminal_document.h"
 #include "terminal/terminal_typing.h"
+#include "controls/main_window.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -52,7 +53,7 @@ QFont fixedWidthFont()
 
 TerminalEdit::TerminalEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
-    setObjectName(QStringLiteral("txtTerm"));
+    setObjectName(ui::main_window::terminalBox);
     setFont(fixedWidthFont());
     QPalette p = palette();
     p.setColor(QPalette::Text, Qt::blue);

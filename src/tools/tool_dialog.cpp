@@ -62,20 +62,21 @@ void ToolDialog::finish()
     requestClose();
 }
 
-QPushButton* ToolDialog::makeButton(const char* name, const QString& caption)
+QPushButton* ToolDialog::makeButton(const Control& name, const QString& caption)
 {
     auto* button = new QPushButton(caption, this);
-    button->setObjectName(QLatin1String(name));
+    button->setObjectName(name);
     button->setAutoDefault(false);
     return button;
 }
 
-QHBoxLayout* ToolDialog::saveCancelRow(const std::function<void()>& save)
+QHBoxLayout* ToolDialog::saveCancelRow(const Control& saveName, const Control& cancelName,
+                                       const std::function<void()>& save)
 {
     auto* row = new QHBoxLayout;
     row->addStretch();
-    QPushButton* saveButton = makeButton("cmdSave", QStringLiteral("Save"));
-    QPushButton* cancel = makeButton("cmdCancel", QStringLiteral("Cancel"));
+    QPushButton* saveButton = makeButton(saveName, QStringLiteral("Save"));
+    QPushButton* cancel = makeButton(cancelName, QStringLiteral("Cancel"));
     row->addWidget(saveButton);
     row->addWidget(cancel);
     connect(saveButton, &QPushButton::clicked, this, [this, save] { runProcedure(save); });

@@ -47,10 +47,10 @@ public:
                            std::function<void()> entered);
 
     // A push button named `name` that Enter in a text box does not press.
-    QPushButton* makeButton(const char* name, const QString& caption);
-    // The row of "Save" (cmdSave, running `save` as a procedure) and "Cancel" (cmdCancel, closing
+    QPushButton* makeButton(const Control& name, const QString& caption);
+    // The row of "Save" (running `save` as a procedure) and "Cancel" (closing
     // the dialog) at the right, for a dialog whose logic saves what it read.
-    QHBoxLayout* saveCancelRow(const std::function<void()>& save);
+    QHBoxLayout* saveCancelRow(const Control& saveName, const Control& cancelName, const std::function<void()>& save);
 
     // Closes without running beforeClose (a procedure that ends the dialog itself).
     void finish();

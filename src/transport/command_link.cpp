@@ -3,6 +3,7 @@
 #include "common/event_wait.h"
 #include "common/wire_text.h"
 #include "transport/framing.h"
+#include "controls/main_window.h"
 
 #include <algorithm>
 
@@ -50,12 +51,12 @@ CommandLink::CommandLink(SerialPort& port, Prompts& prompts, Clock& clock, QObje
       replyTimer_(new QTimer(this)),
       statusClearTimer_(new QTimer(this))
 {
-    replyTimer_->setObjectName(QStringLiteral("Timer3"));
+    replyTimer_->setObjectName(ui::main_window::replyTimeoutTimer);
     replyTimer_->setInterval(kReplyTimeoutMs);
     // A coarse timer may fire up to 5 % early; the time-out is a promise to the instrument.
     replyTimer_->setTimerType(Qt::PreciseTimer);
     transmitGuard_.setTimerType(Qt::PreciseTimer);
-    statusClearTimer_->setObjectName(QStringLiteral("Timer2"));
+    statusClearTimer_->setObjectName(ui::main_window::statusClearTimer);
     statusClearTimer_->setInterval(kStatusLifetimeMs);
     transmitGuard_.setSingleShot(true);
 

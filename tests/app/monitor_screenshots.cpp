@@ -10,6 +10,8 @@
 #include "common/program_dir.h"
 #include "port/qt_serial_port.h"
 #include "port/settings_store.h"
+#include "controls/main_menu.h"
+#include "controls/single_monitor.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -96,27 +98,27 @@ bool take(const Shot& shot, const QString& outDir, int seconds)
         window.resize(1180, 780);
         window.show();
         window.startUp();
-        const auto trigger = [&](const char* name) {
-            if (auto* a = window.findChild<QAction*>(QLatin1String(name)))
+        const auto trigger = [&](const nxf::Control& name) {
+            if (auto* a = window.findChild<QAction*>(name))
                 a->trigger();
         };
-        const auto click = [&](const char* name) {
-            if (auto* b = window.findChild<QAbstractButton*>(QLatin1String(name)))
+        const auto click = [&](const nxf::Control& name) {
+            if (auto* b = window.findChild<QAbstractButton*>(name))
                 b->click();
         };
         if (shot.viewSize == 0) {
-            trigger("mnuAutoS");
-            click("cmdAContr"); // flow alarm on
-            click("cmdTcontr"); // totalizer counting
+            trigger(nxf::ui::main_menu::monitorSingle);
+            click(nxf::ui::single_monitor::flowAlarmOnOff); // flow alarm on
+            click(nxf::ui::single_monitor::totalizerOnOff); // totalizer counting
         } else {
-            trigger(shot.viewSize == 8 ? "mnuVM8" : "mnuVM4");
-            trigger("mnuAutoM");
+            trigger(shot.viewSize == 8 ? nxf::ui::main_menu::eightDevices : nxf::ui::main_menu::fourDevices);
+            trigger(nxf::ui::main_menu::monitorMultiple);
         }
         nxf::pauseEvents(seconds * 1000);
         const QString path = QDir(outDir).filePath(QLatin1String(shot.file));
         saved = window.grab().save(path);
         std::printf("%s\n", qPrintable(path));
-        trigger(shot.viewSize == 0 ? "mnuAutoS" : "mnuAutoM");
+        trigger(shot.viewSize == 0 ? nxf::ui::main_menu::monitorSingle : nxf::ui::main_menu::monitorMultiple);
         nxf::pauseEvents(500);
     }
     sim.terminate();

@@ -13,6 +13,15 @@
 #include "support/fake_clock.h"
 #include "support/scripted_prompts.h"
 #include "support/sim_bus_line.h"
+#include "controls/analog_calibration.h"
+#include "controls/cancel_send.h"
+#include "controls/eeprom.h"
+#include "controls/gas_table.h"
+#include "controls/linearization.h"
+#include "controls/main_menu.h"
+#include "controls/span.h"
+#include "controls/toolbar.h"
+#include "controls/zero_adjust.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -100,7 +109,7 @@ protected:
                 rich << richLabels(modal);
                 modal->close();
             }
-            if (auto* cancel = window->findChild<QWidget*>("frmCancelSend"); cancel && cancel->isVisible())
+            if (auto* cancel = window->findChild<QWidget*>(ui::cancel_send::window); cancel && cancel->isVisible())
                 if (auto* button = cancel->findChild<QAbstractButton*>("Command1"))
                     button->click();
             clock.advanceMs(500);
@@ -142,8 +151,8 @@ TEST_F(WindowNames, StartUpAndEveryCommandFindTheirControls)
 
     int run = 0;
     for (const MenuEntry& e : menuLayout()) {
-        const QString name = QLatin1String(e.name);
-        if (e.isMenu || name == QLatin1String("mnuFileExit"))
+        const QString name = QString(e.name);
+        if (e.isMenu || name == ui::main_menu::exitProgram)
             continue;
         auto* action = window->findChild<QAction*>(name);
         ASSERT_NE(action, nullptr) << e.name;
@@ -153,7 +162,7 @@ TEST_F(WindowNames, StartUpAndEveryCommandFindTheirControls)
         trigger(action);
         ++run;
     }
-    auto* toolbar = window->findChild<QToolBar*>("tbrToolBar");
+    auto* toolbar = window->findChild<QToolBar*>(ui::toolbar::bar);
     ASSERT_NE(toolbar, nullptr);
     for (QAction* key : toolbar->actions()) {
         if (!key->isEnabled())
@@ -169,21 +178,21 @@ TEST_F(WindowNames, StartUpAndEveryCommandFindTheirControls)
     EXPECT_TRUE(window->missedControlNames().isEmpty()) << window->missedControlNames().join(", ").toStdString();
 
     // Exit last: it stores the panel flags and closes the window.
-    trigger(window->findChild<QAction*>("mnuFileExit"));
+    trigger(window->findChild<QAction*>(ui::main_menu::exitProgram));
     EXPECT_TRUE(window->missedControlNames().isEmpty()) << window->missedControlNames().join(", ").toStdString();
 }
 
 TEST_F(WindowNames, EveryToolsItemOpensItsDialogAfterItsQuestion)
 {
     window->startUp();
-    const std::pair<const char*, const char*> tools[] = {
-        {"mnuToolsCalibrateAdcDac", "frmCalibrateAD"}, {"mnuToolsCalibrateCL", "frmCalibrateCL"},
-        {"mnuToolsSetSpan", "frmSetSpan"},             {"mnuToolsEditGasInfo", "frmEditGT"},
-        {"mnuToolsEEPROMExport", "frmExportE"},        {"mnuToolsEEPROMImport", "frmImportE"},
-        {"mnuToolsZeroAdj", "frmZeroMan"},
+    const std::pair<Control, Control> tools[] = {
+        {ui::main_menu::calibrateAnalog, ui::analog_calibration::window}, {ui::main_menu::calibrateGasTable, ui::linearization::window},
+        {ui::main_menu::setSpan, ui::span::adjustWindow},             {ui::main_menu::editGasInfo, ui::gas_table::window},
+        {ui::main_menu::eepromExport, ui::eeprom::exportWindow},        {ui::main_menu::eepromImport, ui::eeprom::importWindow},
+        {ui::main_menu::zeroAdjust, ui::zero_adjust::window},
     };
     for (const auto& [item, dialog] : tools) {
-        SCOPED_TRACE(item);
+        SCOPED_TRACE(QString(item).toStdString());
         auto* action = window->findChild<QAction*>(item);
         ASSERT_NE(action, nullptr);
         ASSERT_TRUE(action->isEnabled());

@@ -7,6 +7,7 @@
 #include "support/fifo_watchdog.h"
 #include "support/scripted_prompts.h"
 #include "support/sim_bus_line.h"
+#include "controls/main_window.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -48,10 +49,10 @@ protected:
     }
     // Messages that speak of setup.dat (the missing port says its own).
     QStringList setupMessages() const { return prompts.messages().filter("setup.dat"); }
-    QComboBox* list() const { return window->findChild<QComboBox*>("cboCurUnit"); }
-    QString panel(const char* key) const
+    QComboBox* list() const { return window->findChild<QComboBox*>(ui::main_window::currentDeviceList); }
+    QString panel(const Control& key) const
     {
-        auto* l = window->findChild<QLabel*>(QLatin1String(key));
+        auto* l = window->findChild<QLabel*>(key);
         return l ? l->text() : QStringLiteral("<no panel>");
     }
 
@@ -97,7 +98,7 @@ TEST_F(WindowStartUp, PointToPointReadsTheInstrumentBackWithoutATable)
     ASSERT_FALSE(line.responder.commands.isEmpty());
     EXPECT_EQ(line.responder.commands.first(), "tr");
     EXPECT_TRUE(line.responder.commands.contains("e"));
-    EXPECT_EQ(panel("FSF"), "FSF: 10"); // the instrument's full scale, not the 100 of a silent start
+    EXPECT_EQ(panel(ui::main_window::fullScalePanel), "FSF: 10"); // the instrument's full scale, not the 100 of a silent start
     EXPECT_FALSE(line.port.isOpen());
 }
 
@@ -106,7 +107,7 @@ TEST_F(WindowStartUp, ADeviceDisabledForCommunicationIsNotTalkedTo)
     SimBusLine line;
     start(line, "\"1\",\"0A\",\"NXF\",1,1,1,0,0\r\n", "True", "1");
     EXPECT_TRUE(line.responder.commands.isEmpty());
-    EXPECT_EQ(panel("FSF"), "FSF: 100");
+    EXPECT_EQ(panel(ui::main_window::fullScalePanel), "FSF: 100");
 }
 
 TEST_F(WindowStartUp, ASetupFileThatCannotBeADeviceTableIsRefusedInAFewLines)

@@ -3,6 +3,8 @@
 #include "setting_fixture.h"
 
 #include "app/menu_layout.h"
+#include "controls/info_panel.h"
+#include "controls/main_menu.h"
 
 #include <QSet>
 
@@ -33,70 +35,70 @@ DeviceState baseline()
 }
 
 struct AckCase {
-    const char* menu;
+    Control menu;
     const char* command; // unframed
     const char* accepted;
     QStringList refused; // each a whole reply line ("" is an empty line)
     std::function<void(DeviceState&)> effect;
-    QList<std::pair<QString, QString>> labels; // control name, text
+    QList<std::pair<Control, QString>> labels; // control, text
     bool toStatus = true; // guarded: the reply line goes to the "Status" panel
 };
 
 const QList<AckCase>& cases()
 {
     static const QList<AckCase> all{
-        {"mnuOptionsTotalRead", "t,r", "12.5", {"", "Error#1"}, [](DeviceState& s) { s.totalizer = 12.5; }, {}},
-        {"mnuOptionsTotalStartNow", "t,e", "TE", {"te", "TE1", " TE", ""},
+        {ui::main_menu::totalizerRead, "t,r", "12.5", {"", "Error#1"}, [](DeviceState& s) { s.totalizer = 12.5; }, {}},
+        {ui::main_menu::totalizerEnable, "t,e", "TE", {"te", "TE1", " TE", ""},
          [](DeviceState& s) { s.totalizerEnabled = 1; },
-         {{"lblTotalizerMode", "Totalizer Mode     :   Enabled"}}},
-        {"mnuOptionsTotalDisable", "t,d", "TD", {"TDx", "td"}, [](DeviceState& s) { s.totalizerEnabled = 0; },
-         {{"lblTotalizerMode", "Totalizer Mode     :   Disabled"}}},
-        {"mnuOptionsTimerRead", "c,r", "CR:12.0", {}, [](DeviceState&) {}, {}},
-        {"mnuOptionsAlarmEnable", "a,e", "AE", {"ae", "A", ""}, [](DeviceState& s) { s.flowAlarmEnabled = 1; },
-         {{"lblAlarmMode", "Flow Alarm Mode :   Enabled"}}},
+         {{ui::info_panel::totalizerMode, "Totalizer Mode     :   Enabled"}}},
+        {ui::main_menu::totalizerDisable, "t,d", "TD", {"TDx", "td"}, [](DeviceState& s) { s.totalizerEnabled = 0; },
+         {{ui::info_panel::totalizerMode, "Totalizer Mode     :   Disabled"}}},
+        {ui::main_menu::timerRead, "c,r", "CR:12.0", {}, [](DeviceState&) {}, {}},
+        {ui::main_menu::flowAlarmEnable, "a,e", "AE", {"ae", "A", ""}, [](DeviceState& s) { s.flowAlarmEnabled = 1; },
+         {{ui::info_panel::flowAlarmMode, "Flow Alarm Mode :   Enabled"}}},
         // Two letters decide; what follows them does not matter.
-        {"mnuOptionsAlarmDisable", "a,d", "AD0", {"aD", "DA"}, [](DeviceState& s) { s.flowAlarmEnabled = 0; },
-         {{"lblAlarmMode", "Flow Alarm Mode :   Disabled"}}},
-        {"mnuOptTAlarmEnable", "ta,e", "TAE", {"TA", "tae", "TEA"}, [](DeviceState& s) { s.tempAlarmEnabled = 1; },
-         {{"lblTAlarmMode", "Temper. Alarm     :   Enabled"}}},
-        {"mnuOptTAlarmDisable", "ta,d", "TAD", {"TAE"}, [](DeviceState& s) { s.tempAlarmEnabled = 0; },
-         {{"lblTAlarmMode", "Temper. Alarm     :   Disabled"}}},
-        {"mnuOptPAEnable", "pa,e", "PAE", {"Error#3"}, [](DeviceState& s) { s.pressAlarmEnabled = 1; },
-         {{"lblPAlarmMode", "Pressure Alarm    :   Enabled"}}},
-        {"mnuOptPADisable", "pa,d", "PAD", {"pad"}, [](DeviceState& s) { s.pressAlarmEnabled = 0; },
-         {{"lblPAlarmMode", "Pressure Alarm    :   Disabled"}}},
+        {ui::main_menu::flowAlarmDisable, "a,d", "AD0", {"aD", "DA"}, [](DeviceState& s) { s.flowAlarmEnabled = 0; },
+         {{ui::info_panel::flowAlarmMode, "Flow Alarm Mode :   Disabled"}}},
+        {ui::main_menu::tempAlarmEnable, "ta,e", "TAE", {"TA", "tae", "TEA"}, [](DeviceState& s) { s.tempAlarmEnabled = 1; },
+         {{ui::info_panel::tempAlarmMode, "Temper. Alarm     :   Enabled"}}},
+        {ui::main_menu::tempAlarmDisable, "ta,d", "TAD", {"TAE"}, [](DeviceState& s) { s.tempAlarmEnabled = 0; },
+         {{ui::info_panel::tempAlarmMode, "Temper. Alarm     :   Disabled"}}},
+        {ui::main_menu::pressAlarmEnable, "pa,e", "PAE", {"Error#3"}, [](DeviceState& s) { s.pressAlarmEnabled = 1; },
+         {{ui::info_panel::pressAlarmMode, "Pressure Alarm    :   Enabled"}}},
+        {ui::main_menu::pressAlarmDisable, "pa,d", "PAD", {"pad"}, [](DeviceState& s) { s.pressAlarmEnabled = 0; },
+         {{ui::info_panel::pressAlarmMode, "Pressure Alarm    :   Disabled"}}},
         // The alarm-state reads are confirmed exchanges: exactly one upper-case letter.
-        {"mnuOptTAlarmStatus", "ta,r", "H", {"h", "HH", "Error#3", ""}, [](DeviceState& s) { s.tempAlarmState = 1; },
+        {ui::main_menu::tempAlarmRead, "ta,r", "H", {"h", "HH", "Error#3", ""}, [](DeviceState& s) { s.tempAlarmState = 1; },
          {}, false},
-        {"mnuOptPARead", "pa,r", "L", {"l", "N "}, [](DeviceState& s) { s.pressAlarmState = 2; }, {}, false},
-        {"mnuOptionsRelay1AR", "r,1,r", "R1R", {"R1r", "R1RR", "R2R", ""},
+        {ui::main_menu::pressAlarmRead, "pa,r", "L", {"l", "N "}, [](DeviceState& s) { s.pressAlarmState = 2; }, {}, false},
+        {ui::main_menu::relay1AlarmRange, "r,1,r", "R1R", {"R1r", "R1RR", "R2R", ""},
          [](DeviceState& s) { s.relay1Assignment = 4; },
-         {{"lblRelay1", "Relay #1 Status   :   Range between H & L"}}},
-        {"mnuAlarm2TH", "r,2,A", "R2A", {"R2a", "R1A"}, [](DeviceState& s) { s.relay2Assignment = 5; },
-         {{"lblRelay2", "Relay #2 Status   :   Temp.Alarm High"}}},
-        {"mnuOptionsRelay2NA", "r,2,n", "R2N", {"R2n"}, [](DeviceState& s) { s.relay2Assignment = 0; },
-         {{"lblRelay2", "Relay #2 Status   :   No Action"}}},
-        {"mnuAlarmPL", "r,1,D", "R1D", {"R1d"}, [](DeviceState& s) { s.relay1Assignment = 8; },
-         {{"lblRelay1", "Relay #1 Status   :   Press.Alarm Low"}}},
-        {"mnuOptionsEU_SLPH", "u,L/h", "UL/h", {"UL/hx", "ul/h", "UL/min", ""}, [](DeviceState& s) { s.engUnit = 2; },
-         {{"lblEngUnit", "Engineering Unit  :   L/h STD"}, {"lblTotStop", "    Stop Volume     :   250.5  L"}}},
-        {"mnuOptionsEU_FS", "u,%", "U%", {"U%F.S."}, [](DeviceState& s) { s.engUnit = 0; },
-         {{"lblEngUnit", "Engineering Unit  :   %F.S. STD"},
-          {"lblTotStop", "    Stop Volume     :   250.5 %FS*sec."}}},
+         {{ui::info_panel::relay1, "Relay #1 Status   :   Range between H & L"}}},
+        {ui::main_menu::relay2TempHigh, "r,2,A", "R2A", {"R2a", "R1A"}, [](DeviceState& s) { s.relay2Assignment = 5; },
+         {{ui::info_panel::relay2, "Relay #2 Status   :   Temp.Alarm High"}}},
+        {ui::main_menu::relay2NoAction, "r,2,n", "R2N", {"R2n"}, [](DeviceState& s) { s.relay2Assignment = 0; },
+         {{ui::info_panel::relay2, "Relay #2 Status   :   No Action"}}},
+        {ui::main_menu::relay1PressLow, "r,1,D", "R1D", {"R1d"}, [](DeviceState& s) { s.relay1Assignment = 8; },
+         {{ui::info_panel::relay1, "Relay #1 Status   :   Press.Alarm Low"}}},
+        {ui::main_menu::unitLitresPerHour, "u,L/h", "UL/h", {"UL/hx", "ul/h", "UL/min", ""}, [](DeviceState& s) { s.engUnit = 2; },
+         {{ui::info_panel::engineeringUnit, "Engineering Unit  :   L/h STD"}, {ui::info_panel::totalizerStop, "    Stop Volume     :   250.5  L"}}},
+        {ui::main_menu::unitPercentFullScale, "u,%", "U%", {"U%F.S."}, [](DeviceState& s) { s.engUnit = 0; },
+         {{ui::info_panel::engineeringUnit, "Engineering Unit  :   %F.S. STD"},
+          {ui::info_panel::totalizerStop, "    Stop Volume     :   250.5 %FS*sec."}}},
         // The user unit goes with the device's own definition; any reply starting "UUD" is taken.
-        {"mnuOptionsEU_USER", "u,ud,2.5,H,Y", "UUD,2.5,H,Y", {"UU", "uud"}, [](DeviceState& s) { s.engUnit = 9; },
-         {{"lblEngUnit", "Engineering Unit  :   UD STD"}, {"lblTotStop", "    Stop Volume     :   250.5  UD"}}},
-        {"mnuOptionKFactorDisable", "k,d", "KD", {"KDx", "kd"}, [](DeviceState& s) { s.kFactorMode = 0; },
-         {{"lblKfactor", "K Factor (N2)         :   Disabled (K=1)"}}},
-        {"mnuOptionsKFactorEnableI", "k,i,3", "KI[4]Helium=1.45", {"ki[4]Helium=1.45", "K"},
+        {ui::main_menu::unitUserDefined, "u,ud,2.5,H,Y", "UUD,2.5,H,Y", {"UU", "uud"}, [](DeviceState& s) { s.engUnit = 9; },
+         {{ui::info_panel::engineeringUnit, "Engineering Unit  :   UD STD"}, {ui::info_panel::totalizerStop, "    Stop Volume     :   250.5  UD"}}},
+        {ui::main_menu::kFactorDisable, "k,d", "KD", {"KDx", "kd"}, [](DeviceState& s) { s.kFactorMode = 0; },
+         {{ui::info_panel::kFactor, "K Factor (N2)         :   Disabled (K=1)"}}},
+        {ui::main_menu::kFactorInternal, "k,i,3", "KI[4]Helium=1.45", {"ki[4]Helium=1.45", "K"},
          [](DeviceState& s) {
              s.kFactorMode = 1;
              s.kFactorIndex = 4;
              s.kFactorGasName = "Helium";
          },
-         {{"lblKfactor", "K Factor (N2)         :   KI[4]Helium=1.45"}}},
-        {"mnuOptionsKFactorEnableU", "k,u,1.25", "KU=1.25", {"ku=1.25"}, [](DeviceState& s) { s.kFactorMode = 2; },
-         {{"lblKfactor", "K Factor (N2)         :   User KU=1.25"}}},
+         {{ui::info_panel::kFactor, "K Factor (N2)         :   KI[4]Helium=1.45"}}},
+        {ui::main_menu::kFactorUser, "k,u,1.25", "KU=1.25", {"ku=1.25"}, [](DeviceState& s) { s.kFactorMode = 2; },
+         {{ui::info_panel::kFactor, "K Factor (N2)         :   User KU=1.25"}}},
     };
     return all;
 }
@@ -117,7 +119,7 @@ TEST(AcknowledgedSettings, AcceptedReplyIsStoredAndShownInBothWirings)
 {
     for (const AckCase& c : cases()) {
         for (const bool rs232 : {true, false}) {
-            SCOPED_TRACE(std::string(c.menu) + (rs232 ? " RS-232" : " RS-485"));
+            SCOPED_TRACE(QString(c.menu).toStdString() + (rs232 ? " RS-232" : " RS-485"));
             SettingFixture f;
             prepare(f, rs232);
             f.replies.insert(c.command, c.accepted);
@@ -132,7 +134,7 @@ TEST(AcknowledgedSettings, AcceptedReplyIsStoredAndShownInBothWirings)
             EXPECT_EQ(f.registry.deviceStates[1], expected);
             EXPECT_EQ(f.registry.deviceStates[0], DeviceState::addedInDialog());
             for (const auto& [label, text] : c.labels)
-                EXPECT_EQ(f.view.text(label), text) << label.toStdString();
+                EXPECT_EQ(f.view.text(label), text) << label;
             const QString line = (rs232 ? QString() : QStringLiteral("!1F,")) + c.accepted;
             EXPECT_EQ(f.link.statusText(), c.toStatus ? "Status: " + line : QStringLiteral("Status: "));
         }
@@ -145,7 +147,7 @@ TEST(AcknowledgedSettings, RefusedOrMissingReplyChangesNothing)
         QStringList replies = c.refused;
         replies << QString(); // null: the instrument stays silent until the time-out
         for (const QString& reply : replies) {
-            SCOPED_TRACE(std::string(c.menu) + " reply [" + (reply.isNull() ? "none" : reply.toStdString()) + "]");
+            SCOPED_TRACE(QString(c.menu).toStdString() + " reply [" + (reply.isNull() ? "none" : reply.toStdString()) + "]");
             SettingFixture f;
             prepare(f, false);
             if (!reply.isNull())
@@ -154,7 +156,7 @@ TEST(AcknowledgedSettings, RefusedOrMissingReplyChangesNothing)
             EXPECT_EQ(f.instrument.commands.size(), 1);
             EXPECT_EQ(f.registry.deviceStates[1], baseline());
             for (const auto& [label, text] : c.labels)
-                EXPECT_FALSE(f.view.hasText(label)) << label.toStdString();
+                EXPECT_FALSE(f.view.hasText(label)) << label;
         }
     }
 }
@@ -176,18 +178,18 @@ TEST(AcknowledgedSettings, NothingIsSentWhenThePortCannotBeOpened)
 TEST(AcknowledgedSettings, StatusEntriesRunTheReadBacksOfTheCurrentDevice)
 {
     struct Case {
-        const char* menu;
+        Control menu;
         const char* command;
         const char* reply;
         std::function<bool(const DeviceState&)> read;
     };
     const QList<Case> cases{
-        {"mnuAlarmRead", "a,r", "H", [](const DeviceState& s) { return s.flowAlarmState == 1; }},
-        {"mnuOptionsAlarmStatus", "A,S", "AS:E,10,90,3",
+        {ui::main_menu::flowAlarmRead, "a,r", "H", [](const DeviceState& s) { return s.flowAlarmState == 1; }},
+        {ui::main_menu::flowAlarmStatus, "A,S", "AS:E,10,90,3",
          [](const DeviceState& s) { return s.flowAlarmEnabled == 1 && s.flowAlarmLow == 10 && s.flowAlarmDelay == 3; }},
-        {"mnuOptionsRelay1Status", "r,1,s", "R1H", [](const DeviceState& s) { return s.relay1Assignment == 2; }},
-        {"mnuOptionsRelay2Status", "r,2,s", "R2T", [](const DeviceState& s) { return s.relay2Assignment == 1; }},
-        {"mnuOptionGTSet", "g,s", "GS3,Argon", [](const DeviceState& s) { return s.gasTable == 3; }},
+        {ui::main_menu::relay1Status, "r,1,s", "R1H", [](const DeviceState& s) { return s.relay1Assignment == 2; }},
+        {ui::main_menu::relay2Status, "r,2,s", "R2T", [](const DeviceState& s) { return s.relay2Assignment == 1; }},
+        {ui::main_menu::gasTableStatus, "g,s", "GS3,Argon", [](const DeviceState& s) { return s.gasTable == 3; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);
@@ -205,7 +207,7 @@ TEST(AcknowledgedSettings, EveryHandlerIsAnItemOfTheMenuBar)
     QSet<QString> items;
     for (const MenuEntry& e : menuLayout())
         if (!e.isMenu)
-            items.insert(QString::fromLatin1(e.name));
+            items.insert(QString(e.name));
     SettingFixture f;
     for (auto it = f.commands.handlers.cbegin(); it != f.commands.handlers.cend(); ++it)
         EXPECT_TRUE(items.contains(it.key())) << it.key().toStdString();

@@ -1,6 +1,10 @@
 #include "query_fixture.h"
 
 #include "commands/auto_zero_dialog.h"
+#include "controls/auto_zero.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
+#include "controls/toolbar.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -28,12 +32,12 @@ protected:
         };
         onCommand = [this](const QByteArray&) {
             QStringList locked;
-            for (const QString& name : AutoZero::lockedControls())
+            for (const Control& name : AutoZero::lockedControls())
                 if (!view.isEnabled(name))
                     locked << name;
             lockedWhileSending << locked.size();
-            captions << view.text("frmTerminal");
-            selectorShown << view.isVisible("fraCD");
+            captions << view.text(ui::main_window::window);
+            selectorShown << view.isVisible(ui::main_window::currentDeviceFrame);
         };
     }
 
@@ -50,7 +54,7 @@ TEST_F(AutoZeroTest, ZeroingLocksTheWindowAndAsksStatusUntilTheInstrumentIsDone)
 {
     link.setRs232Mode(false);
     prompts.answer(PromptButton::Yes);
-    choose("mnuDeviceAutoZeroDoNow");
+    choose(ui::main_menu::autoZeroNow);
 
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, "WARNING: This will re-zero sensor! Make sure\rABSOLUTLY ZERO FLOW THRU METER!\r"
@@ -67,11 +71,11 @@ TEST_F(AutoZeroTest, ZeroingLocksTheWindowAndAsksStatusUntilTheInstrumentIsDone)
     EXPECT_TRUE(zeroWindow.shown);
     EXPECT_TRUE(zeroWindow.okShown);
     EXPECT_FALSE(link.autoZeroPending());
-    EXPECT_EQ(view.text("frmTerminal"), "NXF Control Terminal");
-    EXPECT_TRUE(view.isVisible("fraCD"));
-    EXPECT_TRUE(view.isVisible("fraSendR"));
-    for (const QString& name : AutoZero::lockedControls())
-        EXPECT_TRUE(view.isEnabled(name)) << name.toStdString(); // RS-485: StartAM too
+    EXPECT_EQ(view.text(ui::main_window::window), "NXF Control Terminal");
+    EXPECT_TRUE(view.isVisible(ui::main_window::currentDeviceFrame));
+    EXPECT_TRUE(view.isVisible(ui::main_window::commandMonitorFrame));
+    for (const Control& name : AutoZero::lockedControls())
+        EXPECT_TRUE(view.isEnabled(name)) << name; // RS-485: StartAM too
     EXPECT_FALSE(autoZero.isRunning());
 }
 
@@ -95,7 +99,7 @@ TEST_F(AutoZeroTest, OnlyZdOrError6InTheFirstSevenCharactersEndsZeroing)
         lateReply = c.late;
         finalReply = c.final;
         prompts.answer(PromptButton::Yes);
-        choose("mnuDeviceAutoZeroDoNow");
+        choose(ui::main_menu::autoZeroNow);
         EXPECT_EQ(sent.count("z,s"), c.statusRequests);
         EXPECT_EQ(zeroWindow.label, "Auto Zero is Done!    Click [ OK ] Button.");
     }
@@ -103,47 +107,47 @@ TEST_F(AutoZeroTest, OnlyZdOrError6InTheFirstSevenCharactersEndsZeroing)
 
 TEST_F(AutoZeroTest, RestoresEachControlAsItWasAndKeepsMultiMonitoringOffInRs232)
 {
-    view.setEnabled("OpenLogFile", false); // a communications log is open
-    view.setVisible("fraSendR", false);    // the command monitor is off
+    view.setEnabled(ui::toolbar::openCommLog, false); // a communications log is open
+    view.setVisible(ui::main_window::commandMonitorFrame, false);    // the command monitor is off
     link.setRs232Mode(true);
     prompts.answer(PromptButton::Yes);
-    choose("mnuDeviceAutoZeroDoNow");
+    choose(ui::main_menu::autoZeroNow);
     EXPECT_EQ(zeroWindow.label, "Auto Zero is Done!    Click [ OK ] Button.");
-    EXPECT_FALSE(view.isEnabled("OpenLogFile"));
-    EXPECT_FALSE(view.isEnabled("StartAM"));
-    EXPECT_TRUE(view.isEnabled("StartAS"));
-    EXPECT_TRUE(view.isEnabled("mnuFile"));
-    EXPECT_FALSE(view.isVisible("fraSendR"));
-    EXPECT_TRUE(view.isVisible("fraCD"));
+    EXPECT_FALSE(view.isEnabled(ui::toolbar::openCommLog));
+    EXPECT_FALSE(view.isEnabled(ui::toolbar::monitorMultiple));
+    EXPECT_TRUE(view.isEnabled(ui::toolbar::monitorSingle));
+    EXPECT_TRUE(view.isEnabled(ui::main_menu::fileMenu));
+    EXPECT_FALSE(view.isVisible(ui::main_window::commandMonitorFrame));
+    EXPECT_TRUE(view.isVisible(ui::main_window::currentDeviceFrame));
 }
 
 TEST_F(AutoZeroTest, RestoreNeverEnablesACommandThatIsNotAvailable)
 {
-    view.markUnavailable("ALogO");
+    view.markUnavailable(ui::toolbar::openAutoLog);
     link.setRs232Mode(false);
     prompts.answer(PromptButton::Yes);
-    choose("mnuDeviceAutoZeroDoNow");
+    choose(ui::main_menu::autoZeroNow);
     EXPECT_EQ(zeroWindow.label, "Auto Zero is Done!    Click [ OK ] Button.");
-    EXPECT_FALSE(view.isEnabled("ALogO"));
-    EXPECT_TRUE(view.isEnabled("StartAM"));
+    EXPECT_FALSE(view.isEnabled(ui::toolbar::openAutoLog));
+    EXPECT_TRUE(view.isEnabled(ui::toolbar::monitorMultiple));
 }
 
 TEST_F(AutoZeroTest, NoOrAClosedPortLeaveTheWindowAsItWas)
 {
-    choose("mnuDeviceAutoZeroDoNow"); // the question is answered No
+    choose(ui::main_menu::autoZeroNow); // the question is answered No
     EXPECT_TRUE(sent.isEmpty());
-    EXPECT_FALSE(view.hasText("frmTerminal"));
-    EXPECT_TRUE(view.isVisible("fraCD"));
+    EXPECT_FALSE(view.hasText(ui::main_window::window));
+    EXPECT_TRUE(view.isVisible(ui::main_window::currentDeviceFrame));
 
     port.failOpen = true;
     prompts.answer(PromptButton::Yes);
-    choose("mnuDeviceAutoZeroDoNow");
+    choose(ui::main_menu::autoZeroNow);
     EXPECT_TRUE(sent.isEmpty());
     EXPECT_FALSE(link.autoZeroPending());
-    EXPECT_EQ(view.text("frmTerminal"), "NXF Control Terminal");
-    for (const QString& name : AutoZero::lockedControls())
-        EXPECT_EQ(view.isEnabled(name), name != "StartAM") << name.toStdString();
-    EXPECT_TRUE(view.isVisible("fraCD"));
+    EXPECT_EQ(view.text(ui::main_window::window), "NXF Control Terminal");
+    for (const Control& name : AutoZero::lockedControls())
+        EXPECT_EQ(view.isEnabled(name), name != ui::toolbar::monitorMultiple) << name;
+    EXPECT_TRUE(view.isVisible(ui::main_window::currentDeviceFrame));
     EXPECT_EQ(zeroWindow.showCount, 0);
 }
 
@@ -151,15 +155,15 @@ TEST_F(AutoZeroTest, ASilentInstrumentOrAClosedPortEndsZeroingWithACommunication
 {
     silent = true;
     prompts.answer(PromptButton::Yes);
-    choose("mnuDeviceAutoZeroDoNow");
+    choose(ui::main_menu::autoZeroNow);
     EXPECT_EQ(sent.count("z,s"), AutoZero::kSilentRequestLimit + 1);
     QStringList shown = prompts.messages();
     shown.removeAll("No connection!");
     EXPECT_EQ(shown.last(), "Communication Error! Auto Zero is terminated!\rCheck connection and try again![ZN]");
     EXPECT_FALSE(link.autoZeroPending());
     EXPECT_FALSE(zeroWindow.shown);
-    EXPECT_EQ(view.text("frmTerminal"), "NXF Control Terminal");
-    EXPECT_TRUE(view.isEnabled("mnuFile"));
+    EXPECT_EQ(view.text(ui::main_window::window), "NXF Control Terminal");
+    EXPECT_TRUE(view.isEnabled(ui::main_menu::fileMenu));
 
     // The port closes while zeroing runs (the device went away).
     sent.clear();
@@ -170,7 +174,7 @@ TEST_F(AutoZeroTest, ASilentInstrumentOrAClosedPortEndsZeroingWithACommunication
             QTimer::singleShot(0, &port, &FakeSerialPort::close);
     });
     prompts.answer(PromptButton::Yes);
-    choose("mnuDeviceAutoZeroDoNow");
+    choose(ui::main_menu::autoZeroNow);
     EXPECT_EQ(sent.size(), 3);
     EXPECT_TRUE(prompts.messages().last().startsWith("Communication Error! Auto Zero is terminated!"));
     EXPECT_FALSE(autoZero.isRunning());
@@ -180,10 +184,10 @@ TEST_F(AutoZeroTest, SaveAndStatusAreSentWithoutWaiting)
 {
     link.setRs232Mode(false);
     // Save's reply reaches the terminal only; Status's also the status panel.
-    choose("mnuDeviceAutoZeroSave");
+    choose(ui::main_menu::autoZeroSave);
     port.receive("!0A,ZW\r\n");
     EXPECT_EQ(link.statusText(), "Status: ");
-    choose("mnuDeviceAutoZeroStatus");
+    choose(ui::main_menu::autoZeroStatus);
     port.receive("!0A,ZV,2047\r\n");
     EXPECT_EQ(link.statusText(), "Status: !0A,ZV,2047");
     EXPECT_EQ(port.written, "!0A,z,w\r!0A,z,v\r");
@@ -193,10 +197,10 @@ TEST_F(AutoZeroTest, ProgressWindowStaysWhileZeroingAndItsOkHidesIt)
 {
     bool zeroing = true;
     AutoZeroDialog dialog([&] { return zeroing; });
-    EXPECT_EQ(dialog.objectName(), "frmAutoZeroIP");
+    EXPECT_EQ(dialog.objectName(), ui::auto_zero::window);
     EXPECT_EQ(dialog.windowTitle(), "System Monitor");
     EXPECT_EQ(dialog.label()->objectName(), "Label1");
-    EXPECT_EQ(dialog.okButton()->objectName(), "CmdOK");
+    EXPECT_EQ(dialog.okButton()->objectName(), ui::auto_zero::ok);
     EXPECT_EQ(dialog.okButton()->text(), "OK");
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
 

@@ -7,6 +7,9 @@
 #include "support/scripted_prompts.h"
 #include "support/sim_line.h"
 #include "transport/command_link.h"
+#include "controls/info_panel.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -97,26 +100,26 @@ TEST(DeviceSyncE2E, SwitchingBetweenTwoInstrumentsShowsWhatEachHolds)
     EXPECT_EQ(s.pressAlarmLow, 12);
     EXPECT_EQ(f.registry.state(1), DeviceState::loaded()); // the other instrument is not touched
 
-    const std::pair<const char*, QString> labels[] = {
-        {"lblValveMode", "Temp./Pressure  :   Installed    "},
-        {"lblFullScale", "Full Scale Range :   " + text(fullScale) + "  SLPM"},
-        {"lblEngUnit", "Engineering Unit  :   mL/min ACTUAL"},
-        {"lblGas", "Gas Table (1-10)  :   3 Argon"},
-        {"lblKfactor", "K Factor (N2)         :   KI[5]" + kGas},
-        {"lblTotalizerMode", "Totalizer Mode     :   Enabled"},
-        {"lblTotStop", "    Stop Volume     :   500  mL"},
-        {"lblAlarmMode", "Flow Alarm Mode :   Enabled"},
-        {"lblAlarmUpdate", "    Action Delay      :   3 Sec."},
-        {"lblRelay1", "Relay #1 Status   :   High Flow Alarm"},
-        {"lblRelay2", "Relay #2 Status   :   High Temperature"},
-        {"lblTAlarmMode", "Temper. Alarm     :   Enabled"},
-        {"Label7", "    High (deg.C)      :   45"},
-        {"Label10", "    Low  (PSI)           :   12"},
-        {"lblAddr", "Address (Hex)      :   0B"},
-        {"Address", "Address: 0B"},
-        {"Device", "Device: 2"},
-        {"Total", "Temp/Press: YES"},
-        {"FSF", "FSF: " + text(fullScale)},
+    const std::pair<Control, QString> labels[] = {
+        {ui::info_panel::valveMode, "Temp./Pressure  :   Installed    "},
+        {ui::info_panel::fullScale, "Full Scale Range :   " + text(fullScale) + "  SLPM"},
+        {ui::info_panel::engineeringUnit, "Engineering Unit  :   mL/min ACTUAL"},
+        {ui::info_panel::gasTable, "Gas Table (1-10)  :   3 Argon"},
+        {ui::info_panel::kFactor, "K Factor (N2)         :   KI[5]" + kGas},
+        {ui::info_panel::totalizerMode, "Totalizer Mode     :   Enabled"},
+        {ui::info_panel::totalizerStop, "    Stop Volume     :   500  mL"},
+        {ui::info_panel::flowAlarmMode, "Flow Alarm Mode :   Enabled"},
+        {ui::info_panel::flowAlarmDelay, "    Action Delay      :   3 Sec."},
+        {ui::info_panel::relay1, "Relay #1 Status   :   High Flow Alarm"},
+        {ui::info_panel::relay2, "Relay #2 Status   :   High Temperature"},
+        {ui::info_panel::tempAlarmMode, "Temper. Alarm     :   Enabled"},
+        {ui::info_panel::tempAlarmHigh, "    High (deg.C)      :   45"},
+        {ui::info_panel::pressAlarmLow, "    Low  (PSI)           :   12"},
+        {ui::info_panel::address, "Address (Hex)      :   0B"},
+        {ui::main_window::addressPanel, "Address: 0B"},
+        {ui::main_window::devicePanel, "Device: 2"},
+        {ui::main_window::tempPressPanel, "Temp/Press: YES"},
+        {ui::main_window::fullScalePanel, "FSF: " + text(fullScale)},
     };
     for (const auto& [name, expected] : labels)
         EXPECT_EQ(f.view.text(name), expected) << name;
@@ -126,10 +129,10 @@ TEST(DeviceSyncE2E, SwitchingBetweenTwoInstrumentsShowsWhatEachHolds)
     ASSERT_TRUE(f.sync.SelectCurrentDevice(1));
     EXPECT_EQ(f.registry.currentAddress, "0A");
     EXPECT_EQ(f.registry.state(1).gasTable, 0);
-    EXPECT_EQ(f.view.text("lblGas"), "Gas Table (1-10)  :   1 Nitrogen");
-    EXPECT_EQ(f.view.text("lblEngUnit"), "Engineering Unit  :   L/min STD");
-    EXPECT_EQ(f.view.text("lblKfactor"), "K Factor (N2)         :   Disabled (K=1.00000)");
-    EXPECT_EQ(f.view.text("lblRelay2"), "Relay #2 Status   :   No Action");
+    EXPECT_EQ(f.view.text(ui::info_panel::gasTable), "Gas Table (1-10)  :   1 Nitrogen");
+    EXPECT_EQ(f.view.text(ui::info_panel::engineeringUnit), "Engineering Unit  :   L/min STD");
+    EXPECT_EQ(f.view.text(ui::info_panel::kFactor), "K Factor (N2)         :   Disabled (K=1.00000)");
+    EXPECT_EQ(f.view.text(ui::info_panel::relay2), "Relay #2 Status   :   No Action");
     EXPECT_TRUE(f.prompts.asked.empty());
 }
 
@@ -141,14 +144,14 @@ TEST(DeviceSyncE2E, InstrumentWithoutTheOption)
     EXPECT_EQ(f.sync.SynchronizeDevice(1), SyncOutcome::Completed);
 
     EXPECT_EQ(f.registry.state(1).tempPressInstalled, 0);
-    EXPECT_EQ(f.view.text("lblValveMode"), "Temp./Pressure  :   Not Installed");
-    EXPECT_EQ(f.view.text("Total"), "Temp/Press: NO ");
-    EXPECT_FALSE(f.view.isVisible("fraTempPressure", true));
-    EXPECT_FALSE(f.view.isEnabled("mnuOptTAlarm", true));
-    EXPECT_FALSE(f.view.isEnabled("mnuOptPA", true));
-    EXPECT_FALSE(f.view.hasText("Label7"));
-    EXPECT_EQ(f.view.text("lblGas"), "Gas Table (1-10)  :   1 Nitrogen");
-    EXPECT_EQ(f.view.text("lblTotalizerMode"), "Totalizer Mode     :   Disabled");
+    EXPECT_EQ(f.view.text(ui::info_panel::valveMode), "Temp./Pressure  :   Not Installed");
+    EXPECT_EQ(f.view.text(ui::main_window::tempPressPanel), "Temp/Press: NO ");
+    EXPECT_FALSE(f.view.isVisible(ui::info_panel::tempPressFrame, true));
+    EXPECT_FALSE(f.view.isEnabled(ui::main_menu::tempAlarmMenu, true));
+    EXPECT_FALSE(f.view.isEnabled(ui::main_menu::pressAlarmMenu, true));
+    EXPECT_FALSE(f.view.hasText(ui::info_panel::tempAlarmHigh));
+    EXPECT_EQ(f.view.text(ui::info_panel::gasTable), "Gas Table (1-10)  :   1 Nitrogen");
+    EXPECT_EQ(f.view.text(ui::info_panel::totalizerMode), "Totalizer Mode     :   Disabled");
     EXPECT_EQ(f.link.transmitted(), "t,r");
     EXPECT_TRUE(f.prompts.asked.empty());
 }

@@ -6,6 +6,9 @@
 #include "support/fake_clock.h"
 #include "support/scripted_prompts.h"
 #include "transport/command_link.h"
+#include "controls/info_panel.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -29,7 +32,7 @@ protected:
     {
         link.setReplyTimeout(30); // the production 2000 ms, shortened
         link.setPortOpener([this] { return port.open(); });
-        timer4.setObjectName("Timer4");
+        timer4.setObjectName(ui::main_window::samplingTimer);
         timer4.setInterval(3600 * 1000); // held and resumed here, never ticks
         link.setSamplingTimer(&timer4);
         addDevice(1, "1", "0A", 1);
@@ -74,7 +77,7 @@ struct ReadCase {
     const char* command;
     const char* reply; // nullptr: no reply at all
     std::function<void(DeviceState&)> change;  // expected change of the state; none when refused
-    std::vector<std::pair<QString, QString>> labels; // every label written, with its text
+    std::vector<std::pair<Control, QString>> labels; // every label written, with its text
     QString unitLabel = QStringLiteral("L/min");
 };
 
@@ -92,23 +95,23 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
     using S = DeviceState;
     const ReadCase cases[] = {
         {"full scale", rd(&DeviceSync::ReadFullScale), "e", "10.5", [](S& s) { s.fullScale = 10.5; },
-         {{"lblFullScale", "Full Scale Range :   10.5  SLPM"}, {"FSF", "FSF: 10.5"}}},
+         {{ui::info_panel::fullScale, "Full Scale Range :   10.5  SLPM"}, {ui::main_window::fullScalePanel, "FSF: 10.5"}}},
         {"full scale from any text", rd(&DeviceSync::ReadFullScale), "e", "abc", [](S& s) { s.fullScale = 0; },
-         {{"lblFullScale", "Full Scale Range :   0  SLPM"}, {"FSF", "FSF: 0"}}},
+         {{ui::info_panel::fullScale, "Full Scale Range :   0  SLPM"}, {ui::main_window::fullScalePanel, "FSF: 0"}}},
         {"unit", rd(&DeviceSync::ReadEngUnit), "u,s", "UmL/min", [](S& s) { s.engUnit = 3; },
-         {{"lblEngUnit", "Engineering Unit  :   mL/min"}}, "mL/min"},
+         {{ui::info_panel::engineeringUnit, "Engineering Unit  :   mL/min"}}, "mL/min"},
         {"unit percent", rd(&DeviceSync::ReadEngUnit), "u,s", "U%", [](S& s) { s.engUnit = 0; },
-         {{"lblEngUnit", "Engineering Unit  :   %"}}, "%"},
+         {{ui::info_panel::engineeringUnit, "Engineering Unit  :   %"}}, "%"},
         {"unit not in the table", rd(&DeviceSync::ReadEngUnit), "u,s", "USLPM", [](S&) {},
-         {{"lblEngUnit", "Engineering Unit  :   SLPM"}}, "SLPM"},
+         {{ui::info_panel::engineeringUnit, "Engineering Unit  :   SLPM"}}, "SLPM"},
         {"unit wrong marker", rd(&DeviceSync::ReadEngUnit), "u,s", "Error#1", nullptr, {}},
         {"gas table", rd(&DeviceSync::ReadGasTable), "g,s", "GS3,Argon", [](S& s) { s.gasTable = 3; },
-         {{"lblGas", "Gas Table (1-10)  :   4 Argon"}}},
+         {{ui::info_panel::gasTable, "Gas Table (1-10)  :   4 Argon"}}},
         {"gas table wrong marker", rd(&DeviceSync::ReadGasTable), "g,s", "GT3,Argon", nullptr, {}},
         {"condition actual", rd(&DeviceSync::ReadFlowCondition), "FC,S", "FC,ACTUAL", [](S& s) { s.flowCondition = 1; },
-         {{"lblEngUnit", "Engineering Unit  :   L/min ACTUAL"}}},
+         {{ui::info_panel::engineeringUnit, "Engineering Unit  :   L/min ACTUAL"}}},
         {"condition other text", rd(&DeviceSync::ReadFlowCondition), "FC,S", "FC,NORMAL", [](S&) {},
-         {{"lblEngUnit", "Engineering Unit  :   L/min NORMAL"}}},
+         {{ui::info_panel::engineeringUnit, "Engineering Unit  :   L/min NORMAL"}}},
         {"condition wrong marker", rd(&DeviceSync::ReadFlowCondition), "FC,S", "F,STD", nullptr, {}},
         {"k factor internal", rd(&DeviceSync::ReadKFactor), "K,S", "KI=1.4573[5]Argon",
          [](S& s) {
@@ -117,25 +120,25 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
              s.kFactorGasName = "Argon";
              s.userKFactor = 1.4573;
          },
-         {{"lblKfactor", "K Factor (N2)         :   KI=1.4573[5]Argon"}}},
+         {{ui::info_panel::kFactor, "K Factor (N2)         :   KI=1.4573[5]Argon"}}},
         {"k factor internal without brackets", rd(&DeviceSync::ReadKFactor), "K,S", "KI=1.2",
          [](S& s) {
              s.kFactorMode = 1;
              s.userKFactor = 1.2;
          },
-         {{"lblKfactor", "K Factor (N2)         :   KI=1.2"}}},
+         {{ui::info_panel::kFactor, "K Factor (N2)         :   KI=1.2"}}},
         {"k factor user", rd(&DeviceSync::ReadKFactor), "K,S", "KU=2.5",
          [](S& s) {
              s.kFactorMode = 2;
              s.userKFactor = 2.5;
          },
-         {{"lblKfactor", "K Factor (N2)         :   User KU=2.5"}}},
+         {{ui::info_panel::kFactor, "K Factor (N2)         :   User KU=2.5"}}},
         {"k factor disabled", rd(&DeviceSync::ReadKFactor), "K,S", "KD",
          [](S& s) {
              s.kFactorMode = 0;
              s.userKFactor = 1.0;
          },
-         {{"lblKfactor", "K Factor (N2)         :   Disabled (1.00000)"}}},
+         {{ui::info_panel::kFactor, "K Factor (N2)         :   Disabled (1.00000)"}}},
         {"k factor other kind", rd(&DeviceSync::ReadKFactor), "K,S", "KX=3", nullptr, {}},
         {"totalizer disabled", rd(&DeviceSync::ReadTotalizerSettings), "T,S", "TS:S,2.0,100",
          [](S& s) {
@@ -143,17 +146,17 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
              s.totalizerStartFlow = 2;
              s.totalizerStopVolume = 100;
          },
-         {{"lblTotalizerMode", "Totalizer Mode     :   Disabled"},
-          {"lblTotStart", "    Start Flow (%)    :   2"},
-          {"lblTotStop", "    Stop Volume     :   100  L"}}},
+         {{ui::info_panel::totalizerMode, "Totalizer Mode     :   Disabled"},
+          {ui::info_panel::totalizerStart, "    Start Flow (%)    :   2"},
+          {ui::info_panel::totalizerStop, "    Stop Volume     :   100  L"}}},
         {"totalizer enabled by any other letter", rd(&DeviceSync::ReadTotalizerSettings), "T,S", "TS:E,2.5,0",
          [](S& s) {
              s.totalizerEnabled = 1;
              s.totalizerStartFlow = 2.5;
          },
-         {{"lblTotalizerMode", "Totalizer Mode     :   Enabled"},
-          {"lblTotStart", "    Start Flow (%)    :   2.5"},
-          {"lblTotStop", "    Stop Volume     :   0  L"}}},
+         {{ui::info_panel::totalizerMode, "Totalizer Mode     :   Enabled"},
+          {ui::info_panel::totalizerStart, "    Start Flow (%)    :   2.5"},
+          {ui::info_panel::totalizerStop, "    Stop Volume     :   0  L"}}},
         {"totalizer wrong marker", rd(&DeviceSync::ReadTotalizerSettings), "T,S", "TS,S,2.0,100", nullptr, {}},
         {"flow alarm, low limit first", rd(&DeviceSync::ReadFlowAlarmSettings), "A,S", "AS:E,10,90,3",
          [](S& s) {
@@ -162,20 +165,20 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
              s.flowAlarmHigh = 90;
              s.flowAlarmDelay = 3;
          },
-         {{"lblAlarmMode", "Flow Alarm Mode:   Enabled"},
-          {"lblAlarmHigh", "   High (%F.S.)       :   90"},
-          {"lblAlarmLow", "    Low (% F.S.)      :   10"},
-          {"lblAlarmUpdate", "    Action Delay      :   3 Sec."}}},
+         {{ui::info_panel::flowAlarmMode, "Flow Alarm Mode:   Enabled"},
+          {ui::info_panel::flowAlarmHigh, "   High (%F.S.)       :   90"},
+          {ui::info_panel::flowAlarmLow, "    Low (% F.S.)      :   10"},
+          {ui::info_panel::flowAlarmDelay, "    Action Delay      :   3 Sec."}}},
         {"flow alarm delay half to even", rd(&DeviceSync::ReadFlowAlarmSettings), "A,S", "AS:S,5.5,80,2.5",
          [](S& s) {
              s.flowAlarmLow = 5.5;
              s.flowAlarmHigh = 80;
              s.flowAlarmDelay = 2;
          },
-         {{"lblAlarmMode", "Flow Alarm Mode:   Disabled"},
-          {"lblAlarmHigh", "   High (%F.S.)       :   80"},
-          {"lblAlarmLow", "    Low (% F.S.)      :   5.5"},
-          {"lblAlarmUpdate", "    Action Delay      :   2 Sec."}}},
+         {{ui::info_panel::flowAlarmMode, "Flow Alarm Mode:   Disabled"},
+          {ui::info_panel::flowAlarmHigh, "   High (%F.S.)       :   80"},
+          {ui::info_panel::flowAlarmLow, "    Low (% F.S.)      :   5.5"},
+          {ui::info_panel::flowAlarmDelay, "    Action Delay      :   2 Sec."}}},
         {"flow alarm wrong marker", rd(&DeviceSync::ReadFlowAlarmSettings), "A,S", "TAS:E,10,90", nullptr, {}},
         {"temperature alarm", rd(&DeviceSync::ReadTempAlarmSettings), "TA,S", "TAS:E,5,45.5",
          [](S& s) {
@@ -183,25 +186,25 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
              s.tempAlarmLow = 5;
              s.tempAlarmHigh = 45.5;
          },
-         {{"lblTAlarmMode", "Temper. Alarm     :   Enabled"},
-          {"Label7", "    High (deg.C)      :   45.5"},
-          {"Label9", "    Low  (deg.C)      :   5"}}},
+         {{ui::info_panel::tempAlarmMode, "Temper. Alarm     :   Enabled"},
+          {ui::info_panel::tempAlarmHigh, "    High (deg.C)      :   45.5"},
+          {ui::info_panel::tempAlarmLow, "    Low  (deg.C)      :   5"}}},
         {"temperature alarm wrong marker", rd(&DeviceSync::ReadTempAlarmSettings), "TA,S", "PAS:E,5,45", nullptr, {}},
         {"pressure alarm", rd(&DeviceSync::ReadPressAlarmSettings), "PA,S", "PAS:S,12,95",
          [](S& s) {
              s.pressAlarmLow = 12;
              s.pressAlarmHigh = 95;
          },
-         {{"lblPAlarmMode", "Pressure Alarm    :   Disabled"},
-          {"Label8", "    High (PSI)           :   95"},
-          {"Label10", "    Low  (PSI)           :   12"}}},
+         {{ui::info_panel::pressAlarmMode, "Pressure Alarm    :   Disabled"},
+          {ui::info_panel::pressAlarmHigh, "    High (PSI)           :   95"},
+          {ui::info_panel::pressAlarmLow, "    Low  (PSI)           :   12"}}},
         {"pressure alarm wrong marker", rd(&DeviceSync::ReadPressAlarmSettings), "PA,S", "AS:S,12,95,1", nullptr, {}},
         {"relay 1", relay(1), "r,1,s", "R1H", [](S& s) { s.relay1Assignment = 2; },
-         {{"lblRelay1", "Relay #1 Status   :   High Flow Alarm"}}},
+         {{ui::info_panel::relay1, "Relay #1 Status   :   High Flow Alarm"}}},
         {"relay 2 range", relay(2), "r,2,s", "R2R", [](S& s) { s.relay2Assignment = 4; },
-         {{"lblRelay2", "Relay #2 Status   :   Range between H & L"}}},
+         {{ui::info_panel::relay2, "Relay #2 Status   :   Range between H & L"}}},
         {"relay 2 temperature", relay(2), "r,2,s", "R2A", [](S& s) { s.relay2Assignment = 5; },
-         {{"lblRelay2", "Relay #2 Status   :   High Temperature"}}},
+         {{ui::info_panel::relay2, "Relay #2 Status   :   High Temperature"}}},
         {"relay invalid letter", relay(1), "r,1,s", "R1X", nullptr, {}},
         {"relay lower-case letter", relay(1), "r,1,s", "R1h", nullptr, {}},
         {"totalizer reading", rd(&DeviceSync::ReadTotalizer), "t,r", "12.34", [](S& s) { s.totalizer = 12.34; }, {}},
@@ -238,7 +241,7 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
         QStringList names;
         for (const auto& [name, text] : c.labels) {
             names << name;
-            EXPECT_EQ(view.text(name), text) << name.toStdString();
+            EXPECT_EQ(view.text(name), text) << name;
         }
         EXPECT_EQ(written, names);
     }
@@ -305,7 +308,7 @@ TEST_F(SyncTest, ReadBackStartedInsideAnotherWaitLetsThatReplyComeFirst)
     EXPECT_EQ(reading, "5.000");
     EXPECT_EQ(responder.commands, QStringList({"f", "g,s"}));
     EXPECT_EQ(registry.state(1).gasTable, 4);
-    EXPECT_EQ(view.text("lblGas"), "Gas Table (1-10)  :   5 Helium");
+    EXPECT_EQ(view.text(ui::info_panel::gasTable), "Gas Table (1-10)  :   5 Helium");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -327,19 +330,19 @@ TEST_F(SyncTest, SynchronizeReadsEverythingInOrderWithTheOption)
     EXPECT_EQ(s.fullScale, 10);
     EXPECT_EQ(s.tempAlarmHigh, 40);
     EXPECT_EQ(s.totalizer, 12.34);
-    EXPECT_EQ(view.text("lblValveMode"), "Temp./Pressure  :   Installed    ");
-    EXPECT_EQ(view.text("Total"), "Temp/Press: YES");
-    EXPECT_TRUE(view.isVisible("fraTempPressure", false));
-    EXPECT_TRUE(view.isEnabled("mnuOptTAlarm", false));
-    EXPECT_TRUE(view.isEnabled("mnuOptPA", false));
+    EXPECT_EQ(view.text(ui::info_panel::valveMode), "Temp./Pressure  :   Installed    ");
+    EXPECT_EQ(view.text(ui::main_window::tempPressPanel), "Temp/Press: YES");
+    EXPECT_TRUE(view.isVisible(ui::info_panel::tempPressFrame, false));
+    EXPECT_TRUE(view.isEnabled(ui::main_menu::tempAlarmMenu, false));
+    EXPECT_TRUE(view.isEnabled(ui::main_menu::pressAlarmMenu, false));
     EXPECT_TRUE(prompts.asked.empty());
 }
 
 TEST_F(SyncTest, OptionMissingSkipsTheTemperatureAndPressureAlarms)
 {
     responder.on("tr", {"Error#3"});
-    view.setEnabled("mnuOptTAlarm", true);
-    view.setEnabled("mnuOptPA", true);
+    view.setEnabled(ui::main_menu::tempAlarmMenu, true);
+    view.setEnabled(ui::main_menu::pressAlarmMenu, true);
     registry.state(1).tempPressInstalled = 1;
 
     EXPECT_EQ(sync.SynchronizeDevice(1), SyncOutcome::Completed);
@@ -349,12 +352,12 @@ TEST_F(SyncTest, OptionMissingSkipsTheTemperatureAndPressureAlarms)
     expected.removeAll("PA,S");
     EXPECT_EQ(responder.commands, expected);
     EXPECT_EQ(registry.state(1).tempPressInstalled, 0);
-    EXPECT_EQ(view.text("lblValveMode"), "Temp./Pressure  :   Not Installed");
-    EXPECT_EQ(view.text("Total"), "Temp/Press: NO ");
-    EXPECT_FALSE(view.isVisible("fraTempPressure", true));
-    EXPECT_FALSE(view.isEnabled("mnuOptTAlarm", true));
-    EXPECT_FALSE(view.isEnabled("mnuOptPA", true));
-    EXPECT_FALSE(view.hasText("Label7"));
+    EXPECT_EQ(view.text(ui::info_panel::valveMode), "Temp./Pressure  :   Not Installed");
+    EXPECT_EQ(view.text(ui::main_window::tempPressPanel), "Temp/Press: NO ");
+    EXPECT_FALSE(view.isVisible(ui::info_panel::tempPressFrame, true));
+    EXPECT_FALSE(view.isEnabled(ui::main_menu::tempAlarmMenu, true));
+    EXPECT_FALSE(view.isEnabled(ui::main_menu::pressAlarmMenu, true));
+    EXPECT_FALSE(view.hasText(ui::info_panel::tempAlarmHigh));
 }
 
 TEST_F(SyncTest, ProbeIsRepeatedOnceWhenUnanswered)
@@ -380,8 +383,8 @@ TEST_F(SyncTest, SilentDeviceGetsTwoProbesThenTheMessageAndNothingMore)
     EXPECT_EQ(last.title, "System Monitor");
     EXPECT_EQ(last.icon, PromptIcon::Information);
     EXPECT_EQ(registry.state(1).tempPressInstalled, 0);
-    EXPECT_EQ(view.text("Total"), "Temp/Press: NO ");
-    EXPECT_FALSE(view.isVisible("fraTempPressure", true));
+    EXPECT_EQ(view.text(ui::main_window::tempPressPanel), "Temp/Press: NO ");
+    EXPECT_FALSE(view.isVisible(ui::info_panel::tempPressFrame, true));
     EXPECT_FALSE(timer4.isActive()); // sampling stays held
     EXPECT_FALSE(sync.busy());
 }
@@ -413,7 +416,7 @@ TEST_F(SyncTest, NestedSynchronisationIsRefusedWhileOneWaits)
         if (line != "g,s")
             return;
         EXPECT_TRUE(sync.busy());
-        listEnabledInside = view.isEnabled("cboCurUnit");
+        listEnabledInside = view.isEnabled(ui::main_window::currentDeviceList);
         nested = sync.SynchronizeDevice(2);
         nestedSelect = sync.SelectCurrentDevice(2);
     };
@@ -425,7 +428,7 @@ TEST_F(SyncTest, NestedSynchronisationIsRefusedWhileOneWaits)
     EXPECT_EQ(registry.currentDevice, 1);
     EXPECT_EQ(responder.commands, kFullSync); // nothing for the second device
     EXPECT_FALSE(listEnabledInside);
-    EXPECT_TRUE(view.isEnabled("cboCurUnit", false));
+    EXPECT_TRUE(view.isEnabled(ui::main_window::currentDeviceList, false));
     ASSERT_EQ(busy.count(), 2);
     EXPECT_EQ(busy[0][0].toBool(), true);
     EXPECT_EQ(busy[1][0].toBool(), false);
@@ -461,7 +464,7 @@ TEST_F(SyncTest, SynchronisationLeftByTheUserSendsNothingMore)
         responder.onCommand = nullptr;
     }
     // The reply that came before the window closed was still taken.
-    EXPECT_EQ(view.text("lblKfactor"), "K Factor (N2)         :   Disabled (1.00000)");
+    EXPECT_EQ(view.text(ui::info_panel::kFactor), "K Factor (N2)         :   Disabled (1.00000)");
 }
 
 TEST_F(SyncTest, SynchronizeOpensAClosedPortAndStopsSilentlyWhenItCannot)
@@ -491,11 +494,11 @@ TEST_F(SyncTest, SelectingAnEnabledDeviceSynchronisesAndReports)
     EXPECT_EQ(registry.currentDevice, 2);
     EXPECT_EQ(registry.currentAddress, "0B");
     EXPECT_EQ(responder.commands.size(), kFullSync.size());
-    EXPECT_EQ(view.text("lblDescrp"), "Description            :   Line 2");
-    EXPECT_EQ(view.text("lblEngUnit"), "Engineering Unit  :   L/min STD");
-    EXPECT_EQ(view.text("Address"), "Address: 0B");
-    EXPECT_EQ(view.text("Device"), "Device: 2");
-    EXPECT_EQ(view.text("FSF"), "FSF: 20");
+    EXPECT_EQ(view.text(ui::info_panel::description), "Description            :   Line 2");
+    EXPECT_EQ(view.text(ui::info_panel::engineeringUnit), "Engineering Unit  :   L/min STD");
+    EXPECT_EQ(view.text(ui::main_window::addressPanel), "Address: 0B");
+    EXPECT_EQ(view.text(ui::main_window::devicePanel), "Device: 2");
+    EXPECT_EQ(view.text(ui::main_window::fullScalePanel), "FSF: 20");
 }
 
 TEST_F(SyncTest, FailedUnitUploadKeepsTheReportAsItWas)
@@ -503,8 +506,8 @@ TEST_F(SyncTest, FailedUnitUploadKeepsTheReportAsItWas)
     sync.unitUploadFailed = [] { return 1; };
     EXPECT_TRUE(sync.SelectCurrentDevice(2));
     EXPECT_EQ(responder.commands, kFullSync);
-    EXPECT_FALSE(view.hasText("lblDescrp"));
-    EXPECT_EQ(view.text("Device"), "Device: 2");
+    EXPECT_FALSE(view.hasText(ui::info_panel::description));
+    EXPECT_EQ(view.text(ui::main_window::devicePanel), "Device: 2");
 }
 
 TEST_F(SyncTest, DisabledDeviceIsMadeCurrentWithoutTalkingToIt)
@@ -521,9 +524,9 @@ TEST_F(SyncTest, DisabledDeviceIsMadeCurrentWithoutTalkingToIt)
     EXPECT_EQ(registry.currentDevice, 3);
     EXPECT_EQ(registry.currentAddress, "0C");
     EXPECT_EQ(registry.state(3).fullScale, 100.0);
-    EXPECT_EQ(view.text("FSF"), "FSF: 100");
-    EXPECT_EQ(view.text("Device"), "Device: 7");
-    EXPECT_EQ(view.text("lblCommStatus"), "Communication    :    Disabled");
+    EXPECT_EQ(view.text(ui::main_window::fullScalePanel), "FSF: 100");
+    EXPECT_EQ(view.text(ui::main_window::devicePanel), "Device: 7");
+    EXPECT_EQ(view.text(ui::info_panel::commStatus), "Communication    :    Disabled");
 }
 
 TEST_F(SyncTest, DisabledDeviceWhileMonitoringSendsTheListBackToItsFirstItem)
@@ -558,7 +561,7 @@ TEST_F(SyncTest, SwitchWhileMonitoringPreparesTheMonitorPanelAfterTheSynchronisa
     sync.prepareMonitorPanel = [&](int p) {
         preparedFor = p;
         commandsWhenPrepared = responder.commands.size();
-        EXPECT_EQ(view.text("Device"), "Device: 2");
+        EXPECT_EQ(view.text(ui::main_window::devicePanel), "Device: 2");
     };
 
     EXPECT_TRUE(sync.SelectCurrentDevice(2));

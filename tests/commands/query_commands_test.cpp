@@ -3,6 +3,8 @@
 #include "app/menu_layout.h"
 #include "app/cancel_window.h"
 #include "commands/tool_entry_points.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -18,7 +20,7 @@ protected:
     bool backDoorMenusEnabled() const
     {
         int enabled = 0;
-        for (const QString& name : QueryCommands::backDoorMenus())
+        for (const Control& name : QueryCommands::backDoorMenus())
             enabled += view.isEnabled(name) ? 1 : 0;
         EXPECT_TRUE(enabled == 0 || enabled == 4) << "the four menus go together";
         return enabled == 4;
@@ -39,16 +41,16 @@ TEST_F(QueryTest, EveryHandlerBelongsToAnItemOfTheMenuBar)
     QStringList items;
     for (const MenuEntry& e : menuLayout())
         if (!e.isMenu)
-            items << QString::fromLatin1(e.name);
+            items << QString(e.name);
     QStringList names = handlers.keys();
     for (const ToolEntry& tool : ToolEntryPoints::entries())
-        names << QString::fromLatin1(tool.menu);
+        names << QString(tool.menu);
     for (const QString& name : names)
         EXPECT_TRUE(items.contains(name)) << name.toStdString();
-    for (const QString& menu : QueryCommands::backDoorMenus())
+    for (const Control& menu : QueryCommands::backDoorMenus())
         EXPECT_TRUE(std::any_of(menuLayout().begin(), menuLayout().end(),
-                                [&](const MenuEntry& e) { return e.isMenu && menu == QLatin1String(e.name); }))
-            << menu.toStdString();
+                                [&](const MenuEntry& e) { return e.isMenu && menu == QString(e.name); }))
+            << menu;
     EXPECT_EQ(handlers.size(), 6 + 7 + 7 + 6 + 3);
 }
 
@@ -73,7 +75,7 @@ TEST_F(QueryTest, BackDoorOpensOnlyAfterYesAndTheExactReply)
         prompts.asked.clear();
         reply = [&c](const QByteArray& command) { return command == "iq,4615,6" ? c.reply : std::nullopt; };
         prompts.answer(c.answer);
-        choose("mnuQueryBackDoorOpen");
+        choose(ui::main_menu::backDoorOpen);
         EXPECT_EQ(port.written, c.sends ? QByteArray("!0A,iq,4615,6\r") : QByteArray());
         EXPECT_EQ(backDoorMenusEnabled(), c.opens);
         ASSERT_FALSE(prompts.asked.empty());
@@ -94,12 +96,12 @@ TEST_F(QueryTest, BackDoorClosesWithoutAQuestionOnlyOnItsReply)
             return answerText;
         return std::nullopt;
     };
-    for (const QString& name : QueryCommands::backDoorMenus())
+    for (const Control& name : QueryCommands::backDoorMenus())
         view.setEnabled(name, true);
-    choose("mnuQueryBackDoorClose");
+    choose(ui::main_menu::backDoorClose);
     EXPECT_TRUE(backDoorMenusEnabled());
     answerText = "BackDoorEnabled: N";
-    choose("mnuQueryBackDoorClose");
+    choose(ui::main_menu::backDoorClose);
     EXPECT_FALSE(backDoorMenusEnabled());
     EXPECT_TRUE(prompts.asked.empty());
     EXPECT_EQ(port.written, "ta,5976,7\rta,5976,7\r");
@@ -118,7 +120,7 @@ TEST_F(QueryTest, MemoryAndUpdateCommandsGoOutAsTypedWithTheReplyInTheStatusPane
         return std::nullopt;
     };
     prompts.answerInput(QString("12,345"));
-    choose("mnuQueryMamoryWrite");
+    choose(ui::main_menu::memoryWrite);
     settle();
     EXPECT_EQ(prompts.asked.back().title, "Writing to the EEPROM Memory");
     EXPECT_EQ(prompts.asked.back().text, "Enter the index of the variable in the EEPROM memory (0-136) and new value "
@@ -127,46 +129,46 @@ TEST_F(QueryTest, MemoryAndUpdateCommandsGoOutAsTypedWithTheReplyInTheStatusPane
     EXPECT_EQ(runner.lastInput, "12,345");
 
     prompts.answerInput(QString("26"));
-    choose("mnuQueryMamoryRead");
+    choose(ui::main_menu::memoryRead);
     settle();
     EXPECT_EQ(prompts.asked.back().title, "Reading of the EEPROM Memory");
     EXPECT_EQ(prompts.asked.back().text, "Enter the index of the variable in the EEPROM memory (0-136):");
     EXPECT_EQ(link.statusText(), "Status: !0A,10");
 
-    choose("mnuQueryUpdateDisable");
+    choose(ui::main_menu::updateDisable);
     settle();
     EXPECT_EQ(link.statusText(), "Status: !0A,DisableUpdate: D");
-    choose("mnuQueryUpdateEnable");
+    choose(ui::main_menu::updateEnable);
     settle();
     EXPECT_EQ(link.statusText(), "Status: !0A,DisableUpdate: N");
 
     // An empty answer or Cancel sends nothing.
     prompts.answerInput(QString());
-    choose("mnuQueryMamoryWrite");
+    choose(ui::main_menu::memoryWrite);
     prompts.answerInput(std::nullopt);
-    choose("mnuQueryMamoryRead");
+    choose(ui::main_menu::memoryRead);
     EXPECT_EQ(port.written, "!0A,mw,12,345\r!0A,mr,26\r!0A,write,4,d\r!0A,write,4,n\r");
 }
 
 TEST_F(QueryTest, OutputWritesOfferTheirRangeAndSendTheAnswerUnchecked)
 {
     struct Case {
-        const char* menu;
+        Control menu;
         const char* channel;
         const char* title;
         const char* prompt;
     } cases[] = {
-        {"mnuQueryWriteZero", "0", "Write to the Sensor Zero DAC[0]", "Enter new value of the Sensor Zero in counts (0-4095): "},
-        {"mnuQueryWriteAnalogOut", "1", "Write to the Analog Output DAC[1]",
+        {ui::main_menu::writeZeroAdjust, "0", "Write to the Sensor Zero DAC[0]", "Enter new value of the Sensor Zero in counts (0-4095): "},
+        {ui::main_menu::writeAnalogOut, "1", "Write to the Analog Output DAC[1]",
          "Enter new value of the Analog Output in counts (0-4095): "},
-        {"mnuQueryWriteValveOut", "2", "Write to the Temp. Output DAC[2]",
+        {ui::main_menu::writeTempOut, "2", "Write to the Temp. Output DAC[2]",
          "Enter new value of the Temperature Output in counts (0-4095): "},
-        {"mnuQueryWritePressOut", "3", "Write to the Press. Output DAC[3]",
+        {ui::main_menu::writePressOut, "3", "Write to the Press. Output DAC[3]",
          "Enter new value of the Pressure Output in counts (0-4095): "},
-        {"mnuQueryWriteFlowOutPFS", "5", "Write to the Flow Output DAC[1]", "Enter new value of the Flow Output in PFS (0-1.00): "},
-        {"mnuQueryWriteTempOutPFS", "6", "Write to the Temperature Output DAC[2]",
+        {ui::main_menu::writeFlowOutFullScale, "5", "Write to the Flow Output DAC[1]", "Enter new value of the Flow Output in PFS (0-1.00): "},
+        {ui::main_menu::writeTempOutFullScale, "6", "Write to the Temperature Output DAC[2]",
          "Enter new value of the Temp. Output in PFS (0-1.00): "},
-        {"mnuQueryWritePressOutPFS", "5", "Write to the Pressure Output DAC[3]",
+        {ui::main_menu::writePressOutFullScale, "5", "Write to the Pressure Output DAC[3]",
          "Enter new value of the Press. Output in PFS (0-1.00): "},
     };
     EXPECT_EQ(std::size(cases), QueryCommands::outputWrites().size());
@@ -188,7 +190,7 @@ TEST_F(QueryTest, OutputWritesOfferTheirRangeAndSendTheAnswerUnchecked)
     port.close();
     port.failOpen = true;
     prompts.asked.clear();
-    choose("mnuQueryWriteZero");
+    choose(ui::main_menu::writeZeroAdjust);
     EXPECT_TRUE(prompts.asked.empty());
 }
 
@@ -196,15 +198,15 @@ TEST_F(QueryTest, LiveReadingRepeatsAtItsIntervalAndShowsThePayload)
 {
     struct Case {
         bool rs232;
-        const char* menu;
+        Control menu;
         QStringList commands;
         QList<qint64> times;
         QString shown;
     } cases[] = {
-        {true, "mnuQueryReadAnalogO", QStringList(4, "Read,1"), {0, 1250, 2250, 3250}, "Temperature Input - R1"},
-        {false, "mnuQueryReadAnalogO", QStringList(3, "!0A,Read,1"), {0, 1250, 2250}, "Temperature Input - R1"},
-        {true, "mnuQueryReadSenAvarage", QStringList(3, "Read,2"), {0, 2250, 4250}, "Sensor Average - R2"},
-        {false, "mnuQueryReadPressure", QStringList(2, "!0A,Read,10"), {0, 1250}, "Pressure Input - R10"},
+        {true, ui::main_menu::readTempInput, QStringList(4, "Read,1"), {0, 1250, 2250, 3250}, "Temperature Input - R1"},
+        {false, ui::main_menu::readTempInput, QStringList(3, "!0A,Read,1"), {0, 1250, 2250}, "Temperature Input - R1"},
+        {true, ui::main_menu::readSensorAverage, QStringList(3, "Read,2"), {0, 2250, 4250}, "Sensor Average - R2"},
+        {false, ui::main_menu::readPressureInput, QStringList(2, "!0A,Read,10"), {0, 1250}, "Pressure Input - R10"},
     };
     reply = [](const QByteArray& command) -> std::optional<QByteArray> {
         if (command.startsWith("Read,"))
@@ -212,7 +214,7 @@ TEST_F(QueryTest, LiveReadingRepeatsAtItsIntervalAndShowsThePayload)
         return std::nullopt;
     };
     QList<bool> selectorEnabled;
-    onCommand = [&](const QByteArray&) { selectorEnabled << view.isEnabled("fraCD"); };
+    onCommand = [&](const QByteArray&) { selectorEnabled << view.isEnabled(ui::main_window::currentDeviceFrame); };
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);
@@ -235,7 +237,7 @@ TEST_F(QueryTest, LiveReadingRepeatsAtItsIntervalAndShowsThePayload)
         EXPECT_FALSE(cancelWindow.shown);
         EXPECT_TRUE(cancel.isSet());
         EXPECT_FALSE(selectorEnabled.contains(true));
-        EXPECT_TRUE(view.isEnabled("fraCD"));
+        EXPECT_TRUE(view.isEnabled(ui::main_window::currentDeviceFrame));
         EXPECT_EQ(reader.active(), nullptr);
     }
 }
@@ -244,14 +246,14 @@ TEST_F(QueryTest, LiveReadingRepeatsGoToTheStatusPanelAndDoNotWaitForReplies)
 {
     // A silent instrument does not slow the pace.
     cancelAfter(3);
-    choose("mnuQueryReadSensorZero");
+    choose(ui::main_menu::readSensorZero);
     EXPECT_EQ(sendTimes, (QList<qint64>{0, 1250, 2250}));
 
     reply = [](const QByteArray&) { return std::optional<QByteArray>("ZeroDAC=2048"); };
     link.forgetStatusReply();
     sent.clear();
     cancelAfter(2);
-    choose("mnuQueryReadSensorZero");
+    choose(ui::main_menu::readSensorZero);
     settle();
     EXPECT_EQ(link.statusText().toStdString(), "Status: ZeroDAC=2048");
 }
@@ -261,14 +263,14 @@ TEST_F(QueryTest, ReadStartedDuringAnotherTakesOverAndOneCancelEndsBoth)
     reply = [](const QByteArray& command) { return std::optional<QByteArray>("V" + command.mid(5)); };
     QObject::connect(&link, &CommandLink::transmittedChanged, &cancel, [this] {
         if (sent.size() == 2)
-            QTimer::singleShot(0, [this] { choose("mnuQueryReadSensorComp"); });
+            QTimer::singleShot(0, [this] { choose(ui::main_menu::readSensorCompensated); });
         if (sent.size() == 5)
             cancel.set();
     });
-    choose("mnuQueryReadAnalogO");
+    choose(ui::main_menu::readTempInput);
     EXPECT_EQ(sent, (QStringList{"Read,1", "Read,1", "Read,7", "Read,7", "Read,7"}));
     EXPECT_FALSE(cancelWindow.shown);
-    EXPECT_TRUE(view.isEnabled("fraCD"));
+    EXPECT_TRUE(view.isEnabled(ui::main_window::currentDeviceFrame));
     EXPECT_EQ(reader.active(), nullptr);
 }
 
@@ -298,10 +300,10 @@ TEST_F(QueryTest, TheMonitorWindowShowsTheReadingAndItsCancelEndsIt)
 TEST_F(QueryTest, LiveReadingDoesNothingWhenThePortCannotBeOpened)
 {
     port.failOpen = true;
-    choose("mnuQueryReadAnalogI");
+    choose(ui::main_menu::readTempFullScale);
     EXPECT_TRUE(sent.isEmpty());
     EXPECT_EQ(cancelWindow.showCount, 0);
-    EXPECT_TRUE(view.isEnabled("fraCD"));
+    EXPECT_TRUE(view.isEnabled(ui::main_window::currentDeviceFrame));
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "query_fixture.h"
 
 #include "support/sim_line.h"
+#include "controls/info_panel.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
 
 using namespace nxf;
 using namespace nxf::test;
@@ -29,31 +32,31 @@ TEST_F(QueryE2E, ServiceSessionWithTheSimulatedInstrument)
 
     query.showStartState();
     prompts.answer(PromptButton::Yes);
-    choose("mnuQueryBackDoorOpen");
-    for (const QString& name : QueryCommands::backDoorMenus())
-        EXPECT_TRUE(view.isEnabled(name)) << name.toStdString();
+    choose(ui::main_menu::backDoorOpen);
+    for (const Control& name : QueryCommands::backDoorMenus())
+        EXPECT_TRUE(view.isEnabled(name)) << name;
 
     prompts.answerInput(QString("100,Argon mix"));
-    choose("mnuQueryMamoryWrite");
+    choose(ui::main_menu::memoryWrite);
     settle();
     EXPECT_EQ(link.statusText(), "Status: !0A,MW,100,Argon mix");
 
-    choose("mnuCommandsTemp");
+    choose(ui::main_menu::readTemperature);
     EXPECT_EQ(registry.state(1).tempPressInstalled, 1);
     EXPECT_EQ(registry.state(1).temperatureUnit, "C");
-    EXPECT_EQ(view.text("Total"), "Temp/Press: YES");
+    EXPECT_EQ(view.text(ui::main_window::tempPressPanel), "Temp/Press: YES");
 
     registry.unitLabel = "L/min";
-    choose("mnuCommandsCondAct");
+    choose(ui::main_menu::actualConditions);
     EXPECT_EQ(registry.state(1).flowCondition, 1);
-    EXPECT_EQ(view.text("lblEngUnit"), "Engineering Unit  :   L/min ACTUAL");
+    EXPECT_EQ(view.text(ui::info_panel::engineeringUnit), "Engineering Unit  :   L/min ACTUAL");
 
     // The live reading ends once a reading has been shown.
     QObject::connect(&link, &CommandLink::receivedChanged, &cancel, [this](const QString& line) {
         if (line.contains("Avg:"))
             QTimer::singleShot(0, &cancel, &CancelFlag::set);
     });
-    choose("mnuQueryReadSenAvarage");
+    choose(ui::main_menu::readSensorAverage);
     EXPECT_TRUE(std::any_of(cancelWindow.labels.begin(), cancelWindow.labels.end(),
                             [](const QString& l) { return l.startsWith("Sensor Average - Avg:"); }))
         << cancelWindow.labels.join('|').toStdString();
@@ -61,15 +64,15 @@ TEST_F(QueryE2E, ServiceSessionWithTheSimulatedInstrument)
     settle();
 
     prompts.answer(PromptButton::Yes);
-    choose("mnuDeviceAutoZeroDoNow");
+    choose(ui::main_menu::autoZeroNow);
     EXPECT_EQ(zeroWindow.label, "Auto Zero is Done!    Click [ OK ] Button.");
     EXPECT_TRUE(zeroWindow.labels.contains("Auto Zero in process - ZIP 50%"));
     EXPECT_TRUE(sent.contains("!0A,z,n"));
     settle();
 
-    choose("mnuQueryBackDoorClose");
-    for (const QString& name : QueryCommands::backDoorMenus())
-        EXPECT_FALSE(view.isEnabled(name)) << name.toStdString();
+    choose(ui::main_menu::backDoorClose);
+    for (const Control& name : QueryCommands::backDoorMenus())
+        EXPECT_FALSE(view.isEnabled(name)) << name;
 }
 
 } // namespace

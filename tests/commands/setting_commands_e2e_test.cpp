@@ -5,6 +5,8 @@
 #include "common/event_wait.h"
 #include "common/number_text.h"
 #include "support/sim_line.h"
+#include "controls/info_panel.h"
+#include "controls/main_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +48,9 @@ TEST(SettingCommandsE2E, UnitsOnTheSecondInstrumentLeaveTheFirstAlone)
 {
     SettingLine f;
     REQUIRE_SIM(f);
-    f.choose("mnuOptionsEU_SLPH");
+    f.choose(ui::main_menu::unitLitresPerHour);
     EXPECT_EQ(f.registry.deviceStates[1].engUnit, 2);
-    EXPECT_EQ(f.view.text("lblEngUnit"), "Engineering Unit  :   L/h STD");
+    EXPECT_EQ(f.view.text(ui::info_panel::engineeringUnit), "Engineering Unit  :   L/h STD");
     EXPECT_EQ(f.ask("u,s", 2), "UL/h");
     EXPECT_EQ(f.ask("u,s", 1), "UL/min");
 
@@ -71,20 +73,20 @@ TEST(SettingCommandsE2E, RelayAlarmLimitsAndDelay)
 {
     SettingLine f;
     REQUIRE_SIM(f);
-    f.choose("mnuOptionsRelay2AR");
-    f.choose("mnuAlarmTH");
-    EXPECT_EQ(f.view.text("lblRelay2"), "Relay #2 Status   :   Range between H & L");
-    EXPECT_EQ(f.view.text("lblRelay1"), "Relay #1 Status   :   Temp.Alarm High");
+    f.choose(ui::main_menu::relay2AlarmRange);
+    f.choose(ui::main_menu::relay1TempHigh);
+    EXPECT_EQ(f.view.text(ui::info_panel::relay2), "Relay #2 Status   :   Range between H & L");
+    EXPECT_EQ(f.view.text(ui::info_panel::relay1), "Relay #1 Status   :   Temp.Alarm High");
     EXPECT_EQ(f.ask("r,2,s", 2), "R2R");
     EXPECT_EQ(f.ask("r,1,s", 2), "R1A");
     EXPECT_EQ(f.ask("r,2,s", 1), "R2N");
 
     for (const char* answer : {"80", "20", "12.5"})
         f.prompts.answerInput(QString(answer));
-    f.choose("mnuAlarmHigh");
-    f.choose("mnuAlarmLow");
-    f.choose("mnuAlarmDelay");
-    f.choose("mnuOptionsAlarmEnable");
+    f.choose(ui::main_menu::flowAlarmHighLimit);
+    f.choose(ui::main_menu::flowAlarmLowLimit);
+    f.choose(ui::main_menu::flowAlarmDelay);
+    f.choose(ui::main_menu::flowAlarmEnable);
     const DeviceState& s = f.registry.deviceStates[1];
     EXPECT_EQ(s.flowAlarmHigh, 80.0);
     EXPECT_EQ(s.flowAlarmLow, 20.0);
@@ -99,28 +101,28 @@ TEST(SettingCommandsE2E, KFactorAndGasTable)
     SettingLine f;
     REQUIRE_SIM(f);
     f.registry.deviceStates[1].kFactorIndex = 2;
-    f.choose("mnuOptionsKFactorEnableI");
+    f.choose(ui::main_menu::kFactorInternal);
     EXPECT_EQ(f.registry.deviceStates[1].kFactorMode, 1);
     EXPECT_FALSE(f.registry.deviceStates[1].kFactorGasName.isEmpty());
-    EXPECT_TRUE(f.view.text("lblKfactor").startsWith("K Factor (N2)         :   KI[2]"));
+    EXPECT_TRUE(f.view.text(ui::info_panel::kFactor).startsWith("K Factor (N2)         :   KI[2]"));
 
     f.registry.deviceStates[1].userKFactor = 1.5;
-    f.choose("mnuOptionsKFactorEnableU");
+    f.choose(ui::main_menu::kFactorUser);
     EXPECT_EQ(f.registry.deviceStates[1].kFactorMode, 2);
     EXPECT_EQ(f.ask("k,s", 2), "KU=1.5");
     EXPECT_EQ(f.ask("k,s", 1), "KD");
 
     f.prompts.answerInput(QString("3"));
-    f.choose("mnuOptionGTAssign");
+    f.choose(ui::main_menu::gasTableSet);
     EXPECT_EQ(f.registry.deviceStates[1].gasTable, 2);
-    EXPECT_EQ(f.view.text("lblGas"), "Gas Table (1-10)  :   3   Argon");
+    EXPECT_EQ(f.view.text(ui::info_panel::gasTable), "Gas Table (1-10)  :   3   Argon");
     EXPECT_EQ(f.ask("g,s", 2), "GS2,Argon");
     // The first instrument's pending table, sent without asking.
     f.registry.deviceStates[0].pendingGasTable = 3;
     f.units.selectGasTable(1, 0);
     EXPECT_EQ(f.registry.deviceStates[0].gasTable, 3);
     EXPECT_EQ(f.ask("g,s", 1), "GS3,Helium");
-    EXPECT_EQ(f.view.text("lblGas"), "Gas Table (1-10)  :   3   Argon");
+    EXPECT_EQ(f.view.text(ui::info_panel::gasTable), "Gas Table (1-10)  :   3   Argon");
 }
 
 TEST(SettingCommandsE2E, TotalizerSettingsAndReset)
@@ -130,20 +132,20 @@ TEST(SettingCommandsE2E, TotalizerSettingsAndReset)
     f.registry.volumeUnitLabel = "  L";
     f.prompts.answerInput(QString("1.5"));
     f.prompts.answerInput(QString("500"));
-    f.choose("mnuOptionsTotalStartFlow");
-    f.choose("mnuOptionsTotalStopNow");
-    EXPECT_EQ(f.view.text("lblTotStop"), "    Stop Volume     :   500  L");
-    f.choose("mnuOptionsTotalStartNow");
+    f.choose(ui::main_menu::totalizerStartAtFlow);
+    f.choose(ui::main_menu::totalizerStopAtVolume);
+    EXPECT_EQ(f.view.text(ui::info_panel::totalizerStop), "    Stop Volume     :   500  L");
+    f.choose(ui::main_menu::totalizerEnable);
     EXPECT_EQ(f.ask("t,s", 2), "TS:E,1.5,500");
     EXPECT_EQ(f.ask("t,s", 1), "TS:S,2.0,0");
 
     // Let it count, stop it, then reset it.
     pauseEvents(400);
-    f.choose("mnuOptionsTotalDisable");
-    f.choose("mnuOptionsTotalRead");
+    f.choose(ui::main_menu::totalizerDisable);
+    f.choose(ui::main_menu::totalizerRead);
     EXPECT_GT(f.registry.deviceStates[1].totalizer, 0.0);
     f.prompts.answer(PromptButton::Yes);
-    f.choose("mnuOptionsTotalReset");
+    f.choose(ui::main_menu::totalizerReset);
     EXPECT_EQ(f.registry.deviceStates[1].totalizer, 0.0);
     EXPECT_EQ(value(f.ask("t,r", 2)), 0.0);
 }

@@ -1,6 +1,8 @@
 // Settings typed into an input box: the box and its limits, the refusal messages, what is sent,
 // and what the acknowledgement changes. Also the Yes/No questions before a reset.
 #include "setting_fixture.h"
+#include "controls/info_panel.h"
+#include "controls/main_menu.h"
 
 using namespace nxf;
 using namespace nxf::test;
@@ -16,7 +18,7 @@ const QString kLowAboveHigh = "The value of the Low Flow Limit has to be \rless 
 const QString kDelayRange = "The value of the Delay has to be \rin the range [0-3600] sec. Try again!";
 
 struct InputCase {
-    const char* menu;
+    Control menu;
     const char* title;
     const char* prompt;
     double low, high; // the stored flow alarm limits
@@ -33,31 +35,31 @@ TEST(SettingInput, BoxesLoopOnRefusedValuesAndSendOnlyAnAcceptedOne)
     const char* lowPrompt = "Enter Low Limit Flow (%F.S.):";
     const char* delay = "Enter Delay time in seconds :";
     const QList<InputCase> cases{
-        {"mnuOptionsTotalStartFlow", "Totalizer Start Flow", start, 10, 90, {"110.5", "-1", "110"},
+        {ui::main_menu::totalizerStartAtFlow, "Totalizer Start Flow", start, 10, 90, {"110.5", "-1", "110"},
          {kStartRange, kStartRange}, "t,f,110"},
         // Sent as typed once its number is accepted.
-        {"mnuOptionsTotalStartFlow", "Totalizer Start Flow", start, 10, 90, {" 7.50"}, {}, "t,f, 7.50"},
-        {"mnuOptionsTotalStartFlow", "Totalizer Start Flow", start, 10, 90, {"0"}, {}, "t,f,0"},
-        {"mnuOptionsTotalStartFlow", "Totalizer Start Flow", start, 10, 90, {"200", ""}, {kStartRange}, nullptr},
-        {"mnuOptionsTotalStopNow", "Totalizer Stop Volume", stop, 10, 90, {"-0.5", "0"}, {kStopNegative}, "t,l,0"},
-        {"mnuOptionsTotalStopNow", "Totalizer Stop Volume", stop, 10, 90, {std::nullopt}, {}, nullptr},
+        {ui::main_menu::totalizerStartAtFlow, "Totalizer Start Flow", start, 10, 90, {" 7.50"}, {}, "t,f, 7.50"},
+        {ui::main_menu::totalizerStartAtFlow, "Totalizer Start Flow", start, 10, 90, {"0"}, {}, "t,f,0"},
+        {ui::main_menu::totalizerStartAtFlow, "Totalizer Start Flow", start, 10, 90, {"200", ""}, {kStartRange}, nullptr},
+        {ui::main_menu::totalizerStopAtVolume, "Totalizer Stop Volume", stop, 10, 90, {"-0.5", "0"}, {kStopNegative}, "t,l,0"},
+        {ui::main_menu::totalizerStopAtVolume, "Totalizer Stop Volume", stop, 10, 90, {std::nullopt}, {}, nullptr},
         // Equal limits are accepted in both directions.
-        {"mnuAlarmHigh", "Alarm High Flow Limit", highPrompt, 100, 100, {"100.01", "100"}, {kHighRange}, "a,h,100"},
-        {"mnuAlarmHigh", "Alarm High Flow Limit", highPrompt, 30, 90, {"20", "-1", "30"},
+        {ui::main_menu::flowAlarmHighLimit, "Alarm High Flow Limit", highPrompt, 100, 100, {"100.01", "100"}, {kHighRange}, "a,h,100"},
+        {ui::main_menu::flowAlarmHighLimit, "Alarm High Flow Limit", highPrompt, 30, 90, {"20", "-1", "30"},
          {kHighBelowLow, kHighRange}, "a,h,30"},
-        {"mnuAlarmLow", "Alarm High Flow Limit", lowPrompt, 0, 0, {"0"}, {}, "a,l,0"},
+        {ui::main_menu::flowAlarmLowLimit, "Alarm High Flow Limit", lowPrompt, 0, 0, {"0"}, {}, "a,l,0"},
         // The low limit has no bound of its own above: the high limit is its bound.
-        {"mnuAlarmLow", "Alarm High Flow Limit", lowPrompt, 10, 50, {"-1", "60", "50"}, {kLowRange, kLowAboveHigh},
+        {ui::main_menu::flowAlarmLowLimit, "Alarm High Flow Limit", lowPrompt, 10, 50, {"-1", "60", "50"}, {kLowRange, kLowAboveHigh},
          "a,l,50"},
-        {"mnuAlarmLow", "Alarm High Flow Limit", lowPrompt, 10, 150, {"120"}, {}, "a,l,120"},
+        {ui::main_menu::flowAlarmLowLimit, "Alarm High Flow Limit", lowPrompt, 10, 150, {"120"}, {}, "a,l,120"},
         // The delay goes out as a whole number, halves to the even neighbour.
-        {"mnuAlarmDelay", "Alarm Action Delay Settings", delay, 10, 90, {"3601", "-1", "12.5"},
+        {ui::main_menu::flowAlarmDelay, "Alarm Action Delay Settings", delay, 10, 90, {"3601", "-1", "12.5"},
          {kDelayRange, kDelayRange}, "a,a,12"},
-        {"mnuAlarmDelay", "Alarm Action Delay Settings", delay, 10, 90, {"13.5"}, {}, "a,a,14"},
-        {"mnuAlarmDelay", "Alarm Action Delay Settings", delay, 10, 90, {"3600"}, {}, "a,a,3600"},
+        {ui::main_menu::flowAlarmDelay, "Alarm Action Delay Settings", delay, 10, 90, {"13.5"}, {}, "a,a,14"},
+        {ui::main_menu::flowAlarmDelay, "Alarm Action Delay Settings", delay, 10, 90, {"3600"}, {}, "a,a,3600"},
     };
     for (const InputCase& c : cases) {
-        SCOPED_TRACE(std::string(c.menu) + " answered " + c.answers.last().value_or("<cancel>").toStdString());
+        SCOPED_TRACE(QString(c.menu).toStdString() + " answered " + c.answers.last().value_or("<cancel>").toStdString());
         SettingFixture f;
         f.link.setRs232Mode(false);
         f.registry.volumeUnitLabel = "  L";
@@ -89,36 +91,36 @@ TEST(SettingInput, BoxesLoopOnRefusedValuesAndSendOnlyAnAcceptedOne)
 }
 
 struct TailCase {
-    const char* menu;
+    Control menu;
     const char* answer;
     const char* command;
     const char* reply;
     std::function<bool(const DeviceState&)> stored;
-    const char* label;
+    Control label;
     const char* text;
 };
 
 TEST(SettingInput, AcknowledgementCarriesTheValueTheInstrumentTook)
 {
     const QList<TailCase> cases{
-        {"mnuOptionsTotalStartFlow", "50", "t,f,50", "TF50.0",
-         [](const DeviceState& s) { return s.totalizerStartFlow == 50.0; }, "lblTotStart",
+        {ui::main_menu::totalizerStartAtFlow, "50", "t,f,50", "TF50.0",
+         [](const DeviceState& s) { return s.totalizerStartFlow == 50.0; }, ui::info_panel::totalizerStart,
          "    Start Flow (%)    :   50.0"},
         // A bare code: the value is 0 and the label keeps only its caption.
-        {"mnuOptionsTotalStartFlow", "50", "t,f,50", "TF", [](const DeviceState& s) { return s.totalizerStartFlow == 0.0; },
-         "lblTotStart", "    Start Flow (%)    :   "},
-        {"mnuOptionsTotalStopNow", "250.5", "t,l,250.5", "TL250.50",
-         [](const DeviceState& s) { return s.totalizerStopVolume == 250.5; }, "lblTotStop",
+        {ui::main_menu::totalizerStartAtFlow, "50", "t,f,50", "TF", [](const DeviceState& s) { return s.totalizerStartFlow == 0.0; },
+         ui::info_panel::totalizerStart, "    Start Flow (%)    :   "},
+        {ui::main_menu::totalizerStopAtVolume, "250.5", "t,l,250.5", "TL250.50",
+         [](const DeviceState& s) { return s.totalizerStopVolume == 250.5; }, ui::info_panel::totalizerStop,
          "    Stop Volume     :   250.5  mL"},
-        {"mnuAlarmHigh", "95.5", "a,h,95.5", "AH95.5", [](const DeviceState& s) { return s.flowAlarmHigh == 95.5; },
-         "lblAlarmHigh", "   High (%F.S.)      :   95.5"},
-        {"mnuAlarmLow", "5", "a,l,5", "AL5", [](const DeviceState& s) { return s.flowAlarmLow == 5.0; }, "lblAlarmLow",
+        {ui::main_menu::flowAlarmHighLimit, "95.5", "a,h,95.5", "AH95.5", [](const DeviceState& s) { return s.flowAlarmHigh == 95.5; },
+         ui::info_panel::flowAlarmHigh, "   High (%F.S.)      :   95.5"},
+        {ui::main_menu::flowAlarmLowLimit, "5", "a,l,5", "AL5", [](const DeviceState& s) { return s.flowAlarmLow == 5.0; }, ui::info_panel::flowAlarmLow,
          "    Low (% F.S.)      :   5"},
-        {"mnuAlarmDelay", "12", "a,a,12", "AA12", [](const DeviceState& s) { return s.flowAlarmDelay == 12; },
-         "lblAlarmUpdate", "    Action Delay      :   12 Sec."},
+        {ui::main_menu::flowAlarmDelay, "12", "a,a,12", "AA12", [](const DeviceState& s) { return s.flowAlarmDelay == 12; },
+         ui::info_panel::flowAlarmDelay, "    Action Delay      :   12 Sec."},
     };
     for (const TailCase& c : cases) {
-        SCOPED_TRACE(std::string(c.menu) + " reply " + c.reply);
+        SCOPED_TRACE(QString(c.menu).toStdString() + " reply " + c.reply);
         for (const bool accepted : {true, false}) {
             SettingFixture f;
             f.registry.volumeUnitLabel = "  mL";
@@ -140,8 +142,8 @@ TEST(SettingInput, AcknowledgementCarriesTheValueTheInstrumentTook)
 
 TEST(SettingInput, InputBoxComesOnlyAfterThePortIsOpen)
 {
-    for (const char* menu : {"mnuOptionsTotalStartFlow", "mnuOptionsTotalStopNow", "mnuAlarmHigh", "mnuAlarmLow",
-                             "mnuAlarmDelay", "mnuOptionGTAssign"}) {
+    for (const Control& menu : {ui::main_menu::totalizerStartAtFlow, ui::main_menu::totalizerStopAtVolume, ui::main_menu::flowAlarmHighLimit, ui::main_menu::flowAlarmLowLimit,
+                             ui::main_menu::flowAlarmDelay, ui::main_menu::gasTableSet}) {
         SCOPED_TRACE(menu);
         SettingFixture f;
         f.port.failOpen = true;
@@ -153,7 +155,7 @@ TEST(SettingInput, InputBoxComesOnlyAfterThePortIsOpen)
 }
 
 struct ResetCase {
-    const char* menu;
+    Control menu;
     const char* question;
     const char* command;
 };
@@ -161,9 +163,9 @@ struct ResetCase {
 TEST(SettingInput, ResetsAskFirstAndSendNothingOnNo)
 {
     const QList<ResetCase> cases{
-        {"mnuOptionsTotalReset",
+        {ui::main_menu::totalizerReset,
          "WARNING: This will Reset Totalizer to Zero!\r    Do you want to Rset Totalizer?    ", "t,z"},
-        {"mnuOptionsTimerReset",
+        {ui::main_menu::timerReset,
          "WARNING: This will Reset Maintenance Timer to Zero!\r    Do you want to Reset Maintenance Timer?    ",
          "c,c"},
     };
@@ -196,7 +198,7 @@ TEST(SettingInput, TotalizerResetZeroesTheTotalOnlyOnItsAcknowledgement)
         f.registry.deviceStates[0].totalizer = 42.0;
         f.replies.insert("t,z", reply);
         f.prompts.answer(PromptButton::Yes);
-        f.choose("mnuOptionsTotalReset");
+        f.choose(ui::main_menu::totalizerReset);
         EXPECT_EQ(f.registry.deviceStates[0].totalizer, QByteArray(reply) == "TZ" ? 0.0 : 42.0);
     }
 }

@@ -1,6 +1,9 @@
 // Units, K factor and gas table: routines that address a given device, the gas table selection
 // in both of its modes, and the upload of a device's pending unit settings.
 #include "setting_fixture.h"
+#include "controls/info_panel.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
 
 using namespace nxf;
 using namespace nxf::test;
@@ -14,7 +17,7 @@ const QString kNotAccessible =
 struct Sampling {
     explicit Sampling(SettingFixture& f)
     {
-        timer.setObjectName("Timer4");
+        timer.setObjectName(ui::main_window::samplingTimer);
         timer.start(100000);
         f.link.setSamplingTimer(&timer);
         f.link.beginSingleMonitor();
@@ -54,7 +57,7 @@ TEST(UnitCommands, UnitOfAnotherDeviceIsStoredThereAndNotShown)
     EXPECT_EQ(f.instrument.commands, QStringList{"!1F,u,CFM"});
     EXPECT_EQ(f.registry.deviceStates[1].engUnit, 6);
     EXPECT_EQ(f.registry.deviceStates[0].engUnit, 0);
-    EXPECT_FALSE(f.view.hasText("lblEngUnit"));
+    EXPECT_FALSE(f.view.hasText(ui::info_panel::engineeringUnit));
     EXPECT_TRUE(f.registry.unitLabel.isEmpty());
     EXPECT_EQ(sampling.runningWhileSent, QList<bool>{false});
     EXPECT_TRUE(sampling.timer.isActive());
@@ -69,8 +72,8 @@ TEST(UnitCommands, UnitLabelsFollowTheFlowConditionAndMonitoringFlagsOnlyOnSucce
     f.registry.deviceStates[0].totalizerStopVolume = 12.75;
     f.replies.insert("u,mL/h", "UmL/h");
     f.units.selectUnit(4, 1);
-    EXPECT_EQ(f.view.text("lblEngUnit"), "Engineering Unit  :   mL/h ACTUAL");
-    EXPECT_EQ(f.view.text("lblTotStop"), "    Stop Volume     :   12.75  mL");
+    EXPECT_EQ(f.view.text(ui::info_panel::engineeringUnit), "Engineering Unit  :   mL/h ACTUAL");
+    EXPECT_EQ(f.view.text(ui::info_panel::totalizerStop), "    Stop Volume     :   12.75  mL");
     EXPECT_EQ(f.registry.unitLabel, "mL/h");
     EXPECT_EQ(f.registry.volumeUnitLabel, "  mL");
     EXPECT_EQ(f.units.unitsChanged, 0); // no monitoring
@@ -91,11 +94,11 @@ TEST(UnitCommands, InternalKFactorReplyWithoutMarkersKeepsIndexAndGasName)
     f.registry.deviceStates[0].kFactorIndex = 7;
     f.registry.deviceStates[0].kFactorGasName = "Argon";
     f.replies.insert("k,i,7", "KI Helium 1.45");
-    f.choose("mnuOptionsKFactorEnableI");
+    f.choose(ui::main_menu::kFactorInternal);
     EXPECT_EQ(f.registry.deviceStates[0].kFactorMode, 1);
     EXPECT_EQ(f.registry.deviceStates[0].kFactorIndex, 7);
     EXPECT_EQ(f.registry.deviceStates[0].kFactorGasName, "Argon");
-    EXPECT_EQ(f.view.text("lblKfactor"), "K Factor (N2)         :   KI Helium 1.45");
+    EXPECT_EQ(f.view.text(ui::info_panel::kFactor), "K Factor (N2)         :   KI Helium 1.45");
 }
 
 TEST(UnitCommands, GasTableAskedCountsFromOneAndReadsTheGasNameForThePanel)
@@ -108,14 +111,14 @@ TEST(UnitCommands, GasTableAskedCountsFromOneAndReadsTheGasNameForThePanel)
         f.replies.insert("g,t,2", "GT2");
         f.replies.insert(rs232 ? "mr,100" : "MR,100", "Argon");
         f.prompts.answerInput(QString("3"));
-        f.choose("mnuOptionGTAssign");
+        f.choose(ui::main_menu::gasTableSet);
         ASSERT_EQ(f.prompts.asked.size(), 1u);
         EXPECT_EQ(f.prompts.asked[0].title, "Gas Table Selection");
         EXPECT_EQ(f.prompts.asked[0].text, "Enter number of the Gas Table [1-10]:");
         EXPECT_EQ(f.instrument.commands,
                   rs232 ? QStringList({"g,t,2", "mr,100"}) : QStringList({"!0A,g,t,2", "!0A,MR,100"}));
         EXPECT_EQ(f.registry.deviceStates[0].gasTable, 2);
-        EXPECT_EQ(f.view.text("lblGas"), "Gas Table (1-10)  :   3   Argon");
+        EXPECT_EQ(f.view.text(ui::info_panel::gasTable), "Gas Table (1-10)  :   3   Argon");
         // Sampling stays held from the question to the gas name, and runs again afterwards.
         EXPECT_EQ(sampling.runningWhileSent, QList<bool>({false, false}));
         EXPECT_TRUE(sampling.timer.isActive());
@@ -132,10 +135,10 @@ TEST(UnitCommands, GasTableRefusedOrUnansweredChangesNothing)
             f.replies.insert("g,t,2", reply);
         f.replies.insert("mr,100", "Argon");
         f.prompts.answerInput(QString("3"));
-        f.choose("mnuOptionGTAssign");
+        f.choose(ui::main_menu::gasTableSet);
         EXPECT_EQ(f.instrument.commands, QStringList{"g,t,2"});
         EXPECT_EQ(f.registry.deviceStates[0].gasTable, 7);
-        EXPECT_FALSE(f.view.hasText("lblGas"));
+        EXPECT_FALSE(f.view.hasText(ui::info_panel::gasTable));
     }
 }
 
@@ -145,9 +148,9 @@ TEST(UnitCommands, GasTableNumberGoesOutUncheckedAndAnEmptyNameLeavesTheBlanks)
     f.replies.insert("g,t,10", "GT10");
     f.replies.insert("mr,100", "");
     f.prompts.answerInput(QString("11"));
-    f.choose("mnuOptionGTAssign");
+    f.choose(ui::main_menu::gasTableSet);
     EXPECT_EQ(f.registry.deviceStates[0].gasTable, 10);
-    EXPECT_EQ(f.view.text("lblGas"), "Gas Table (1-10)  :   11   ");
+    EXPECT_EQ(f.view.text(ui::info_panel::gasTable), "Gas Table (1-10)  :   11   ");
 }
 
 TEST(UnitCommands, GasTableEmptyAnswerSendsNothingAndResumesSampling)
@@ -155,7 +158,7 @@ TEST(UnitCommands, GasTableEmptyAnswerSendsNothingAndResumesSampling)
     SettingFixture f;
     Sampling sampling(f);
     f.prompts.answerInput(QString(""));
-    f.choose("mnuOptionGTAssign");
+    f.choose(ui::main_menu::gasTableSet);
     EXPECT_TRUE(f.port.written.isEmpty());
     EXPECT_TRUE(sampling.timer.isActive());
 }
@@ -172,11 +175,11 @@ TEST(UnitCommands, PendingGasTableGoesToItsDeviceWithoutAsking)
     // Another device: its table is stored, the panel (which shows the current device) is not touched.
     f.units.selectGasTable(2, 0);
     EXPECT_EQ(f.registry.deviceStates[1].gasTable, 4);
-    EXPECT_FALSE(f.view.hasText("lblGas"));
+    EXPECT_FALSE(f.view.hasText(ui::info_panel::gasTable));
     // The current device: its panel line shows the table counted from 1.
     f.units.selectGasTable(1, 0);
     EXPECT_EQ(f.instrument.commands, (QStringList{"!1F,g,t,4", "!0A,g,t,0", "!0A,MR,100"}));
-    EXPECT_EQ(f.view.text("lblGas"), "Gas Table (1-10)  :   1   Nitrogen");
+    EXPECT_EQ(f.view.text(ui::info_panel::gasTable), "Gas Table (1-10)  :   1   Nitrogen");
     EXPECT_TRUE(f.prompts.asked.empty());
 }
 

@@ -10,6 +10,9 @@
 #include "support/recording_port.h"
 #include "support/scripted_prompts.h"
 #include "support/sim_line.h"
+#include "controls/device_properties.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -50,28 +53,28 @@ TEST(DevicePropertiesE2E, EditingTheSecondInstrumentOnAnRs485Line)
         auto* dialog = window.findChild<DevicePropertiesDialog*>();
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(dialog->isVisible());
-        const auto child = [&](const char* name) { return dialog->findChild<QWidget*>(QLatin1String(name)); };
-        auto* devices = static_cast<QComboBox*>(child("cboNumU"));
+        const auto child = [&](const QString& name) { return dialog->findChild<QWidget*>(name); };
+        auto* devices = static_cast<QComboBox*>(child(ui::device_properties::deviceList));
         devices->setCurrentIndex(1);
         emit devices->activated(1);
 
-        auto* name = static_cast<QLineEdit*>(child("txtName"));
+        auto* name = static_cast<QLineEdit*>(child(ui::device_properties::name));
         name->selectAll();
         QTest::keyClicks(name, "Line B2");
-        auto* high = static_cast<QLineEdit*>(child("txtAHigh"));
+        auto* high = static_cast<QLineEdit*>(child(ui::device_properties::flowAlarmHigh));
         high->selectAll();
         QTest::keyClicks(high, "55");
         QTest::keyClick(high, Qt::Key_Return);
-        static_cast<QAbstractButton*>(child("optAEnable_0"))->click();
-        auto* start = static_cast<QLineEdit*>(child("txtTStart"));
+        static_cast<QAbstractButton*>(child(ui::device_properties::flowAlarmOptions[0]))->click();
+        auto* start = static_cast<QLineEdit*>(child(ui::device_properties::totalizerStartFlow));
         start->selectAll();
         QTest::keyClicks(start, "12.34");
         QTest::keyClick(start, Qt::Key_Return);
-        static_cast<QAbstractButton*>(child("optKfactor_1"))->click();
-        auto* relay = static_cast<QComboBox*>(child("cboRelay2Ass"));
+        static_cast<QAbstractButton*>(child(ui::device_properties::kFactorSourceOptions[1]))->click();
+        auto* relay = static_cast<QComboBox*>(child(ui::device_properties::relay2Action));
         relay->setCurrentIndex(3);
         emit relay->activated(3);
-        for (const auto& [list, index] : {std::pair{"cboEUnit", 3}, std::pair{"cboGasTable", 2}}) {
+        for (const auto& [list, index] : {std::pair{ui::device_properties::engineeringUnitList, 3}, std::pair{ui::device_properties::gasTableList, 2}}) {
             auto* box = static_cast<QComboBox*>(child(list));
             box->setCurrentIndex(index);
             emit box->activated(index);
@@ -79,11 +82,11 @@ TEST(DevicePropertiesE2E, EditingTheSecondInstrumentOnAnRs485Line)
         // A third instrument, not yet on the line: it starts disabled, so nothing is sent to it.
         prompts.answerInput("3");
         prompts.answerInput("0C");
-        static_cast<QPushButton*>(child("cmdAdd"))->click();
+        static_cast<QPushButton*>(child(ui::device_properties::addDevice))->click();
         static_cast<QPushButton*>(child("cmdOK"))->click();
         driven = true;
     });
-    window.findChild<QAction*>("mnuDProperties")->trigger();
+    window.findChild<QAction*>(ui::main_menu::deviceProperties)->trigger();
     ASSERT_TRUE(driven);
     const QByteArray edits = "!0B,A,H,55.0\r!0B,A,E\r!0B,T,F,12.3\r!0B,K,I,0\r!0B,r,2,l\r";
     EXPECT_EQ(line.written, edits);
@@ -98,7 +101,7 @@ TEST(DevicePropertiesE2E, EditingTheSecondInstrumentOnAnRs485Line)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), "\"1\",\"0A\",\"NXF\",1,1,1,0,1\r\n\"7\",\"0B\",\"Line B2\",1,1,1,0,1\r\n"
                                "\"3\",\"0C\",\"NXF\",1,1,1,0,0\r\n");
-    auto* devices = window.findChild<QComboBox*>("cboCurUnit");
+    auto* devices = window.findChild<QComboBox*>(ui::main_window::currentDeviceList);
     ASSERT_EQ(devices->count(), 3);
     EXPECT_EQ(devices->itemText(2), "3");
     EXPECT_EQ(devices->itemData(2).toInt(), 3);

@@ -11,6 +11,7 @@
 #include "monitor/multi_device_monitor.h"
 #include "transport/framing.h"
 #include "window_fixture.h"
+#include "controls/main_menu.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -156,9 +157,9 @@ public:
     void startRecording(const QString& path, bool multiDevice)
     {
         prompts.answerFile(path);
-        child<QAction>("mnuFileALogO")->trigger();
-        child<QAction>(multiDevice ? "mnuAutoM" : "mnuAutoS")->trigger();
-        child<QAction>("mnuDRecStart")->trigger();
+        child<QAction>(ui::main_menu::openAutoLog)->trigger();
+        child<QAction>(multiDevice ? ui::main_menu::monitorMultiple : ui::main_menu::monitorSingle)->trigger();
+        child<QAction>(ui::main_menu::startRecording)->trigger();
     }
     bool recordUntil(qint64 lines, int maxMs)
     {
@@ -168,11 +169,11 @@ public:
     // Stops recording and monitoring and closes the log; false when monitoring did not end.
     bool stopRecording(bool multiDevice)
     {
-        child<QAction>("mnuDRecStop")->trigger();
-        child<QAction>(multiDevice ? "mnuAutoM" : "mnuAutoS")->trigger();
+        child<QAction>(ui::main_menu::stopRecording)->trigger();
+        child<QAction>(multiDevice ? ui::main_menu::monitorMultiple : ui::main_menu::monitorSingle)->trigger();
         const bool off = waitUntil(&modes(), &MonitorModes::modeChanged,
                                    [&] { return modes().mode() == MonitorModes::Mode::Off; }, 5000);
-        child<QAction>("mnuFileALogC")->trigger();
+        child<QAction>(ui::main_menu::closeAutoLog)->trigger();
         return off;
     }
 

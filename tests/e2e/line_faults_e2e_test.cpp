@@ -6,6 +6,10 @@
 #include "fault_fixture.h"
 #include "monitor/bus_health.h"
 #include "monitor/bus_health_view.h"
+#include "controls/main_menu.h"
+#include "controls/multi_monitor.h"
+#include "controls/single_monitor.h"
+#include "controls/main_window.h"
 
 using namespace nxf;
 using namespace nxf::test;
@@ -34,10 +38,10 @@ TEST_P(FaultOnTheLine, TheWindowGoesOnNamesTheFaultAndWritesEveryLogLine)
     f.window->startUp();
 
     // A command exchange with the current instrument, a few times over.
-    f.child<QAction>("mnuOpen")->trigger();
+    f.child<QAction>(ui::main_menu::portOpen)->trigger();
     for (int i = 0; i < 6; ++i)
-        f.child<QAction>("mnuCommandsFlow")->trigger();
-    f.child<QAction>("mnuOpen")->trigger();
+        f.child<QAction>(ui::main_menu::readFlow)->trigger();
+    f.child<QAction>(ui::main_menu::portOpen)->trigger();
     ASSERT_FALSE(f.port.isOpen());
 
     const QString logPath = f.dir.filePath("faults.log");
@@ -83,9 +87,9 @@ TEST(LineFaultsE2E, ASilentInstrumentIsNamedAndWaitedForWithoutSpinning)
     const double cpu = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    f.child<QAction>("mnuCommandsFlow")->trigger();
-    EXPECT_EQ(f.panel("Status"), "Status: No reply to f");
-    f.child<QAction>("mnuCommandsFlow")->trigger();
+    f.child<QAction>(ui::main_menu::readFlow)->trigger();
+    EXPECT_EQ(f.panel(ui::main_window::statusPanel), "Status: No reply to f");
+    f.child<QAction>(ui::main_menu::readFlow)->trigger();
     EXPECT_TRUE(f.prompts.messages().contains("No connection!"));
     EXPECT_LT(cpuSeconds() - cpu, 0.25 * wall.elapsed() / 1000.0);
     EXPECT_LT(f.watchdog.longestGapMs(), kLongestStallMs);
@@ -127,7 +131,7 @@ TEST(LineFaultsE2E, ReadingsComeBackBehindNoConnection)
     REQUIRE_SIM(f);
     f.window->startUp();
     f.prompts.holdPosted = true;
-    f.child<QAction>("mnuAutoS")->trigger();
+    f.child<QAction>(ui::main_menu::monitorSingle)->trigger();
     ASSERT_TRUE(f.window->link().singleMonitorOn());
     CommandLink& link = f.window->link();
     const auto answered = [&](qsizetype n) {
@@ -144,14 +148,14 @@ TEST(LineFaultsE2E, ReadingsComeBackBehindNoConnection)
     EXPECT_TRUE(answered(before + 10));
     static const QRegularExpression flow(QStringLiteral("^-?\\d+\\.\\d+$"));
     EXPECT_TRUE(waitUntil(&link, &CommandLink::stateChanged,
-                          [&] { return flow.match(f.window->view().text("lblRead")).hasMatch(); }, 10000));
+                          [&] { return flow.match(f.window->view().text(ui::single_monitor::flowReading)).hasMatch(); }, 10000));
     EXPECT_EQ(f.prompts.openPosted(), 1u);
     EXPECT_EQ(f.prompts.messages().count("No connection!"), 1);
     EXPECT_TRUE(f.window->link().singleMonitorOn());
     EXPECT_LT(f.watchdog.longestGapMs(), kLongestStallMs);
 
     f.prompts.answerPosted(PromptButton::Ok);
-    f.child<QAction>("mnuAutoS")->trigger();
+    f.child<QAction>(ui::main_menu::monitorSingle)->trigger();
 }
 
 } // namespace
@@ -172,7 +176,7 @@ TEST_P(CollisionOnTheLine, NeitherAnswerIsAReadingAndTheCollisionIsNamed)
     f.startRecording(logPath, true);
     ASSERT_TRUE(f.window->link().multiMonitorOn());
     EXPECT_TRUE(f.recordUntil(4, 30000));
-    auto* table = f.child<BusHealthView>("tblBusHealth");
+    auto* table = f.child<BusHealthView>(ui::multi_monitor::busHealthTable);
     table->refresh();
     const auto cell = [&](int row, int column) { return table->item(row, column) ? table->item(row, column)->text() : QString(); };
     EXPECT_EQ(table->horizontalHeaderItem(5)->text(), "Collisions");
@@ -182,11 +186,11 @@ TEST_P(CollisionOnTheLine, NeitherAnswerIsAReadingAndTheCollisionIsNamed)
     EXPECT_NE(table->item(0, 1)->background(), table->item(2, 1)->background());
     // At the end of a pass every second answer is in: the tiles show no reading, and the device
     // table keeps what it had.
-    for (const char* tile : {"lblMDRe_0", "lblMDRe_1"}) {
+    for (const Control& tile : {ui::multi_monitor::fourSlotFlows[0], ui::multi_monitor::fourSlotFlows[1]}) {
         EXPECT_FALSE(f.window->view().text(tile).contains(QRegularExpression("\\d"))) << tile;
         EXPECT_FALSE(f.window->view().isEnabled(tile)) << tile;
     }
-    EXPECT_TRUE(f.window->view().text("lblMDRe_2").contains(QRegularExpression("^\\d+\\.\\d+$")));
+    EXPECT_TRUE(f.window->view().text(ui::multi_monitor::fourSlotFlows[2]).contains(QRegularExpression("^\\d+\\.\\d+$")));
     EXPECT_EQ(f.window->registry().state(1).flowReading, before[0]);
     EXPECT_EQ(f.window->registry().state(2).flowReading, before[1]);
     ASSERT_TRUE(f.stopRecording(true));

@@ -7,6 +7,8 @@
 #include "monitor/monitor_modes.h"
 #include "monitor/multi_device_monitor.h"
 #include "window_fixture.h"
+#include "controls/main_menu.h"
+#include "controls/multi_monitor.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -34,10 +36,10 @@ TEST(MonitorE2E, RecordsTheAnsweringInstrumentsWhileASilentOneTimesOut)
 
     const QString logPath = f.dir.filePath("line.log");
     f.prompts.answerFile(logPath);
-    f.child<QAction>("mnuFileALogO")->trigger();
-    f.child<QAction>("mnuAutoM")->trigger();
+    f.child<QAction>(ui::main_menu::openAutoLog)->trigger();
+    f.child<QAction>(ui::main_menu::monitorMultiple)->trigger();
     ASSERT_TRUE(f.port.isOpen());
-    f.child<QAction>("mnuDRecStart")->trigger();
+    f.child<QAction>(ui::main_menu::startRecording)->trigger();
     // A few seconds: each pass over the line waits 2 s for the silent instrument.
     auto* monitor = f.window->findChild<MultiDeviceMonitor*>();
     ASSERT_NE(monitor, nullptr);
@@ -46,15 +48,15 @@ TEST(MonitorE2E, RecordsTheAnsweringInstrumentsWhileASilentOneTimesOut)
         return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : 0;
     };
     EXPECT_TRUE(waitUntil(monitor, &MultiDeviceMonitor::visitEnded, [&] { return linesWritten() >= 2; }, 30000));
-    f.child<QAction>("mnuDRecStop")->trigger();
-    f.child<QAction>("mnuAutoM")->trigger();
+    f.child<QAction>(ui::main_menu::stopRecording)->trigger();
+    f.child<QAction>(ui::main_menu::monitorMultiple)->trigger();
     auto* modes = f.window->findChild<MonitorModes*>();
     ASSERT_NE(modes, nullptr);
     ASSERT_TRUE(waitUntil(modes, &MonitorModes::modeChanged, [&] { return modes->mode() == MonitorModes::Mode::Off; },
                           3000));
     EXPECT_FALSE(f.port.isOpen());
-    ASSERT_TRUE(f.commandEnabled("mnuFile"));
-    f.child<QAction>("mnuFileALogC")->trigger();
+    ASSERT_TRUE(f.commandEnabled(ui::main_menu::fileMenu));
+    f.child<QAction>(ui::main_menu::closeAutoLog)->trigger();
     EXPECT_TRUE(f.prompts.messages().isEmpty()) << f.prompts.messages().join('|').toStdString();
 
     // The silent instrument was asked for its flow only, and the line went on without it.
@@ -98,9 +100,9 @@ TEST(MonitorE2E, JunkRepliesAndSilenceAreLoggedAsMissingAndShownAsNotCurrent)
     f.window->startUp();
     const QString logPath = f.dir.filePath("junk.log");
     f.prompts.answerFile(logPath);
-    f.child<QAction>("mnuFileALogO")->trigger();
-    f.child<QAction>("mnuAutoM")->trigger();
-    f.child<QAction>("mnuDRecStart")->trigger();
+    f.child<QAction>(ui::main_menu::openAutoLog)->trigger();
+    f.child<QAction>(ui::main_menu::monitorMultiple)->trigger();
+    f.child<QAction>(ui::main_menu::startRecording)->trigger();
     auto* monitor = f.window->findChild<MultiDeviceMonitor*>();
     ASSERT_NE(monitor, nullptr);
     const auto logText = [&] {
@@ -119,11 +121,11 @@ TEST(MonitorE2E, JunkRepliesAndSilenceAreLoggedAsMissingAndShownAsNotCurrent)
         EXPECT_TRUE((uchar(c) >= 0x20 && uchar(c) != 0x7F) || c == '\r' || c == '\n') << int(uchar(c));
 
     // The tiles: nothing current; what came is shown with its control bytes as codes.
-    for (const char* name : {"lblMDRe_0", "lblMDTemp_0", "lblMDPress_0", "lblMDRe_1"})
+    for (const Control& name : {ui::multi_monitor::fourSlotFlows[0], ui::multi_monitor::fourSlotTemperatures[0], ui::multi_monitor::fourSlotPressures[0], ui::multi_monitor::fourSlotFlows[1]})
         EXPECT_FALSE(f.child<QLabel>(name)->isEnabled()) << name;
-    EXPECT_EQ(f.panel("lblMDRe_0"), "<1B>[2J5.0");
-    EXPECT_EQ(f.panel("lblMDTemp_0"), "2<00> 2.0 C");
-    f.child<QAction>("mnuAutoM")->trigger();
+    EXPECT_EQ(f.panel(ui::multi_monitor::fourSlotFlows[0]), "<1B>[2J5.0");
+    EXPECT_EQ(f.panel(ui::multi_monitor::fourSlotTemperatures[0]), "2<00> 2.0 C");
+    f.child<QAction>(ui::main_menu::monitorMultiple)->trigger();
 }
 
 } // namespace

@@ -7,6 +7,10 @@
 #include "monitor/single_device_monitor.h"
 #include "properties/device_properties_dialog.h"
 #include "window_fixture.h"
+#include "controls/device_properties.h"
+#include "controls/main_menu.h"
+#include "controls/multi_monitor.h"
+#include "controls/single_monitor.h"
 
 #include <QChart>
 #include <QChartView>
@@ -70,7 +74,7 @@ bool anyLabelShows(QWidget* root, const QString& text)
 QStringList legendTexts(QWidget* window)
 {
     QStringList texts;
-    auto* view = window->findChild<QChartView*>("chtTrend");
+    auto* view = window->findChild<QChartView*>(ui::multi_monitor::trendChart);
     if (!view)
         return texts;
     QList<QGraphicsItem*> items = view->chart()->legend()->childItems();
@@ -95,12 +99,12 @@ TEST(PlainTextE2E, MarkupInRepliesShowsLiterallyAndOpensNothing)
     ASSERT_NE(monitor, nullptr);
     QStringList received;
     QObject::connect(&f.window->link(), &CommandLink::receivedChanged, [&](const QString& t) { received << t; });
-    f.child<QAction>("mnuAutoS")->trigger();
+    f.child<QAction>(ui::main_menu::monitorSingle)->trigger();
     ASSERT_TRUE(waitUntil(&f.window->link(), &CommandLink::receivedChanged,
                           [&] { return received.join('|').contains(image); }, 10000))
         << received.join('|').toStdString();
     pauseEvents(300);
-    f.child<QAction>("mnuAutoS")->trigger();
+    f.child<QAction>(ui::main_menu::monitorSingle)->trigger();
 
     EXPECT_TRUE(anyLabelShows(f.window.get(), image));
     EXPECT_TRUE(richLabels(f.window.get()).isEmpty()) << richLabels(f.window.get()).join('|').toStdString();
@@ -126,12 +130,12 @@ TEST(PlainTextE2E, MarkupAndLongNamesFromSetupDatInMultiDeviceMonitoring)
     ASSERT_NE(monitor, nullptr);
     int visits = 0;
     QObject::connect(monitor, &MultiDeviceMonitor::visitEnded, [&] { ++visits; });
-    f.child<QAction>("mnuAutoM")->trigger();
+    f.child<QAction>(ui::main_menu::monitorMultiple)->trigger();
     ASSERT_TRUE(waitUntil(monitor, &MultiDeviceMonitor::visitEnded, [&] { return visits >= 4; }, 15000));
     pauseEvents(600); // the plot redraws twice a second
 
-    EXPECT_EQ(f.panel("lblMDName_0"), marked);
-    EXPECT_EQ(f.panel("lblMDNum_3"), "<i>4</i>");
+    EXPECT_EQ(f.panel(ui::multi_monitor::fourSlotNames[0]), marked);
+    EXPECT_EQ(f.panel(ui::multi_monitor::fourSlotNumbers[3]), "<i>4</i>");
     const QStringList legend = legendTexts(f.window.get());
     ASSERT_FALSE(legend.isEmpty());
     EXPECT_TRUE(legend.front().startsWith("1 <b>Bold</b>")) << legend.join('|').toStdString();
@@ -140,7 +144,7 @@ TEST(PlainTextE2E, MarkupAndLongNamesFromSetupDatInMultiDeviceMonitoring)
     // Four of the longest names side by side still fit a small screen.
     EXPECT_LE(f.window->minimumSizeHint().width(), 1024);
     EXPECT_LE(f.window->width(), 1024);
-    f.child<QAction>("mnuAutoM")->trigger();
+    f.child<QAction>(ui::main_menu::monitorMultiple)->trigger();
 }
 
 TEST(PlainTextE2E, ANameTypedInThePropertiesDialogIsKeptShortAndShownLiterally)
@@ -154,23 +158,23 @@ TEST(PlainTextE2E, ANameTypedInThePropertiesDialogIsKeptShortAndShownLiterally)
     QTimer::singleShot(0, f.window.get(), [&] {
         auto* dialog = f.window->findChild<DevicePropertiesDialog*>();
         ASSERT_NE(dialog, nullptr);
-        auto* name = dialog->findChild<QLineEdit*>("txtName");
+        auto* name = dialog->findChild<QLineEdit*>(ui::device_properties::name);
         name->selectAll();
         QTest::keyClicks(name, typed);
         EXPECT_EQ(name->text(), kept);
         dialog->findChild<QPushButton*>("cmdOK")->click();
         driven = true;
     });
-    f.child<QAction>("mnuDProperties")->trigger();
+    f.child<QAction>(ui::main_menu::deviceProperties)->trigger();
     ASSERT_TRUE(driven);
     EXPECT_EQ(f.window->registry().entry(1).name, kept);
     QFile saved(f.dir.filePath("setup.dat"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains("\"" + kept.toLatin1() + "\""));
-    f.child<QAction>("mnuAutoS")->trigger();
+    f.child<QAction>(ui::main_menu::monitorSingle)->trigger();
     pauseEvents(200);
-    EXPECT_EQ(f.panel("lblDName"), kept);
-    f.child<QAction>("mnuAutoS")->trigger();
+    EXPECT_EQ(f.panel(ui::single_monitor::deviceName), kept);
+    f.child<QAction>(ui::main_menu::monitorSingle)->trigger();
     EXPECT_TRUE(richLabels(f.window.get()).isEmpty()) << richLabels(f.window.get()).join('|').toStdString();
 }
 

@@ -6,6 +6,8 @@
 #include "fault_fixture.h"
 #include "monitor/alarm_log.h"
 #include "terminal/terminal_controller.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
 
 using namespace nxf;
 using namespace nxf::test;
@@ -23,7 +25,7 @@ struct LineEvents {
             ++lost;
             lostCpu = cpuSeconds();
             lostWall.start();
-            checkedWhileLost = f.window->view().isChecked("mnuOpen");
+            checkedWhileLost = f.window->view().isChecked(ui::main_menu::portOpen);
             sentAtLoss = sent;
         });
         QObject::connect(&r, &PortReconnect::reconnected, [this] {
@@ -67,9 +69,9 @@ TEST(ReconnectE2E, MonitoringGoesOnAfterTheLineComesBackAndEveryLogMarksTheGap)
     const QString alarmPath = f.dir.filePath("line.alg");
     const QString autoPath = f.dir.filePath("line.log");
     f.prompts.answerFile(commPath);
-    f.child<QAction>("mnuOpenLog")->trigger();
+    f.child<QAction>(ui::main_menu::openCommLog)->trigger();
     f.prompts.answerFile(alarmPath);
-    f.child<QAction>("mnuOALF")->trigger();
+    f.child<QAction>(ui::main_menu::openAlarmLog)->trigger();
     f.startRecording(autoPath, true);
     ASSERT_TRUE(f.window->link().multiMonitorOn());
 
@@ -88,7 +90,7 @@ TEST(ReconnectE2E, MonitoringGoesOnAfterTheLineComesBackAndEveryLogMarksTheGap)
 
     EXPECT_TRUE(f.recordUntil(linesAtReturn + 3, 20000)); // monitoring went on
     ASSERT_TRUE(f.stopRecording(true));
-    f.child<QAction>("mnuCloseLog")->trigger();
+    f.child<QAction>(ui::main_menu::closeCommLog)->trigger();
     EXPECT_EQ(line.lost, 1);
     EXPECT_EQ(line.stopped, 0);
     EXPECT_LT(f.watchdog.longestGapMs(), kLongestStallMs);
@@ -159,15 +161,15 @@ TEST(ReconnectE2E, ALineLostMidExchangeEndsTheWaitAndClosingThePortStopsReconnec
     pauseEvents(1500);
     EXPECT_LT(cpuSeconds() - cpu, 0.3);
     EXPECT_TRUE(f.window->portController().reconnecting());
-    EXPECT_TRUE(f.panel("Status").startsWith(QStringLiteral("Status: Reconnecting\u2026 since ")))
-        << f.panel("Status").toStdString();
-    EXPECT_TRUE(f.panel("Status").contains("the device ")) << f.panel("Status").toStdString();
+    EXPECT_TRUE(f.panel(ui::main_window::statusPanel).startsWith(QStringLiteral("Status: Reconnecting\u2026 since ")))
+        << f.panel(ui::main_window::statusPanel).toStdString();
+    EXPECT_TRUE(f.panel(ui::main_window::statusPanel).contains("the device ")) << f.panel(ui::main_window::statusPanel).toStdString();
     EXPECT_EQ(line.sent, line.sentAtLoss);
 
     ASSERT_TRUE(f.stopRecording(true));
     EXPECT_FALSE(f.window->portController().reconnecting());
     EXPECT_EQ(line.stopped, 1);
-    EXPECT_FALSE(f.window->view().isChecked("mnuOpen"));
+    EXPECT_FALSE(f.window->view().isChecked(ui::main_menu::portOpen));
     EXPECT_LT(f.watchdog.longestGapMs(), kLongestStallMs);
 
     const LogText log = readLog(autoPath);
@@ -180,7 +182,7 @@ TEST(ReconnectE2E, ALineLostMidExchangeEndsTheWaitAndClosingThePortStopsReconnec
         EXPECT_TRUE(kMultiRecord.match(QString::fromLatin1(log.lines[i])).hasMatch()) << log.lines[i].toStdString();
 
     // With the device still away, opening the port says why it cannot.
-    f.child<QAction>("mnuOpen")->trigger();
+    f.child<QAction>(ui::main_menu::portOpen)->trigger();
     EXPECT_FALSE(f.port.isOpen());
     EXPECT_TRUE(f.prompts.messages().join('|').contains("Com1")) << f.prompts.messages().join('|').toStdString();
 }

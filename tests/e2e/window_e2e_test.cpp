@@ -6,6 +6,9 @@
 #include "common/number_text.h"
 #include "common/program_dir.h"
 #include "window_fixture.h"
+#include "controls/info_panel.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -44,51 +47,51 @@ TEST(WindowE2E, Rs485StartUpSynchronisesTheCurrentDeviceAndClosesThePort)
 
     EXPECT_EQ(sent, syncCommands("!0A,", true));
     EXPECT_FALSE(f.port.isOpen());
-    EXPECT_FALSE(f.child<QAction>("mnuOpen")->isChecked());
+    EXPECT_FALSE(f.child<QAction>(ui::main_menu::portOpen)->isChecked());
     EXPECT_FALSE(f.child<ConnectionIndicator>("fraConnection")->connectedInFront());
     EXPECT_TRUE(f.prompts.asked.empty()) << f.prompts.messages().join('|').toStdString();
 
-    auto* list = f.child<QComboBox>("cboCurUnit");
+    auto* list = f.child<QComboBox>(ui::main_window::currentDeviceList);
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->itemText(1), "7");
     EXPECT_EQ(list->itemData(1).toInt(), 2);
-    EXPECT_EQ(f.panel("Interface"), "Interface: RS485");
-    EXPECT_EQ(f.panel("Comport"), "COM Port: Com1");
-    EXPECT_EQ(f.panel("Address"), "Address: 0A");
-    EXPECT_EQ(f.panel("Device"), "Device: 1");
-    EXPECT_EQ(f.panel("Total"), "Temp/Press: YES");
-    EXPECT_EQ(f.panel("Settings"), "Settings: ");
+    EXPECT_EQ(f.panel(ui::main_window::interfacePanel), "Interface: RS485");
+    EXPECT_EQ(f.panel(ui::main_window::portPanel), "COM Port: Com1");
+    EXPECT_EQ(f.panel(ui::main_window::addressPanel), "Address: 0A");
+    EXPECT_EQ(f.panel(ui::main_window::devicePanel), "Device: 1");
+    EXPECT_EQ(f.panel(ui::main_window::tempPressPanel), "Temp/Press: YES");
+    EXPECT_EQ(f.panel(ui::main_window::settingsPanel), "Settings: ");
     const DeviceState& state = f.window->registry().state(1);
-    EXPECT_EQ(f.panel("FSF"), "FSF: " + text(state.fullScale));
-    EXPECT_EQ(f.panel("lblFullScale"), "Full Scale Range :   " + text(state.fullScale) + "  SLPM");
-    EXPECT_EQ(f.panel("lblValveMode"), "Temp./Pressure  :   Installed    ");
-    EXPECT_EQ(f.panel("lblDescrp"), "Description            :   NXF");
-    EXPECT_EQ(f.panel("lblCommStatus"), "Communication    :    Enabled");
-    EXPECT_TRUE(f.child<QGroupBox>("FrmInfo")->isVisibleTo(f.window.get()));
-    EXPECT_TRUE(f.commandEnabled("mnuOptTAlarm"));
+    EXPECT_EQ(f.panel(ui::main_window::fullScalePanel), "FSF: " + text(state.fullScale));
+    EXPECT_EQ(f.panel(ui::info_panel::fullScale), "Full Scale Range :   " + text(state.fullScale) + "  SLPM");
+    EXPECT_EQ(f.panel(ui::info_panel::valveMode), "Temp./Pressure  :   Installed    ");
+    EXPECT_EQ(f.panel(ui::info_panel::description), "Description            :   NXF");
+    EXPECT_EQ(f.panel(ui::info_panel::commStatus), "Communication    :    Enabled");
+    EXPECT_TRUE(f.child<QGroupBox>(ui::info_panel::window)->isVisibleTo(f.window.get()));
+    EXPECT_TRUE(f.commandEnabled(ui::main_menu::tempAlarmMenu));
 
     // Choosing the second device synchronises it.
     sent.clear();
     emit list->activated(1);
     EXPECT_EQ(sent, syncCommands("!0B,", true));
     EXPECT_EQ(f.window->registry().currentDevice, 2);
-    EXPECT_EQ(f.panel("Address"), "Address: 0B");
-    EXPECT_EQ(f.panel("Device"), "Device: 7");
-    EXPECT_EQ(f.panel("lblDescrp"), "Description            :   Line B");
+    EXPECT_EQ(f.panel(ui::main_window::addressPanel), "Address: 0B");
+    EXPECT_EQ(f.panel(ui::main_window::devicePanel), "Device: 7");
+    EXPECT_EQ(f.panel(ui::info_panel::description), "Description            :   Line B");
 
     // The switch opened the port, and it stays open for the commands that follow.
-    QAction* open = f.child<QAction>("mnuOpen");
+    QAction* open = f.child<QAction>(ui::main_menu::portOpen);
     EXPECT_TRUE(f.port.isOpen());
     EXPECT_TRUE(open->isChecked());
     EXPECT_TRUE(f.child<ConnectionIndicator>("fraConnection")->connectedInFront());
-    EXPECT_EQ(f.panel("Settings"), "Settings: 9600,N,8,1");
+    EXPECT_EQ(f.panel(ui::main_window::settingsPanel), "Settings: 9600,N,8,1");
     EXPECT_EQ(f.window->link().exchange(f.window->frameForCurrent("t,z")), "TZ");
-    EXPECT_EQ(f.child<QLabel>("lblTr")->text(), "!0B,t,z");
-    EXPECT_EQ(f.child<QLabel>("lblRs")->text(), "!0B,TZ");
+    EXPECT_EQ(f.child<QLabel>(ui::main_window::lastTransmitted)->text(), "!0B,t,z");
+    EXPECT_EQ(f.child<QLabel>(ui::main_window::lastReceived)->text(), "!0B,TZ");
     open->trigger();
     EXPECT_FALSE(f.port.isOpen());
     EXPECT_FALSE(open->isChecked());
-    EXPECT_EQ(f.panel("Settings"), "Settings: ");
+    EXPECT_EQ(f.panel(ui::main_window::settingsPanel), "Settings: ");
 }
 
 TEST(WindowE2E, Rs232StartUpWithoutTheTemperatureOption)
@@ -101,16 +104,16 @@ TEST(WindowE2E, Rs232StartUpWithoutTheTemperatureOption)
     QObject::connect(&f.window->link(), &CommandLink::transmittedChanged, [&](const QString& t) { sent << t; });
     f.window->startUp();
     EXPECT_EQ(sent, syncCommands("", false));
-    EXPECT_EQ(f.panel("Interface"), "Interface: RS232");
-    EXPECT_EQ(f.panel("Total"), "Temp/Press: NO ");
-    EXPECT_EQ(f.panel("lblValveMode"), "Temp./Pressure  :   Not Installed");
-    EXPECT_FALSE(f.commandEnabled("mnuOptTAlarm"));
-    EXPECT_FALSE(f.commandEnabled("mnuOptPA"));
+    EXPECT_EQ(f.panel(ui::main_window::interfacePanel), "Interface: RS232");
+    EXPECT_EQ(f.panel(ui::main_window::tempPressPanel), "Temp/Press: NO ");
+    EXPECT_EQ(f.panel(ui::info_panel::valveMode), "Temp./Pressure  :   Not Installed");
+    EXPECT_FALSE(f.commandEnabled(ui::main_menu::tempAlarmMenu));
+    EXPECT_FALSE(f.commandEnabled(ui::main_menu::pressAlarmMenu));
     EXPECT_FALSE(f.port.isOpen());
     // A later command opens the port itself.
     EXPECT_EQ(f.window->link().exchange(f.window->frameForCurrent("t,z")), "TZ");
-    EXPECT_TRUE(f.child<QAction>("mnuOpen")->isChecked());
-    EXPECT_EQ(f.child<QLabel>("lblTr")->text(), "t,z");
+    EXPECT_TRUE(f.child<QAction>(ui::main_menu::portOpen)->isChecked());
+    EXPECT_EQ(f.child<QLabel>(ui::main_window::lastTransmitted)->text(), "t,z");
 }
 
 TEST(WindowE2E, MissingPortShowsOneMessageAndTheWindowStaysUsable)
@@ -122,9 +125,9 @@ TEST(WindowE2E, MissingPortShowsOneMessageAndTheWindowStaysUsable)
     ASSERT_EQ(f.prompts.messages().size(), 1);
     EXPECT_TRUE(f.prompts.messages().at(0).contains("no-such-port")) << f.prompts.messages().at(0).toStdString();
     EXPECT_EQ(f.prompts.asked.at(0).icon, PromptIcon::Exclamation);
-    EXPECT_FALSE(f.child<QAction>("mnuOpen")->isChecked());
-    EXPECT_TRUE(f.child<QAction>("mnuProperties")->isEnabled());
-    EXPECT_TRUE(f.child<QComboBox>("cboCurUnit")->isEnabled());
+    EXPECT_FALSE(f.child<QAction>(ui::main_menu::portOpen)->isChecked());
+    EXPECT_TRUE(f.child<QAction>(ui::main_menu::portProperties)->isEnabled());
+    EXPECT_TRUE(f.child<QComboBox>(ui::main_window::currentDeviceList)->isEnabled());
     // A command asks for the port again, says why it failed, sends nothing and does not hang.
     EXPECT_EQ(f.window->link().exchange("t,r"), "");
     EXPECT_EQ(f.prompts.messages().size(), 2);
@@ -137,10 +140,10 @@ TEST(WindowE2E, ExitStoresThePanelFlagsAndTheCloseBoxDoesNot)
         f.store.setPortPath(1, f.dir.filePath("no-such-port"));
         f.window->startUp();
         f.window->registry().currentDevice = 2;
-        f.child<QAction>("mnuMonitor")->trigger();
-        f.child<QAction>("mnuDeviceInfo")->trigger();
+        f.child<QAction>(ui::main_menu::commandMonitor)->trigger();
+        f.child<QAction>(ui::main_menu::deviceInfo)->trigger();
         if (viaExit)
-            f.child<QAction>("mnuFileExit")->trigger();
+            f.child<QAction>(ui::main_menu::exitProgram)->trigger();
         else
             f.window->close();
         EXPECT_FALSE(f.window->isVisible());

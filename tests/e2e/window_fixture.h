@@ -42,16 +42,16 @@ public:
         setProgramDirForTesting({});
     }
 
-    template <typename T> T* child(const char* name) { return window->findChild<T*>(QLatin1String(name)); }
+    template <typename T> T* child(const QString& name) { return window->findChild<T*>(name); }
     // A menu item or a whole submenu, by name.
-    bool commandEnabled(const char* name)
+    bool commandEnabled(const Control& name)
     {
         if (auto* menu = child<QMenu>(name))
             return menu->menuAction()->isEnabled();
         QAction* a = child<QAction>(name);
         return a && a->isEnabled();
     }
-    QString panel(const char* key)
+    QString panel(const Control& key)
     {
         QLabel* l = child<QLabel>(key);
         return l ? l->text() : QStringLiteral("<no panel>");

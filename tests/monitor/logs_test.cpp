@@ -3,6 +3,9 @@
 #include "monitor_fixture.h"
 
 #include "monitor/log_lines.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
+#include "controls/toolbar.h"
 
 #include <QDir>
 
@@ -53,10 +56,10 @@ TEST_F(Logs, TheAlarmLogIsOfferedBesideTheProgramAndLocksItsMenuWhileOpen)
     EXPECT_EQ(prompts.asked[0].title, "Log Files (*.ALG *.alg);;All Files (*)");
     EXPECT_EQ(prompts.asked[0].proposed, QDir::toNativeSeparators(dir.path() + "/My_Alm1.alg"));
     EXPECT_TRUE(alarmLog.isOpen());
-    EXPECT_FALSE(view.isEnabled("mnuOALF"));
+    EXPECT_FALSE(view.isEnabled(ui::main_menu::openAlarmLog));
     alarmLog.writeLine("F1   5.000   H  9:5:7 01 5 2026");
     alarmLog.closeLog();
-    EXPECT_TRUE(view.isEnabled("mnuOALF"));
+    EXPECT_TRUE(view.isEnabled(ui::main_menu::openAlarmLog));
     EXPECT_EQ(readFile(path("alarms.alg")), "F1   5.000   H  9:5:7 01 5 2026\r\n");
 }
 
@@ -66,13 +69,13 @@ TEST_F(Logs, TheAutomaticLogAndRecordingOfferWhatTheirStateAllows)
         bool open, close, start, stop;
     };
     const auto expectMenus = [&](const Expect& e) {
-        EXPECT_EQ(view.isEnabled("mnuFileALogO"), e.open);
-        EXPECT_EQ(view.isEnabled("ALogO"), e.open);
-        EXPECT_EQ(view.isEnabled("mnuFileALogC"), e.close);
-        EXPECT_EQ(view.isEnabled("ALogC"), e.close);
-        EXPECT_EQ(view.isEnabled("mnuDRecStart"), e.start);
-        EXPECT_EQ(view.isEnabled("RStart"), e.start);
-        EXPECT_EQ(view.isEnabled("RStop"), e.stop);
+        EXPECT_EQ(view.isEnabled(ui::main_menu::openAutoLog), e.open);
+        EXPECT_EQ(view.isEnabled(ui::toolbar::openAutoLog), e.open);
+        EXPECT_EQ(view.isEnabled(ui::main_menu::closeAutoLog), e.close);
+        EXPECT_EQ(view.isEnabled(ui::toolbar::closeAutoLog), e.close);
+        EXPECT_EQ(view.isEnabled(ui::main_menu::startRecording), e.start);
+        EXPECT_EQ(view.isEnabled(ui::toolbar::startRecording), e.start);
+        EXPECT_EQ(view.isEnabled(ui::toolbar::stopRecording), e.stop);
     };
     autoLog.showStartState();
     expectMenus({true, false, false, false});
@@ -81,7 +84,7 @@ TEST_F(Logs, TheAutomaticLogAndRecordingOfferWhatTheirStateAllows)
     autoLog.openLog();
     EXPECT_EQ(prompts.asked[0].text, "Open Auto Log File");
     EXPECT_EQ(prompts.asked[0].proposed, QDir::toNativeSeparators(dir.path() + "/My_ALog1.log"));
-    EXPECT_EQ(view.text("frmTerminal"), "NXF Terminal - run.log");
+    EXPECT_EQ(view.text(ui::main_window::window), "NXF Terminal - run.log");
     expectMenus({false, true, true, false});
 
     timer5.setInterval(250);
@@ -92,7 +95,7 @@ TEST_F(Logs, TheAutomaticLogAndRecordingOfferWhatTheirStateAllows)
     autoLog.onRecordingTick();
     EXPECT_TRUE(autoLog.lineDue());
     expectMenus({false, true, false, true});
-    EXPECT_TRUE(view.isEnabled("mnuDRecStop"));
+    EXPECT_TRUE(view.isEnabled(ui::main_menu::stopRecording));
 
     autoLog.stopRecording();
     EXPECT_FALSE(timer5.isActive());
@@ -106,9 +109,9 @@ TEST_F(Logs, TheAutomaticLogAndRecordingOfferWhatTheirStateAllows)
     autoLog.closeLog();
     EXPECT_FALSE(autoLog.recording());
     EXPECT_FALSE(autoLog.lineDue());
-    EXPECT_EQ(view.text("frmTerminal"), "NXF Terminal");
+    EXPECT_EQ(view.text(ui::main_window::window), "NXF Terminal");
     expectMenus({true, false, false, false});
-    EXPECT_FALSE(view.isEnabled("mnuDRecStop"));
+    EXPECT_FALSE(view.isEnabled(ui::main_menu::stopRecording));
     autoLog.startRecording(); // recording needs an open log
     EXPECT_FALSE(autoLog.recording());
 }
@@ -129,13 +132,13 @@ TEST_F(Logs, AWriteFailureAnsweredWithCancelClosesTheLogAndEndsRecording)
     ASSERT_TRUE(prompts.answerPosted(PromptButton::Cancel));
     EXPECT_FALSE(autoLog.isOpen());
     EXPECT_FALSE(autoLog.recording());
-    EXPECT_TRUE(view.isEnabled("ALogO"));
+    EXPECT_TRUE(view.isEnabled(ui::toolbar::openAutoLog));
 
     ASSERT_TRUE(alarmLog.openFile("/dev/full"));
     alarmLog.writeLine("F1   5.000   H  9:5:7 01 5 2026");
     ASSERT_TRUE(prompts.answerPosted(PromptButton::Cancel));
     EXPECT_FALSE(alarmLog.isOpen());
-    EXPECT_TRUE(view.isEnabled("mnuOALF"));
+    EXPECT_TRUE(view.isEnabled(ui::main_menu::openAlarmLog));
 }
 
 TEST(ReadingHistoryBounds, KeepsTheSpanAndThePointBudget)

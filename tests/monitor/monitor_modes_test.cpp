@@ -5,6 +5,11 @@
 #include "monitor/monitor_modes.h"
 #include "port/port_controller.h"
 #include "port/settings_store.h"
+#include "controls/info_panel.h"
+#include "controls/main_menu.h"
+#include "controls/multi_monitor.h"
+#include "controls/single_monitor.h"
+#include "controls/toolbar.h"
 
 #include <QSettings>
 
@@ -18,17 +23,17 @@ protected:
     Modes()
     {
         port.close();
-        for (const QString& name : MonitorModes::singleLocks() + MonitorModes::multiLocks())
+        for (const Control& name : MonitorModes::singleLocks() + MonitorModes::multiLocks())
             view.setEnabled(name, true);
     }
 
     // Every control the mode locks is disabled, or (false) enabled again.
-    void expectLocked(const QStringList& names, bool locked, const QStringList& except = {})
+    void expectLocked(const ControlList& names, bool locked, const ControlList& except = {})
     {
-        for (const QString& name : names) {
+        for (const Control& name : names) {
             if (except.contains(name))
                 continue;
-            EXPECT_EQ(view.isEnabled(name), !locked) << name.toStdString();
+            EXPECT_EQ(view.isEnabled(name), !locked) << name;
         }
     }
 
@@ -52,43 +57,43 @@ TEST_F(Modes, SingleDeviceMonitoringOwnsTheLineWhileItRuns)
     EXPECT_EQ(modes.mode(), MonitorModes::Mode::Single);
     EXPECT_TRUE(link.singleMonitorOn());
     EXPECT_TRUE(port.isOpen());
-    EXPECT_TRUE(view.isChecked("mnuAutoS"));
+    EXPECT_TRUE(view.isChecked(ui::main_menu::monitorSingle));
     EXPECT_TRUE(timer4.isActive());
-    EXPECT_TRUE(view.isVisible("fraSD"));
+    EXPECT_TRUE(view.isVisible(ui::single_monitor::panel));
     expectLocked(MonitorModes::singleLocks(), true);
-    EXPECT_TRUE(view.isEnabled("mnuOptions")); // the device commands stay at hand
+    EXPECT_TRUE(view.isEnabled(ui::main_menu::optionsMenu)); // the device commands stay at hand
 
     modes.toggleSingle();
     EXPECT_EQ(modes.mode(), MonitorModes::Mode::Off);
     EXPECT_FALSE(link.singleMonitorOn());
     EXPECT_FALSE(port.isOpen());
-    EXPECT_FALSE(view.isChecked("mnuAutoS"));
+    EXPECT_FALSE(view.isChecked(ui::main_menu::monitorSingle));
     EXPECT_FALSE(timer4.isActive());
-    EXPECT_FALSE(view.isVisible("fraSD"));
-    expectLocked(MonitorModes::singleLocks(), false, {"OpenLogFile"});
-    EXPECT_FALSE(view.isEnabled("OpenLogFile")) << "the communications log is still open";
+    EXPECT_FALSE(view.isVisible(ui::single_monitor::panel));
+    expectLocked(MonitorModes::singleLocks(), false, {ui::toolbar::openCommLog});
+    EXPECT_FALSE(view.isEnabled(ui::toolbar::openCommLog)) << "the communications log is still open";
     EXPECT_FALSE(alarmLog.isOpen()) << "the alarm log ends with single-device monitoring";
-    EXPECT_TRUE(view.isEnabled("mnuOALF"));
+    EXPECT_TRUE(view.isEnabled(ui::main_menu::openAlarmLog));
 }
 
 TEST_F(Modes, SingleDeviceMonitoringIsRefusedForADisabledDeviceOrAClosedLine)
 {
     registry.entry(1).commEnabled = 0;
-    view.setChecked("mnuAutoS", true); // a checkable item checks itself when clicked
+    view.setChecked(ui::main_menu::monitorSingle, true); // a checkable item checks itself when clicked
     modes.toggleSingle();
     EXPECT_EQ(prompts.messages(), QStringList{"Device is Disabled for Communication!\r"
                                               "Change Device Properties and try again!"});
     EXPECT_EQ(modes.mode(), MonitorModes::Mode::Off);
-    EXPECT_FALSE(view.isChecked("mnuAutoS"));
+    EXPECT_FALSE(view.isChecked(ui::main_menu::monitorSingle));
     EXPECT_FALSE(port.isOpen());
 
     registry.entry(1).commEnabled = 1;
     port.failOpen = true;
-    view.setChecked("mnuAutoS", true);
+    view.setChecked(ui::main_menu::monitorSingle, true);
     modes.toggleSingle();
     EXPECT_EQ(modes.mode(), MonitorModes::Mode::Off);
     EXPECT_FALSE(link.singleMonitorOn()) << "a monitor that cannot reach the line does not run";
-    EXPECT_FALSE(view.isChecked("mnuAutoS"));
+    EXPECT_FALSE(view.isChecked(ui::main_menu::monitorSingle));
     expectLocked(MonitorModes::singleLocks(), false);
 }
 
@@ -112,10 +117,10 @@ TEST_F(Modes, MultiDeviceMonitoringHidesTheInformationPanelAndGivesItBack)
     modes.toggleMulti(8);
     EXPECT_EQ(modes.mode(), MonitorModes::Mode::Multi);
     EXPECT_TRUE(link.multiMonitorOn());
-    EXPECT_TRUE(view.isChecked("mnuAutoM"));
-    EXPECT_FALSE(view.isVisible("FrmInfo"));
-    EXPECT_TRUE(view.isVisible("fraMulti8"));
-    EXPECT_FALSE(view.isVisible("fraMulti"));
+    EXPECT_TRUE(view.isChecked(ui::main_menu::monitorMultiple));
+    EXPECT_FALSE(view.isVisible(ui::info_panel::window));
+    EXPECT_TRUE(view.isVisible(ui::multi_monitor::eightSlotPanel));
+    EXPECT_FALSE(view.isVisible(ui::multi_monitor::fourSlotPanel));
     expectLocked(MonitorModes::multiLocks(), true);
     modes.toggleSingle(); // its menu is locked; a stray call changes nothing
     EXPECT_EQ(modes.mode(), MonitorModes::Mode::Multi);
@@ -123,8 +128,8 @@ TEST_F(Modes, MultiDeviceMonitoringHidesTheInformationPanelAndGivesItBack)
     modes.toggleMulti(8);
     EXPECT_EQ(modes.mode(), MonitorModes::Mode::Off);
     EXPECT_FALSE(link.multiMonitorOn());
-    EXPECT_TRUE(view.isVisible("FrmInfo"));
-    EXPECT_FALSE(view.isVisible("fraMulti8"));
+    EXPECT_TRUE(view.isVisible(ui::info_panel::window));
+    EXPECT_FALSE(view.isVisible(ui::multi_monitor::eightSlotPanel));
     expectLocked(MonitorModes::multiLocks(), false);
 }
 
@@ -170,9 +175,9 @@ TEST_F(Modes, RS232LeavesMultiDeviceMonitoringDisabled)
     link.setRs232Mode(true);
     modes.toggleSingle();
     modes.toggleSingle();
-    EXPECT_FALSE(view.isEnabled("mnuAutoM"));
-    EXPECT_FALSE(view.isEnabled("StartAM"));
-    EXPECT_TRUE(view.isEnabled("mnuFile"));
+    EXPECT_FALSE(view.isEnabled(ui::main_menu::monitorMultiple));
+    EXPECT_FALSE(view.isEnabled(ui::toolbar::monitorMultiple));
+    EXPECT_TRUE(view.isEnabled(ui::main_menu::fileMenu));
 }
 
 } // namespace

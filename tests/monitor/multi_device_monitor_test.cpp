@@ -3,6 +3,7 @@
 #include "monitor_fixture.h"
 
 #include "monitor/multi_view.h"
+#include "controls/multi_monitor.h"
 
 using namespace nxf;
 using namespace nxf::test;
@@ -95,24 +96,24 @@ TEST_F(MultiMonitor, SlotsShowTheViewAndFollowItsShifts)
         addDevice(p, QString::number(p * 10), QStringLiteral("%1").arg(p, 2, 16, QLatin1Char('0')).toUpper(), 1,
                   p % 2 == 0);
     startMulti(4);
-    EXPECT_TRUE(view.isVisible("fraMulti"));
-    EXPECT_FALSE(view.isVisible("fraMulti8"));
-    EXPECT_TRUE(view.isVisible("cmdRightSh"));
-    EXPECT_FALSE(view.isEnabled("cmdLeftSh"));
-    EXPECT_TRUE(view.isEnabled("cmdRightSh"));
-    EXPECT_EQ(view.text("lblMDNum_1"), "20");
-    EXPECT_EQ(view.text("lblMDName_1"), "Line 20");
-    EXPECT_TRUE(view.isEnabled("lblMDTemp_1"));
-    EXPECT_FALSE(view.isEnabled("lblMDTemp_2")) << "device 3 has no temperature/pressure option";
+    EXPECT_TRUE(view.isVisible(ui::multi_monitor::fourSlotPanel));
+    EXPECT_FALSE(view.isVisible(ui::multi_monitor::eightSlotPanel));
+    EXPECT_TRUE(view.isVisible(ui::multi_monitor::shiftRight));
+    EXPECT_FALSE(view.isEnabled(ui::multi_monitor::shiftLeft));
+    EXPECT_TRUE(view.isEnabled(ui::multi_monitor::shiftRight));
+    EXPECT_EQ(view.text(ui::multi_monitor::fourSlotNumbers[1]), "20");
+    EXPECT_EQ(view.text(ui::multi_monitor::fourSlotNames[1]), "Line 20");
+    EXPECT_TRUE(view.isEnabled(ui::multi_monitor::fourSlotTemperatures[1]));
+    EXPECT_FALSE(view.isEnabled(ui::multi_monitor::fourSlotTemperatures[2])) << "device 3 has no temperature/pressure option";
 
     multi.requestShiftRight(); // between visits: at once
     multi.requestShiftRight();
-    EXPECT_EQ(view.text("lblMDNum_0"), "90");
-    EXPECT_TRUE(view.isVisible("fraMD_0"));
+    EXPECT_EQ(view.text(ui::multi_monitor::fourSlotNumbers[0]), "90");
+    EXPECT_TRUE(view.isVisible(ui::multi_monitor::fourSlots[0]));
     for (int slot = 1; slot < 4; ++slot)
-        EXPECT_FALSE(view.isVisible(QStringLiteral("fraMD_%1").arg(slot))) << slot;
-    EXPECT_TRUE(view.isEnabled("cmdLeftSh"));
-    EXPECT_FALSE(view.isEnabled("cmdRightSh"));
+        EXPECT_FALSE(view.isVisible(ui::multi_monitor::fourSlots[slot])) << slot;
+    EXPECT_TRUE(view.isEnabled(ui::multi_monitor::shiftLeft));
+    EXPECT_FALSE(view.isEnabled(ui::multi_monitor::shiftRight));
     EXPECT_EQ(visit(), QStringList{"!09,f"});
 
     // Asked while a visit waits, the shift comes when it ends.
@@ -121,7 +122,7 @@ TEST_F(MultiMonitor, SlotsShowTheViewAndFollowItsShifts)
             multi.requestShiftLeft();
     };
     visit();
-    EXPECT_EQ(view.text("lblMDNum_0"), "50");
+    EXPECT_EQ(view.text(ui::multi_monitor::fourSlotNumbers[0]), "50");
     EXPECT_EQ(visit(), QStringList{"!05,f"});
 }
 
@@ -131,19 +132,19 @@ TEST_F(MultiMonitor, EachVisitAsksOneDeviceAndPassesOverDisabledOnes)
     addDevice(3, "3", "0C", 0);
     addDevice(4, "4", "0D", 1, false);
     startMulti(4);
-    view.setText("lblMDRe_2", "kept");
+    view.setText(ui::multi_monitor::fourSlotFlows[2], "kept");
     EXPECT_EQ(visit(), (QStringList{"!0A,f", "!0A,TR", "!0A,PR"}));
     EXPECT_EQ(visit(), QStringList{"!0B,f"});
     EXPECT_EQ(visit(), QStringList{"!0D,f"}) << "the disabled device costs no interval";
     EXPECT_EQ(visit(), (QStringList{"!0A,f", "!0A,TR", "!0A,PR"}));
-    EXPECT_EQ(view.text("lblMDRe_0"), "5.000");
-    EXPECT_EQ(view.text("lblMDTemp_0"), "22.0 C");
-    EXPECT_EQ(view.text("lblMDPress_0"), "14.72 PSI");
-    EXPECT_EQ(view.text("lblMDRe_2"), "kept");
+    EXPECT_EQ(view.text(ui::multi_monitor::fourSlotFlows[0]), "5.000");
+    EXPECT_EQ(view.text(ui::multi_monitor::fourSlotTemperatures[0]), "22.0 C");
+    EXPECT_EQ(view.text(ui::multi_monitor::fourSlotPressures[0]), "14.72 PSI");
+    EXPECT_EQ(view.text(ui::multi_monitor::fourSlotFlows[2]), "kept");
     EXPECT_EQ(state(1).flowReading, 5.0);
     EXPECT_EQ(state(1).temperature, 22.0);
     EXPECT_EQ(state(1).pressure, 14.72);
-    EXPECT_FALSE(view.isEnabled("lblMDTemp_1"));
+    EXPECT_FALSE(view.isEnabled(ui::multi_monitor::fourSlotTemperatures[1]));
     EXPECT_EQ(history.points(MultiDeviceMonitor::flowSeries(4)).size(), 1u);
 }
 
@@ -151,9 +152,9 @@ TEST_F(MultiMonitor, TheEightSlotViewAsksTemperatureAndPressureWithoutShowingThe
 {
     startMulti(8);
     EXPECT_EQ(visit(), (QStringList{"!0A,f", "!0A,TR", "!0A,PR"}));
-    EXPECT_EQ(view.text("lblMD8RE_0"), "5.000");
-    EXPECT_EQ(view.text("lblMD8EU_0"), "%F.S.");
-    EXPECT_FALSE(view.hasText("lblMDTemp_0"));
+    EXPECT_EQ(view.text(ui::multi_monitor::eightSlotFlows[0]), "5.000");
+    EXPECT_EQ(view.text(ui::multi_monitor::eightSlotUnits[0]), "%F.S.");
+    EXPECT_FALSE(view.hasText(ui::multi_monitor::fourSlotTemperatures[0]));
     EXPECT_EQ(state(1).temperature, 22.0);
 }
 
@@ -170,8 +171,8 @@ TEST_F(MultiMonitor, ASilentDeviceTimesOutOnceAndThePollMovesOn)
         autoLog.onRecordingTick();
         EXPECT_EQ(visit().size(), 3);
         EXPECT_EQ(visit(), QStringList{"!0B,f"}) << "not asked for more once silent";
-        EXPECT_EQ(view.text("lblMDRe_1"), QStringLiteral("\u2014")) << "never read";
-        EXPECT_FALSE(view.isEnabled("lblMDRe_1"));
+        EXPECT_EQ(view.text(ui::multi_monitor::fourSlotFlows[1]), QStringLiteral("\u2014")) << "never read";
+        EXPECT_FALSE(view.isEnabled(ui::multi_monitor::fourSlotFlows[1]));
         EXPECT_EQ(visit().size(), 3);
     }
     EXPECT_TRUE(prompts.asked.empty()) << prompts.messages().join('|').toStdString();

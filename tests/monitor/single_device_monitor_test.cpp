@@ -4,6 +4,7 @@
 
 #include "common/event_wait.h"
 #include "support/file_size_limit.h"
+#include "controls/single_monitor.h"
 
 #include <QSignalSpy>
 
@@ -93,24 +94,24 @@ TEST_F(SingleMonitor, TheTickShowsEachReplyInThePanel)
     s.totalizerEnabled = 1;
     responder.on("a,r", {"H"});
     startSingle();
-    EXPECT_TRUE(view.isVisible("fraSD"));
-    EXPECT_EQ(view.text("lblDNumber"), "1");
-    EXPECT_EQ(view.text("lblDName"), "Line 1");
-    EXPECT_EQ(view.text("lblEU"), "L/min");
-    EXPECT_TRUE(view.isVisible("fraSDTempPress"));
-    EXPECT_EQ(view.text("Label6"), "Enl'd:");
-    EXPECT_EQ(view.text("lblTAMode"), "Dis'd:");
-    EXPECT_FALSE(view.isEnabled("fraTempAlarm"));
-    EXPECT_EQ(view.text("lblPAMode"), "Enl'd:");
+    EXPECT_TRUE(view.isVisible(ui::single_monitor::panel));
+    EXPECT_EQ(view.text(ui::single_monitor::deviceNumber), "1");
+    EXPECT_EQ(view.text(ui::single_monitor::deviceName), "Line 1");
+    EXPECT_EQ(view.text(ui::single_monitor::flowUnit), "L/min");
+    EXPECT_TRUE(view.isVisible(ui::single_monitor::tempPressFrame));
+    EXPECT_EQ(view.text(ui::single_monitor::flowAlarmMode), "Enl'd:");
+    EXPECT_EQ(view.text(ui::single_monitor::tempAlarmMode), "Dis'd:");
+    EXPECT_FALSE(view.isEnabled(ui::single_monitor::tempAlarmFrame));
+    EXPECT_EQ(view.text(ui::single_monitor::pressAlarmMode), "Enl'd:");
 
     clock.advanceMs(1000);
     tick();
-    EXPECT_EQ(view.text("lblRead"), "5.000");
-    EXPECT_EQ(view.text("lblTemp"), "22.0 C");
-    EXPECT_EQ(view.text("lblPressure"), "14.72 PSI");
-    EXPECT_EQ(view.text("lblAH"), "H  ");
-    EXPECT_EQ(view.text("lblPAValue"), "N  ");
-    EXPECT_EQ(view.text("lblTO"), "12.34   L"); // the reply, a space and the volume unit
+    EXPECT_EQ(view.text(ui::single_monitor::flowReading), "5.000");
+    EXPECT_EQ(view.text(ui::single_monitor::temperatureReading), "22.0 C");
+    EXPECT_EQ(view.text(ui::single_monitor::pressureReading), "14.72 PSI");
+    EXPECT_EQ(view.text(ui::single_monitor::flowAlarmState), "H  ");
+    EXPECT_EQ(view.text(ui::single_monitor::pressAlarmState), "N  ");
+    EXPECT_EQ(view.text(ui::single_monitor::totalizerReading), "12.34   L"); // the reply, a space and the volume unit
     EXPECT_EQ(s.totalizer, 12.34);
     EXPECT_EQ(link.statusText(), "Status: !0A,12.34");
     ASSERT_EQ(history.points(SingleDeviceMonitor::kFlowSeries).size(), 1u);
@@ -146,8 +147,8 @@ TEST_F(SingleMonitor, AlarmRepliesHAndLAreLoggedWithTheShownReading)
     // Closed log: the replies are only shown.
     startSingle();
     tick();
-    EXPECT_EQ(view.text("lblAH"), "H  ");
-    EXPECT_EQ(view.text("lblPAValue"), "L  ");
+    EXPECT_EQ(view.text(ui::single_monitor::flowAlarmState), "H  ");
+    EXPECT_EQ(view.text(ui::single_monitor::pressAlarmState), "L  ");
 
     ASSERT_TRUE(alarmLog.openFile(path("alarms.alg")));
     clock.advanceMs(1000);
@@ -158,7 +159,7 @@ TEST_F(SingleMonitor, AlarmRepliesHAndLAreLoggedWithTheShownReading)
     responder.silence("a,r");
     clock.advanceMs(1000);
     tick();
-    EXPECT_EQ(view.text("lblAH"), "  ");
+    EXPECT_EQ(view.text(ui::single_monitor::flowAlarmState), "  ");
     EXPECT_EQ(readFile(path("alarms.alg")).count('\n'), 3);
 }
 
@@ -181,7 +182,7 @@ TEST_F(SingleMonitor, TheStopVolumeBeepsOnceUntilTheTotalIsReset)
     responder.on("t,z", {"TZ"});
     single.resetTotalizer();
     EXPECT_EQ(s.totalizer, 0.0);
-    EXPECT_EQ(view.text("lblTO"), "0.00   L");
+    EXPECT_EQ(view.text(ui::single_monitor::totalizerReading), "0.00   L");
     EXPECT_FALSE(reached.last().at(0).toBool());
     clock.advanceMs(1000);
     tick();
@@ -203,7 +204,7 @@ TEST_F(SingleMonitor, AReadThatIsNotANumberKeepsTheStoredTotal)
         clock.advanceMs(1000);
         tick();
         EXPECT_EQ(s.totalizer, 7.5);
-        EXPECT_EQ(view.text("lblTO"), reply + "   L");
+        EXPECT_EQ(view.text(ui::single_monitor::totalizerReading), reply + "   L");
     }
 }
 
@@ -213,12 +214,12 @@ TEST_F(SingleMonitor, ATotalizerSwitchedOffIsShownGreyedWithItsStoredTotal)
     s.totalizerEnabled = 1;
     s.totalizer = 3.456;
     startSingle();
-    EXPECT_TRUE(view.isEnabled("fraTS"));
+    EXPECT_TRUE(view.isEnabled(ui::single_monitor::totalizerFrame));
     s.totalizerEnabled = 0; // switched off by a command meanwhile
     tick();
-    EXPECT_FALSE(view.isEnabled("fraTS"));
-    EXPECT_FALSE(view.isEnabled("lblTO"));
-    EXPECT_EQ(view.text("lblTO"), "3.46");
+    EXPECT_FALSE(view.isEnabled(ui::single_monitor::totalizerFrame));
+    EXPECT_FALSE(view.isEnabled(ui::single_monitor::totalizerReading));
+    EXPECT_EQ(view.text(ui::single_monitor::totalizerReading), "3.46");
 }
 
 TEST_F(SingleMonitor, ATickDueWhileOneWaitsRunsAfterItSoEachReplyGoesToItsTick)
@@ -227,7 +228,7 @@ TEST_F(SingleMonitor, ATickDueWhileOneWaitsRunsAfterItSoEachReplyGoesToItsTick)
     startSingle();
     QStringList shownFlows;
     QObject::connect(&view, &ViewState::textChanged, [&](const QString& name, const QString& text) {
-        if (name == "lblRead")
+        if (name == ui::single_monitor::flowReading)
             shownFlows << text;
     });
     responder.on("f", {"1.000", "2.000"});
@@ -255,7 +256,7 @@ TEST_F(SingleMonitor, ATickEndsWhenAnotherDeviceBecomesCurrent)
             registry.currentDevice = 2;
     };
     EXPECT_EQ(tick(), QStringList{"!0A,f"});
-    EXPECT_EQ(view.text("lblRead"), "");
+    EXPECT_EQ(view.text(ui::single_monitor::flowReading), "");
 }
 
 TEST_F(SingleMonitor, ASwitchToAnotherDevicePreparesThePanelForIt)
@@ -269,13 +270,13 @@ TEST_F(SingleMonitor, ASwitchToAnotherDevicePreparesThePanelForIt)
     registry.currentDevice = 2;
     registry.unitLabel = "mL/min";
     single.preparePanel(2);
-    EXPECT_EQ(view.text("lblDNumber"), "2");
-    EXPECT_EQ(view.text("lblDName"), "Line 7");
-    EXPECT_EQ(view.text("lblEU"), "mL/min");
-    EXPECT_FALSE(view.isVisible("fraSDTempPress"));
-    EXPECT_EQ(view.text("Label6"), "Enl'd:");
-    EXPECT_FALSE(view.isEnabled("fraTS"));
-    EXPECT_EQ(view.text("lblTO"), "2.00");
+    EXPECT_EQ(view.text(ui::single_monitor::deviceNumber), "2");
+    EXPECT_EQ(view.text(ui::single_monitor::deviceName), "Line 7");
+    EXPECT_EQ(view.text(ui::single_monitor::flowUnit), "mL/min");
+    EXPECT_FALSE(view.isVisible(ui::single_monitor::tempPressFrame));
+    EXPECT_EQ(view.text(ui::single_monitor::flowAlarmMode), "Enl'd:");
+    EXPECT_FALSE(view.isEnabled(ui::single_monitor::totalizerFrame));
+    EXPECT_EQ(view.text(ui::single_monitor::totalizerReading), "2.00");
     EXPECT_EQ(tick(), QStringList({"!0B,f", "!0B,a,r"}));
 }
 
@@ -286,20 +287,20 @@ TEST_F(SingleMonitor, TheAlarmButtonsSwitchTheAlarmAndItsFrame)
     responder.on("a,d", {"AD"});
     responder.on("ta,e", {"Error#3"});
     startSingle();
-    EXPECT_EQ(view.text("Label6"), "Dis'd:");
+    EXPECT_EQ(view.text(ui::single_monitor::flowAlarmMode), "Dis'd:");
 
     single.toggleFlowAlarm();
     EXPECT_EQ(s.flowAlarmEnabled, 1);
-    EXPECT_EQ(view.text("Label6"), "Enl'd:");
-    EXPECT_TRUE(view.isEnabled("fraDSA"));
+    EXPECT_EQ(view.text(ui::single_monitor::flowAlarmMode), "Enl'd:");
+    EXPECT_TRUE(view.isEnabled(ui::single_monitor::flowAlarmFrame));
     single.toggleFlowAlarm();
     EXPECT_EQ(s.flowAlarmEnabled, 0);
-    EXPECT_FALSE(view.isEnabled("fraDSA"));
+    EXPECT_FALSE(view.isEnabled(ui::single_monitor::flowAlarmFrame));
 
     // The temperature alarm's frame follows only what the instrument took.
     single.toggleTempAlarm();
     EXPECT_EQ(s.tempAlarmEnabled, 0);
-    EXPECT_EQ(view.text("lblTAMode"), "Dis'd:");
+    EXPECT_EQ(view.text(ui::single_monitor::tempAlarmMode), "Dis'd:");
     EXPECT_EQ(responder.commands, (QStringList{"!0A,a,e", "!0A,a,d", "!0A,ta,e"}));
 }
 
@@ -373,8 +374,8 @@ TEST_F(SingleMonitor, ReadingsAndAlarmChecksGoOnBehindNoConnection)
     responder.on("a,r", {"H"});
     clock.advanceMs(1000);
     EXPECT_TRUE(tick().contains("!0A,a,r"));
-    EXPECT_EQ(view.text("lblRead"), "5.000");
-    EXPECT_EQ(view.text("lblAH"), "H  ");
+    EXPECT_EQ(view.text(ui::single_monitor::flowReading), "5.000");
+    EXPECT_EQ(view.text(ui::single_monitor::flowAlarmState), "H  ");
     EXPECT_TRUE(timer4.isActive());
 
     responder.silentAddresses << "0A";

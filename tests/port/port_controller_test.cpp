@@ -1,6 +1,7 @@
 #include "port_fixture.h"
 
 #include "common/event_wait.h"
+#include "controls/main_window.h"
 
 using namespace nxf;
 using namespace nxf::test;
@@ -87,7 +88,7 @@ TEST_P(StartUpTest, LoadsEverySetting)
     EXPECT_EQ(controller.comMonitor(), c.comMonitor);
     EXPECT_EQ(controller.devInfo(), c.devInfo);
     EXPECT_EQ(panels["Interface"], c.interfacePanel);
-    EXPECT_EQ(panels["Comport"], c.comportPanel);
+    EXPECT_EQ(panels[ui::main_window::portPanel], c.comportPanel);
     EXPECT_EQ(loaded, std::vector<bool>{c.rs232});
     EXPECT_TRUE(prompts.asked.empty());
 }
@@ -133,7 +134,7 @@ TEST_F(ControllerTest, StartUpShowsSettingsAndHandshakingErrorsAndGoesOn)
         EXPECT_EQ(a.icon, PromptIcon::Exclamation);
     }
     EXPECT_TRUE(controller.echoOn());
-    EXPECT_EQ(panels["Comport"], "COM Port: Com1");
+    EXPECT_EQ(panels[ui::main_window::portPanel], "COM Port: Com1");
 }
 
 TEST_F(ControllerTest, UnreadableFlagsLeaveTheirValues)
@@ -160,7 +161,7 @@ TEST_F(ControllerTest, ToggleOpensAndClosesWithIndicatorsAndClock)
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(indicators.back(), false);
     EXPECT_EQ(panels["Settings"], "Settings: ");
-    EXPECT_EQ(panels["ConnectTime"], "");
+    EXPECT_EQ(panels[ui::main_window::connectTimePanel], "");
     EXPECT_FALSE(timer1()->isActive());
     EXPECT_TRUE(prompts.asked.empty());
 }
@@ -208,12 +209,12 @@ TEST_F(ControllerTest, ConnectClockShowsElapsedTimeBeyondADay)
     for (const auto& c : cases) {
         clock.advanceMs((c.elapsedS - done) * 1000);
         done = c.elapsedS;
-        panels.remove("ConnectTime");
-        ASSERT_TRUE(waitUntil(timer1(), &QTimer::timeout, [&] { return panels.contains("ConnectTime"); }, 5000));
-        EXPECT_EQ(panels["ConnectTime"], c.text);
+        panels.remove(ui::main_window::connectTimePanel);
+        ASSERT_TRUE(waitUntil(timer1(), &QTimer::timeout, [&] { return panels.contains(ui::main_window::connectTimePanel); }, 5000));
+        EXPECT_EQ(panels[ui::main_window::connectTimePanel], c.text);
     }
     controller.ToggleOpen();
-    EXPECT_EQ(panels["ConnectTime"], "");
+    EXPECT_EQ(panels[ui::main_window::connectTimePanel], "");
 }
 
 // ---- close with drain ----

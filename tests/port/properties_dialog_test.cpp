@@ -2,6 +2,8 @@
 
 #include "port/port_path_box.h"
 #include "port/properties_dialog.h"
+#include "controls/main_window.h"
+#include "controls/port_properties.h"
 
 #include <QAccessible>
 #include <QButtonGroup>
@@ -66,21 +68,21 @@ protected:
     QList<QStringList> portRows() const
     {
         QList<QStringList> rows;
-        const QComboBox* box = get("cboPortPath");
+        const QComboBox* box = get(ui::port_properties::devicePath);
         for (int r = 0; r < box->count(); ++r)
             rows << QStringList{box->itemText(r), box->itemData(r, PortPathBox::DetailsRole).toString()};
         return rows;
     }
     template <typename T = QComboBox>
-    T* get(const char* name) const
+    T* get(const QString& name) const
     {
         T* w = dialog->findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
+        EXPECT_NE(w, nullptr) << name.toStdString();
         return w;
     }
-    QRadioButton* option(const char* group, int index) const
+    QRadioButton* option(const ControlGroup& group, int index) const
     {
-        return get<QRadioButton>(QString("%1_%2").arg(group).arg(index).toLatin1().constData());
+        return get<QRadioButton>(group[index]);
     }
     void clickOk() { get<QPushButton>("cmdOK")->click(); }
     bool storedHas(const QString& key) { return stored()->contains("Properties/" + key); }
@@ -106,30 +108,30 @@ QList<PortEntry> twoAdapters()
 TEST_F(PropertiesTest, ShowsTheNamedControlsWithTheirItems)
 {
     open();
-    EXPECT_EQ(dialog->objectName(), "frmProperties");
+    EXPECT_EQ(dialog->objectName(), ui::port_properties::window);
     EXPECT_EQ(dialog->windowTitle(), "CommPort Properties");
     auto* tabs = get<QTabWidget>("tabSettings");
     ASSERT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->tabText(0), "Properties");
     EXPECT_EQ(tabs->tabText(1), "Timing");
-    EXPECT_EQ(tabs->widget(0)->objectName(), "fraSettings_0");
-    EXPECT_EQ(tabs->widget(1)->objectName(), "fraSettings_1");
+    EXPECT_EQ(tabs->widget(0)->objectName(), ui::port_properties::settingsPages[0]);
+    EXPECT_EQ(tabs->widget(1)->objectName(), ui::port_properties::settingsPages[1]);
 
     QStringList ports;
     for (int n = 1; n <= 16; ++n)
         ports << QString("Com%1").arg(n);
-    const std::pair<const char*, QStringList> lists[] = {
-        {"cboPort", ports},
-        {"cboInterface", {"RS232", "RS485"}},
-        {"cboSpeed", {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "28800", "38400", "56000",
+    const std::pair<Control, QStringList> lists[] = {
+        {ui::port_properties::portName, ports},
+        {ui::port_properties::interfaceList, {"RS232", "RS485"}},
+        {ui::port_properties::speed, {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "28800", "38400", "56000",
                       "57600", "115200", "128000", "256000"}},
-        {"cboDataBits", {"4", "5", "6", "7", "8"}},
-        {"cboParity", {"Even", "Odd", "None", "Mark", "Space"}},
-        {"cboStopBits", {"1", "1.5", "2"}},
-        {"cboTSs", {"50", "100", "200", "300", "400", "500", "600", "700", "800", "900", "1000", "1500", "2000"}},
-        {"cboTMs", {"50", "100", "200", "300", "400", "500", "600", "700", "800", "900", "1000", "1500", "2000"}},
-        {"cboTSr", {"100", "250", "500", "750", "1000", "1500", "2000", "5000", "10000", "20000", "30000", "40000", "60000"}},
-        {"cboTMr", {"100", "250", "500", "750", "1000", "1500", "2000", "2500", "5000", "10000", "20000", "30000", "60000"}},
+        {ui::port_properties::dataBits, {"4", "5", "6", "7", "8"}},
+        {ui::port_properties::parity, {"Even", "Odd", "None", "Mark", "Space"}},
+        {ui::port_properties::stopBits, {"1", "1.5", "2"}},
+        {ui::port_properties::singleSamplingInterval, {"50", "100", "200", "300", "400", "500", "600", "700", "800", "900", "1000", "1500", "2000"}},
+        {ui::port_properties::multiSamplingInterval, {"50", "100", "200", "300", "400", "500", "600", "700", "800", "900", "1000", "1500", "2000"}},
+        {ui::port_properties::singleRecordingInterval, {"100", "250", "500", "750", "1000", "1500", "2000", "5000", "10000", "20000", "30000", "40000", "60000"}},
+        {ui::port_properties::multiRecordingInterval, {"100", "250", "500", "750", "1000", "1500", "2000", "2500", "5000", "10000", "20000", "30000", "60000"}},
     };
     for (const auto& [name, items] : lists) {
         auto* box = get(name);
@@ -137,8 +139,8 @@ TEST_F(PropertiesTest, ShowsTheNamedControlsWithTheirItems)
         EXPECT_EQ(itemsOf(box), items) << name;
     }
 
-    const std::pair<const char*, QStringList> options[] = {{"optEcho", {"Off", "On"}},
-                                                            {"optFlow", {"None", "Xon/Xoff", "RTS", "Xon/RTS"}}};
+    const std::pair<ControlGroup, QStringList> options[] = {{ui::port_properties::echoOptions, {"Off", "On"}},
+                                                            {ui::port_properties::flowControlOptions, {"None", "Xon/Xoff", "RTS", "Xon/RTS"}}};
     for (const auto& [group, captions] : options) {
         auto* buttons = get<QButtonGroup>(group);
         for (int i = 0; i < captions.size(); ++i) {
@@ -155,11 +157,11 @@ TEST_F(PropertiesTest, ShowsTheNamedControlsWithTheirItems)
 TEST_F(PropertiesTest, EveryFieldIsAnnouncedByItsCaption)
 {
     open();
-    const std::pair<const char*, QString> names[] = {
-        {"cboPort", "Port:"},         {"cboPortPath", "Device path:"},  {"cboInterface", "Interface:"},
-        {"cboSpeed", "Maximum Speed"}, {"cboDataBits", "Data Bits:"},   {"cboParity", "Parity:"},
-        {"cboStopBits", "Stop Bits:"}, {"cboTSs", "Sampling interval:"}, {"cboTSr", "Log Recording interval:"},
-        {"cboTMs", "Sampling interval:"}, {"cboTMr", "Log Recording interval:"},
+    const std::pair<Control, QString> names[] = {
+        {ui::port_properties::portName, "Port:"},         {ui::port_properties::devicePath, "Device path:"},  {ui::port_properties::interfaceList, "Interface:"},
+        {ui::port_properties::speed, "Maximum Speed"}, {ui::port_properties::dataBits, "Data Bits:"},   {ui::port_properties::parity, "Parity:"},
+        {ui::port_properties::stopBits, "Stop Bits:"}, {ui::port_properties::singleSamplingInterval, "Sampling interval:"}, {ui::port_properties::singleRecordingInterval, "Log Recording interval:"},
+        {ui::port_properties::multiSamplingInterval, "Sampling interval:"}, {ui::port_properties::multiRecordingInterval, "Log Recording interval:"},
     };
     for (const auto& [name, caption] : names) {
         QWidget* w = get<QWidget>(name);
@@ -183,19 +185,19 @@ TEST_F(PropertiesTest, OpensCentredOnTheCurrentState)
     controller.loadAll();
     selected.clear();
     open();
-    EXPECT_EQ(get("cboPort")->currentText(), "Com5");
-    EXPECT_EQ(get("cboPortPath")->currentText(), "/dev/ttyUSB1");
-    EXPECT_EQ(get("cboSpeed")->currentText(), "19200");
-    EXPECT_EQ(get("cboParity")->currentText(), "Even");
-    EXPECT_EQ(get("cboDataBits")->currentText(), "7");
-    EXPECT_EQ(get("cboStopBits")->currentText(), "1.5");
-    EXPECT_TRUE(option("optFlow", 2)->isChecked());
-    EXPECT_TRUE(option("optEcho", 1)->isChecked());
-    EXPECT_EQ(get("cboInterface")->currentText(), "RS485");
-    EXPECT_EQ(get("cboTSs")->currentText(), "2000");
-    EXPECT_EQ(get("cboTSr")->currentIndex(), -1); // index 13 lies outside the list
-    EXPECT_EQ(get("cboTMs")->currentText(), "300");
-    EXPECT_EQ(get("cboTMr")->currentText(), "2500");
+    EXPECT_EQ(get(ui::port_properties::portName)->currentText(), "Com5");
+    EXPECT_EQ(get(ui::port_properties::devicePath)->currentText(), "/dev/ttyUSB1");
+    EXPECT_EQ(get(ui::port_properties::speed)->currentText(), "19200");
+    EXPECT_EQ(get(ui::port_properties::parity)->currentText(), "Even");
+    EXPECT_EQ(get(ui::port_properties::dataBits)->currentText(), "7");
+    EXPECT_EQ(get(ui::port_properties::stopBits)->currentText(), "1.5");
+    EXPECT_TRUE(option(ui::port_properties::flowControlOptions, 2)->isChecked());
+    EXPECT_TRUE(option(ui::port_properties::echoOptions, 1)->isChecked());
+    EXPECT_EQ(get(ui::port_properties::interfaceList)->currentText(), "RS485");
+    EXPECT_EQ(get(ui::port_properties::singleSamplingInterval)->currentText(), "2000");
+    EXPECT_EQ(get(ui::port_properties::singleRecordingInterval)->currentIndex(), -1); // index 13 lies outside the list
+    EXPECT_EQ(get(ui::port_properties::multiSamplingInterval)->currentText(), "300");
+    EXPECT_EQ(get(ui::port_properties::multiRecordingInterval)->currentText(), "2500");
     // Showing the state is no choice: nothing changes until the user picks.
     EXPECT_TRUE(selected.empty());
     EXPECT_EQ(controller.singleRecordingIndex(), 13);
@@ -213,7 +215,7 @@ TEST_F(PropertiesTest, TheParityLetterSelectsItsEntryInEitherCase)
     for (const auto& c : cases) {
         port.settingsText = c.settings;
         open();
-        EXPECT_EQ(get("cboParity")->currentText(), c.parity) << c.settings.toStdString();
+        EXPECT_EQ(get(ui::port_properties::parity)->currentText(), c.parity) << c.settings.toStdString();
     }
 }
 
@@ -221,16 +223,16 @@ TEST_F(PropertiesTest, InterfaceAndSingleDeviceIntervalsTakeEffectAtOnceAndCance
 {
     controller.loadAll();
     open();
-    get("cboInterface")->setCurrentIndex(1);
+    get(ui::port_properties::interfaceList)->setCurrentIndex(1);
     EXPECT_FALSE(rs232Mode);
     EXPECT_EQ(selected, std::vector<bool>{false});
-    get("cboTSs")->setCurrentIndex(12);
+    get(ui::port_properties::singleSamplingInterval)->setCurrentIndex(12);
     EXPECT_EQ(timer4, 2000);
-    get("cboTSr")->setCurrentIndex(7);
+    get(ui::port_properties::singleRecordingInterval)->setCurrentIndex(7);
     EXPECT_EQ(timer5, 5000);
     const int timer4Before = timer4;
-    get("cboTMs")->setCurrentIndex(0);
-    get("cboTMr")->setCurrentIndex(7);
+    get(ui::port_properties::multiSamplingInterval)->setCurrentIndex(0);
+    get(ui::port_properties::multiRecordingInterval)->setCurrentIndex(7);
     EXPECT_EQ(timer4, timer4Before);
     EXPECT_EQ(controller.multiSamplingInterval(), 50);
     EXPECT_EQ(controller.multiRecordingInterval(), 2500);
@@ -248,15 +250,15 @@ TEST_F(PropertiesTest, OkAppliesAndStoresTheChoice)
 {
     controller.loadAll();
     open();
-    get("cboPort")->setCurrentIndex(2);
-    get("cboInterface")->setCurrentIndex(1);
-    get("cboSpeed")->setEditText(" 19200 ");
-    get("cboParity")->setCurrentText("Mark");
-    get("cboDataBits")->setCurrentText("7");
-    get("cboStopBits")->setCurrentText("2");
-    option("optFlow", 1)->click();
-    option("optEcho", 1)->click();
-    get("cboTSs")->setCurrentIndex(4);
+    get(ui::port_properties::portName)->setCurrentIndex(2);
+    get(ui::port_properties::interfaceList)->setCurrentIndex(1);
+    get(ui::port_properties::speed)->setEditText(" 19200 ");
+    get(ui::port_properties::parity)->setCurrentText("Mark");
+    get(ui::port_properties::dataBits)->setCurrentText("7");
+    get(ui::port_properties::stopBits)->setCurrentText("2");
+    option(ui::port_properties::flowControlOptions, 1)->click();
+    option(ui::port_properties::echoOptions, 1)->click();
+    get(ui::port_properties::singleSamplingInterval)->setCurrentIndex(4);
     clickOk();
 
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
@@ -266,7 +268,7 @@ TEST_F(PropertiesTest, OkAppliesAndStoresTheChoice)
     EXPECT_TRUE(controller.echoOn());
     EXPECT_FALSE(rs232Mode);
     EXPECT_EQ(panels["Interface"], "Interface: RS485");
-    EXPECT_EQ(panels["Comport"], "COM Port: Com3");
+    EXPECT_EQ(panels[ui::main_window::portPanel], "COM Port: Com3");
     EXPECT_FALSE(port.isOpen());
     EXPECT_TRUE(prompts.asked.empty());
 
@@ -286,7 +288,7 @@ TEST_F(PropertiesTest, ChangingThePortWhileOpenClosesSwitchesAndReopens)
 {
     controller.ToggleOpen();
     open();
-    get("cboPort")->setCurrentIndex(2);
+    get(ui::port_properties::portName)->setCurrentIndex(2);
     clickOk();
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(port.portNumber(), 3);
@@ -302,7 +304,7 @@ TEST_F(PropertiesTest, AFailedPortChangeKeepsTheOldPortAndTheDialog)
     controller.ToggleOpen();
     port.failSetPortNumber = true;
     open();
-    get("cboPort")->setCurrentIndex(2);
+    get(ui::port_properties::portName)->setCurrentIndex(2);
     clickOk();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(prompts.messages(), QStringList{"Invalid Port Number"});
@@ -319,7 +321,7 @@ TEST_F(PropertiesTest, APortThatWillNotReopenIsShownClosed)
     controller.ToggleOpen();
     open();
     port.failOpen = true;
-    get("cboPort")->setCurrentIndex(3);
+    get(ui::port_properties::portName)->setCurrentIndex(3);
     clickOk();
     EXPECT_EQ(prompts.messages(), QStringList{"Port not found: Com4"});
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
@@ -350,12 +352,12 @@ TEST_F(PropertiesTest, DevicePathsAreEditedPerPortAndStoredOnOk)
 {
     controller.ToggleOpen();
     open();
-    auto* path = get("cboPortPath");
+    auto* path = get(ui::port_properties::devicePath);
     EXPECT_EQ(path->currentText(), SettingsStore::defaultPortPath(1));
-    get("cboPort")->setCurrentIndex(1);
+    get(ui::port_properties::portName)->setCurrentIndex(1);
     EXPECT_EQ(path->currentText(), SettingsStore::defaultPortPath(2));
     path->setEditText("/dev/ttyUSB0");
-    get("cboPort")->setCurrentIndex(0);
+    get(ui::port_properties::portName)->setCurrentIndex(0);
     path->setEditText("/dev/ttyACM0");
     EXPECT_TRUE(store.portPath(1) == SettingsStore::defaultPortPath(1)); // nothing saved before OK
     clickOk();
@@ -372,7 +374,7 @@ TEST_F(PropertiesTest, TheDevicePathIsChosenFromThePortsPresentOrTyped)
     store.setPortPath(1, "/dev/pts/7"); // a pseudo-terminal the system does not list
     store.setPortPath(2, "/dev/ttyACM0");
     open();
-    auto* path = get("cboPortPath");
+    auto* path = get(ui::port_properties::devicePath);
     EXPECT_TRUE(path->isEditable());
     EXPECT_EQ(portRows(), (QList<QStringList>{
                               {FtdiById, "FT232R USB UART, FTDI, serial A10K1234 -> /dev/ttyUSB0"},
@@ -390,7 +392,7 @@ TEST_F(PropertiesTest, TheDevicePathIsChosenFromThePortsPresentOrTyped)
     EXPECT_EQ(path->currentText(), "/dev/pts/7");
     EXPECT_EQ(path->currentIndex(), -1);
     // A listed one is highlighted in the list.
-    get("cboPort")->setCurrentIndex(1);
+    get(ui::port_properties::portName)->setCurrentIndex(1);
     EXPECT_EQ(path->currentText(), "/dev/ttyACM0");
     EXPECT_EQ(path->currentIndex(), 2);
     // Choosing an entry puts its path, not its details, in the field.
@@ -398,7 +400,7 @@ TEST_F(PropertiesTest, TheDevicePathIsChosenFromThePortsPresentOrTyped)
     EXPECT_EQ(path->currentText(), FtdiById);
     // The details come from the system: the tool tip shows them as plain text.
     EXPECT_EQ(QTextDocumentFragment::fromHtml(path->toolTip()).toPlainText(), FtdiById + "\n" + firstRow[1]);
-    get("cboPort")->setCurrentIndex(0);
+    get(ui::port_properties::portName)->setCurrentIndex(0);
     EXPECT_EQ(path->currentText(), "/dev/pts/7");
     // Typed by hand, the start of a listed path is not completed behind the user's back.
     dialog->activateWindow();
@@ -421,7 +423,7 @@ TEST_F(PropertiesTest, ThePortListIsReadAgainEachTimeTheDialogOpens)
     open();
     EXPECT_EQ(ports.asked, 1);
     EXPECT_TRUE(portRows().isEmpty());
-    auto* path = get("cboPortPath");
+    auto* path = get(ui::port_properties::devicePath);
     path->setEditText("/dev/ttyUSB0");
 
     dialog->hide();

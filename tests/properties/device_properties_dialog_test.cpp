@@ -4,6 +4,7 @@
 
 #include "properties/device_properties_dialog.h"
 #include "properties/value_boxes.h"
+#include "controls/device_properties.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -46,67 +47,67 @@ protected:
 
 TEST_F(PropertiesDialogTest, EveryControlTheLogicNamesIsThereAndShowsTheRecords)
 {
-    EXPECT_EQ(dialog.objectName(), "frmDProp");
+    EXPECT_EQ(dialog.objectName(), ui::device_properties::window);
     EXPECT_EQ(dialog.windowTitle(), "Device Properties...");
     auto* tabs = child<QTabWidget>("tabSettings");
     ASSERT_EQ(tabs->count(), 5);
     EXPECT_EQ(tabs->tabText(4), "K Factors...");
-    EXPECT_EQ(child<QLabel>("lblTotalU")->text(), "2");
-    EXPECT_EQ(child<QComboBox>("cboNumU")->currentText(), "1");
-    EXPECT_EQ(box("txtName")->text(), "NXF");
-    EXPECT_EQ(box("txtAddress")->toolTip(), "Must be two hexadecimal characters");
-    EXPECT_TRUE(child<QRadioButton>("optCRC_0")->isChecked());
-    EXPECT_EQ(child<QComboBox>("cboEUnit")->currentText(), "L/min ");
-    EXPECT_EQ(child<QComboBox>("cboGasTable")->itemText(9), "10");
-    EXPECT_EQ(child<QComboBox>("cboRelay2Ass")->itemText(4), "Alarm Range");
-    EXPECT_EQ(box("txtAHigh")->text(), "90");
-    EXPECT_EQ(child<QLabel>("lblStopTotalEU")->text(), "  L");
-    EXPECT_FALSE(child<QWidget>("fraWarmUP")->isVisibleTo(&dialog));
+    EXPECT_EQ(child<QLabel>(ui::device_properties::deviceCount)->text(), "2");
+    EXPECT_EQ(child<QComboBox>(ui::device_properties::deviceList)->currentText(), "1");
+    EXPECT_EQ(box(ui::device_properties::name)->text(), "NXF");
+    EXPECT_EQ(box(ui::device_properties::address)->toolTip(), "Must be two hexadecimal characters");
+    EXPECT_TRUE(child<QRadioButton>(ui::device_properties::deviceStatusOptions[0])->isChecked());
+    EXPECT_EQ(child<QComboBox>(ui::device_properties::engineeringUnitList)->currentText(), "L/min ");
+    EXPECT_EQ(child<QComboBox>(ui::device_properties::gasTableList)->itemText(9), "10");
+    EXPECT_EQ(child<QComboBox>(ui::device_properties::relay2Action)->itemText(4), "Alarm Range");
+    EXPECT_EQ(box(ui::device_properties::flowAlarmHigh)->text(), "90");
+    EXPECT_EQ(child<QLabel>(ui::device_properties::totalizerStopUnit)->text(), "  L");
+    EXPECT_FALSE(child<QWidget>(ui::device_properties::warmUpFrame)->isVisibleTo(&dialog));
 
     // Drive every kind of control, on both devices, so that every name the logic uses is met.
-    activate("cboNumU", 1);
-    EXPECT_EQ(box("txtName")->text(), "Line B");
-    EXPECT_EQ(child<QLabel>("lblDevNum")->text(), "7");
+    activate(ui::device_properties::deviceList, 1);
+    EXPECT_EQ(box(ui::device_properties::name)->text(), "Line B");
+    EXPECT_EQ(child<QLabel>(ui::device_properties::deviceNumber)->text(), "7");
     registry.state(2).tempPressInstalled = 0;
-    activate("cboNumU", 1);
-    EXPECT_FALSE(child<QWidget>("fraTAlarm")->isEnabled());
-    EXPECT_FALSE(child<QWidget>("optAInt_1")->isEnabled());
-    activate("cboNumU", 0);
+    activate(ui::device_properties::deviceList, 1);
+    EXPECT_FALSE(child<QWidget>(ui::device_properties::tempAlarmFrame)->isEnabled());
+    EXPECT_FALSE(child<QWidget>(ui::device_properties::flowConditionOptions[1])->isEnabled());
+    activate(ui::device_properties::deviceList, 0);
     for (int tab = 0; tab < 5; ++tab)
         tabs->setCurrentIndex(tab);
     EXPECT_EQ(dialog.logic().currentTab, 5);
-    click("optAEnable_0");
-    click("optKfactor_1");
-    click("optCRC_1");
-    click("optCRC_0");
-    click("optWUD_0");
-    activate("cboRelay1Ass", 3);
-    activate("cboEUnit", 4);
-    activate("cboGasTable", 2);
-    QTest::keyClicks(box("txtTStart"), "5");
-    QTest::keyClick(box("txtTStart"), Qt::Key_Return);
-    QTest::keyClicks(box("txtInternalKF"), "2");
-    box("txtUserEUfactor")->setText("");
-    QTest::keyClicks(box("txtUserEUfactor"), "2.5");
-    activate("cboTimeBase", 0);
-    activate("cboDensityYesNo", 0);
-    click("cmdUpdate");
+    click(ui::device_properties::flowAlarmOptions[0]);
+    click(ui::device_properties::kFactorSourceOptions[1]);
+    click(ui::device_properties::deviceStatusOptions[1]);
+    click(ui::device_properties::deviceStatusOptions[0]);
+    click(ui::device_properties::warmUpOptions[0]);
+    activate(ui::device_properties::relay1Action, 3);
+    activate(ui::device_properties::engineeringUnitList, 4);
+    activate(ui::device_properties::gasTableList, 2);
+    QTest::keyClicks(box(ui::device_properties::totalizerStartFlow), "5");
+    QTest::keyClick(box(ui::device_properties::totalizerStartFlow), Qt::Key_Return);
+    QTest::keyClicks(box(ui::device_properties::internalKFactor), "2");
+    box(ui::device_properties::userUnitFactor)->setText("");
+    QTest::keyClicks(box(ui::device_properties::userUnitFactor), "2.5");
+    activate(ui::device_properties::userUnitTimeBase, 0);
+    activate(ui::device_properties::userUnitDensity, 0);
+    click(ui::device_properties::userUnitApply);
     prompts.answer(PromptButton::Yes);
-    click("cmdTSetZero");
-    QTest::keyClicks(box("txtName"), "x");
+    click(ui::device_properties::totalizerSetZero);
+    QTest::keyClicks(box(ui::device_properties::name), "x");
     prompts.answerInput("3");
     prompts.answerInput("0C");
-    click("cmdAdd");
-    EXPECT_EQ(child<QComboBox>("cboNumU")->count(), 3);
-    EXPECT_EQ(child<QComboBox>("cboNumU")->currentText(), "3");
+    click(ui::device_properties::addDevice);
+    EXPECT_EQ(child<QComboBox>(ui::device_properties::deviceList)->count(), 3);
+    EXPECT_EQ(child<QComboBox>(ui::device_properties::deviceList)->currentText(), "3");
     prompts.answer(PromptButton::Yes);
-    click("cmdRemuve");
-    EXPECT_EQ(child<QComboBox>("cboNumU")->count(), 2);
-    EXPECT_EQ(child<QComboBox>("cboNumU")->currentText(), "1");
+    click(ui::device_properties::removeDevice);
+    EXPECT_EQ(child<QComboBox>(ui::device_properties::deviceList)->count(), 2);
+    EXPECT_EQ(child<QComboBox>(ui::device_properties::deviceList)->currentText(), "1");
 
     EXPECT_EQ(sent(), QStringList({"!0A,A,E", "!0A,K,I,1", "!0A,r,1,l", "!0A,T,F,25.0", "!0A,K,I,12",
                                    "!0A,U,UD,2.5,S,N", "!0A,t,z"}));
-    EXPECT_EQ(child<QLabel>("lblTotal")->text(), "0");
+    EXPECT_EQ(child<QLabel>(ui::device_properties::totalizerReading)->text(), "0");
     EXPECT_EQ(registry.entry(1).name, "NXFx");
     EXPECT_EQ(registry.state(1).warmUpDelay, 1);
     EXPECT_TRUE(dialog.missedControlNames().isEmpty()) << dialog.missedControlNames().join(", ").toStdString();
@@ -114,7 +115,7 @@ TEST_F(PropertiesDialogTest, EveryControlTheLogicNamesIsThereAndShowsTheRecords)
 
 TEST_F(PropertiesDialogTest, ValueBoxesFilterKeysAndEnterSendsWithoutClosingTheDialog)
 {
-    QLineEdit* high = box("txtAHigh");
+    QLineEdit* high = box(ui::device_properties::flowAlarmHigh);
     high->selectAll();
     QTest::keyClicks(high, "5-/5");
     EXPECT_EQ(high->text(), "55");
@@ -136,17 +137,17 @@ TEST_F(PropertiesDialogTest, ValueBoxesFilterKeysAndEnterSendsWithoutClosingTheD
 
 TEST_F(PropertiesDialogTest, EscapeCancelsButWaitsLikeOkForAnExchangeUnderWay)
 {
-    QTest::keyClicks(box("txtName"), " 2");
+    QTest::keyClicks(box(ui::device_properties::name), " 2");
     replies["A,H,55.0"] = QByteArray(); // no reply: the exchange waits out the time-out
-    box("txtAHigh")->setText("55");
-    emit box("txtAHigh")->textEdited("55");
+    box(ui::device_properties::flowAlarmHigh)->setText("55");
+    emit box(ui::device_properties::flowAlarmHigh)->textEdited("55");
     bool lockedWhileWaiting = false;
     QTimer::singleShot(0, [&] {
         lockedWhileWaiting = !child<QPushButton>("cmdOK")->isEnabled() && !child<QPushButton>("cmdCancel")->isEnabled()
-                             && !child<QComboBox>("cboNumU")->isEnabled();
+                             && !child<QComboBox>(ui::device_properties::deviceList)->isEnabled();
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
-    QTest::keyClick(box("txtAHigh"), Qt::Key_Return);
+    QTest::keyClick(box(ui::device_properties::flowAlarmHigh), Qt::Key_Return);
     EXPECT_TRUE(lockedWhileWaiting);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(registry.entry(1).name, "NXF 2");
@@ -159,7 +160,7 @@ TEST_F(PropertiesDialogTest, EscapeCancelsButWaitsLikeOkForAnExchangeUnderWay)
 
 TEST_F(PropertiesDialogTest, OkSavesAndCloses)
 {
-    QTest::keyClicks(box("txtName"), "!");
+    QTest::keyClicks(box(ui::device_properties::name), "!");
     click("cmdOK");
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(fileBytes(), "\"1\",\"0A\",\"NXF!\",1,1,1,0,1\r\n\"7\",\"0B\",\"Line B\",1,1,1,0,1\r\n");

@@ -1,6 +1,7 @@
 // The device table editor of the properties dialog against setup.dat: what Add, Remove, the
 // General tab, OK and Cancel do to the table, the file and the main window's list.
 #include "properties_fixture.h"
+#include "controls/device_properties.h"
 
 #include <QDir>
 
@@ -39,7 +40,7 @@ protected:
     }
     int selected() const
     {
-        const int i = dialogView.currentIndex("cboNumU");
+        const int i = dialogView.currentIndex(ui::device_properties::deviceList);
         return i < 0 ? 0 : props.deviceList().at(i).position;
     }
 };
@@ -55,13 +56,13 @@ TEST_F(DeviceTableEdit, OpensOnTheCurrentDeviceWithEveryConfiguredOneListed)
     EXPECT_EQ(props.dialogDevice, 2);
     EXPECT_EQ(props.dialogCount, 2);
     EXPECT_EQ(props.dialogReady, 1);
-    EXPECT_EQ(dialogView.text("lblDevNum"), "7");
-    EXPECT_EQ(dialogView.text("lblTotalU"), "2");
-    EXPECT_EQ(dialogView.text("txtName"), "Line B");
-    EXPECT_EQ(dialogView.text("txtAddress"), "0B");
-    EXPECT_TRUE(dialogView.isChecked("optCRC_0"));
-    EXPECT_EQ(dialogView.currentIndex("cboEUnit"), 1);
-    EXPECT_FALSE(dialogView.isVisible("fraWarmUP"));
+    EXPECT_EQ(dialogView.text(ui::device_properties::deviceNumber), "7");
+    EXPECT_EQ(dialogView.text(ui::device_properties::deviceCount), "2");
+    EXPECT_EQ(dialogView.text(ui::device_properties::name), "Line B");
+    EXPECT_EQ(dialogView.text(ui::device_properties::address), "0B");
+    EXPECT_TRUE(dialogView.isChecked(ui::device_properties::deviceStatusOptions[0]));
+    EXPECT_EQ(dialogView.currentIndex(ui::device_properties::engineeringUnitList), 1);
+    EXPECT_FALSE(dialogView.isVisible(ui::device_properties::warmUpFrame));
     EXPECT_EQ(registry.engUnitPending[0], 0);
     EXPECT_EQ(registry.addedFlags[5], 0);
     EXPECT_TRUE(sent().isEmpty()); // showing a device sends nothing
@@ -93,10 +94,10 @@ TEST_F(DeviceTableEdit, AddAsksANewNumberAndAValidAddressAndTakesTheFirstFreePos
     EXPECT_EQ(props.dialogDevice, 3);
     EXPECT_EQ(selected(), 3);
     EXPECT_EQ(props.dialogCount, 3);
-    EXPECT_EQ(dialogView.text("lblTotalU"), "3");
-    EXPECT_EQ(dialogView.text("lblDevNum"), "3");
-    EXPECT_EQ(dialogView.text("txtAddress"), "1c");
-    EXPECT_TRUE(dialogView.isChecked("optCRC_1"));
+    EXPECT_EQ(dialogView.text(ui::device_properties::deviceCount), "3");
+    EXPECT_EQ(dialogView.text(ui::device_properties::deviceNumber), "3");
+    EXPECT_EQ(dialogView.text(ui::device_properties::address), "1c");
+    EXPECT_TRUE(dialogView.isChecked(ui::device_properties::deviceStatusOptions[1]));
     EXPECT_EQ(registry.deviceCount, 2); // the table's count changes only with OK
     for (const AskedPrompt& a : prompts.asked) {
         if (a.kind == AskedPrompt::Input) {
@@ -126,7 +127,7 @@ TEST_F(DeviceTableEdit, RemovalLeavesAGapThatTheNextAddFillsAndOkWritesInPositio
     EXPECT_EQ(props.dialogCount, 3);
 
     choose(2);
-    props.listChosen("cboEUnit", 5);
+    props.listChosen(ui::device_properties::engineeringUnitList, 5);
     prompts.answer(PromptButton::Yes);
     props.remove();
     ASSERT_EQ(prompts.asked.back().buttons, PromptButtons::YesNo);
@@ -135,7 +136,7 @@ TEST_F(DeviceTableEdit, RemovalLeavesAGapThatTheNextAddFillsAndOkWritesInPositio
     EXPECT_TRUE(registry.entry(2).isFree());
     EXPECT_EQ(registry.removedFlags[1], 1);
     EXPECT_EQ(props.dialogCount, 2);
-    EXPECT_EQ(dialogView.text("lblTotalU"), "2");
+    EXPECT_EQ(dialogView.text(ui::device_properties::deviceCount), "2");
     // Back on the current device.
     EXPECT_EQ(props.dialogDevice, 1);
     EXPECT_EQ(selected(), 1);
@@ -190,9 +191,9 @@ TEST_F(DeviceTableEdit, CancelRestoresTheTableFromTheFileAndKeepsTheFile)
 {
     props.open();
     choose(2);
-    props.textEdited("txtName", "Renamed");
-    props.textEdited("txtAddress", "1D");
-    props.optionChosen("optCRC", 1);
+    props.textEdited(ui::device_properties::name, "Renamed");
+    props.textEdited(ui::device_properties::address, "1D");
+    props.optionChosen(ui::device_properties::deviceStatusOptions, 1);
     prompts.answer(PromptButton::Yes);
     props.remove();
     add({"3", "0C"});
@@ -211,8 +212,8 @@ TEST_F(DeviceTableEdit, OkSavesTheEditsAndAFileThatCannotBeWrittenKeepsTheDialog
 {
     props.open();
     choose(2);
-    props.textEdited("txtName", "Line, B2");
-    props.optionChosen("optCRC", 1);
+    props.textEdited(ui::device_properties::name, "Line, B2");
+    props.optionChosen(ui::device_properties::deviceStatusOptions, 1);
     DeviceProperties unwritable(runner, mainView, dialogView, QDir(dir.path()).filePath("missing/dir"));
     unwritable.open();
     prompts.answer(PromptButton::Overwrite); // there is no file there to overwrite
@@ -230,11 +231,11 @@ TEST_F(DeviceTableEdit, OkSavesTheEditsAndAFileThatCannotBeWrittenKeepsTheDialog
 TEST_F(DeviceTableEdit, NamesThatTheFileCannotHoldAreRefusedAtOnce)
 {
     props.open();
-    props.textEdited("txtName", "Line A");
+    props.textEdited(ui::device_properties::name, "Line A");
     for (const QString& bad : {QString("Line \"A\""), QString("Line\tA"), QString("Line\rA")}) {
-        props.textEdited("txtName", bad);
+        props.textEdited(ui::device_properties::name, bad);
         ASSERT_EQ(told().size(), 1) << bad.toStdString();
-        EXPECT_EQ(dialogView.text("txtName"), "Line A");
+        EXPECT_EQ(dialogView.text(ui::device_properties::name), "Line A");
         EXPECT_EQ(registry.entry(1).name, "Line A");
     }
     EXPECT_EQ(prompts.asked.front().text, "The name must not contain a double quote (\").");
@@ -261,10 +262,10 @@ TEST_F(DeviceTableEdit, AddressTypedIntoTheBoxIsStoredOnlyWhenItIsAFreeValidAddr
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        props.textEdited("txtAddress", c.typed);
+        props.textEdited(ui::device_properties::address, c.typed);
         EXPECT_EQ(told(), c.messages);
         EXPECT_EQ(registry.entry(1).address, c.stored);
-        EXPECT_EQ(dialogView.text("txtAddress"), c.shown);
+        EXPECT_EQ(dialogView.text(ui::device_properties::address), c.shown);
     }
     EXPECT_TRUE(sent().isEmpty());
 }
@@ -272,12 +273,12 @@ TEST_F(DeviceTableEdit, AddressTypedIntoTheBoxIsStoredOnlyWhenItIsAFreeValidAddr
 TEST_F(DeviceTableEdit, UnitAndGasTableAreMarkedOnlyWhenTheyDifferAndShowAsChosen)
 {
     props.open();
-    props.listChosen("cboEUnit", 1); // the unit it has
-    props.listChosen("cboGasTable", 0);
+    props.listChosen(ui::device_properties::engineeringUnitList, 1); // the unit it has
+    props.listChosen(ui::device_properties::gasTableList, 0);
     EXPECT_EQ(registry.engUnitPending[0], 0);
     EXPECT_EQ(registry.gasTablePending[0], 0);
-    props.listChosen("cboEUnit", 3);
-    props.listChosen("cboGasTable", 4);
+    props.listChosen(ui::device_properties::engineeringUnitList, 3);
+    props.listChosen(ui::device_properties::gasTableList, 4);
     EXPECT_EQ(registry.engUnitPending[0], DeviceRegistry::kFlagSet);
     EXPECT_EQ(registry.state(1).pendingEngUnit, 3);
     EXPECT_EQ(registry.gasTablePending[0], DeviceRegistry::kFlagSet);
@@ -285,23 +286,23 @@ TEST_F(DeviceTableEdit, UnitAndGasTableAreMarkedOnlyWhenTheyDifferAndShowAsChose
     EXPECT_EQ(registry.state(1).engUnit, 1);
 
     choose(2);
-    EXPECT_EQ(dialogView.currentIndex("cboEUnit"), 1);
+    EXPECT_EQ(dialogView.currentIndex(ui::device_properties::engineeringUnitList), 1);
     choose(1);
-    EXPECT_EQ(dialogView.currentIndex("cboEUnit"), 3);
-    EXPECT_EQ(dialogView.currentIndex("cboGasTable"), 4);
+    EXPECT_EQ(dialogView.currentIndex(ui::device_properties::engineeringUnitList), 3);
+    EXPECT_EQ(dialogView.currentIndex(ui::device_properties::gasTableList), 4);
     EXPECT_TRUE(sent().isEmpty());
 }
 
 TEST_F(DeviceTableEdit, WarmUpDelayTakesOnlyADeviceEnabledForCommunication)
 {
     props.open();
-    props.optionChosen("optWUD", 0);
+    props.optionChosen(ui::device_properties::warmUpOptions, 0);
     EXPECT_EQ(registry.state(1).warmUpDelay, 1);
-    props.optionChosen("optCRC", 1);
-    props.optionChosen("optWUD", 1);
+    props.optionChosen(ui::device_properties::deviceStatusOptions, 1);
+    props.optionChosen(ui::device_properties::warmUpOptions, 1);
     EXPECT_EQ(registry.state(1).warmUpDelay, 1);
-    EXPECT_TRUE(dialogView.isChecked("optWUD_0"));
-    EXPECT_FALSE(dialogView.isChecked("optWUD_1"));
+    EXPECT_TRUE(dialogView.isChecked(ui::device_properties::warmUpOptions[0]));
+    EXPECT_FALSE(dialogView.isChecked(ui::device_properties::warmUpOptions[1]));
     EXPECT_TRUE(sent().isEmpty());
 }
 
@@ -310,15 +311,15 @@ TEST_F(DeviceTableEdit, AnEmptyTableShowsNoDeviceToEditUntilOneIsAdded)
     writeSetup("");
     props.open();
     EXPECT_TRUE(props.deviceList().empty());
-    EXPECT_FALSE(dialogView.isEnabled("fraGeneral"));
-    props.textEdited("txtName", "Ghost");
+    EXPECT_FALSE(dialogView.isEnabled(ui::device_properties::generalPage));
+    props.textEdited(ui::device_properties::name, "Ghost");
     EXPECT_EQ(registry.entry(1).name, "");
-    props.optionChosen("optAEnable", 0);
+    props.optionChosen(ui::device_properties::flowAlarmOptions, 0);
     EXPECT_TRUE(sent().isEmpty());
 
     add({"1", "0A"});
-    EXPECT_TRUE(dialogView.isEnabled("fraGeneral"));
-    props.optionChosen("optCRC", 0);
+    EXPECT_TRUE(dialogView.isEnabled(ui::device_properties::generalPage));
+    props.optionChosen(ui::device_properties::deviceStatusOptions, 0);
     ASSERT_TRUE(props.ok());
     EXPECT_EQ(fileBytes(), "\"1\",\"0A\",\"NXF\",1,1,1,0,1\r\n");
     EXPECT_EQ(props.mainListChange(), (MainListChange{{}, {{"1", 1}}}));
@@ -353,8 +354,8 @@ TEST_F(DeviceTableEdit, OkAsksBeforeOverwritingWhatAnotherCopySaved)
         ASSERT_TRUE(SaveDeviceTable(otherCopy, 3, dir.path()).ok);
 
         props.open();
-        props.textEdited("txtName", "Ours");
-        props.listChosen("cboEUnit", 3);
+        props.textEdited(ui::device_properties::name, "Ours");
+        props.listChosen(ui::device_properties::engineeringUnitList, 3);
         prompts.answer(c.answer);
         EXPECT_EQ(props.ok(), c.closes);
         const QStringList asked = told();

@@ -6,6 +6,9 @@
 #include "registry/device_info_panel.h"
 #include "commands/read_back.h"
 #include "registry/unit_codes.h"
+#include "controls/info_panel.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -51,36 +54,36 @@ TEST_F(InfoTest, ReportShowsTheCurrentDevice)
 
     ShowDeviceInfo(registry, view);
 
-    const std::pair<const char*, const char*> expected[] = {
-        {"lblDescrp", "Description            :   Line, north"},
-        {"lblAddr", "Address (Hex)      :   1F"},
-        {"lblEngUnit", "Engineering Unit  :   L/min ACTUAL"},
-        {"lblFullScale", "Full Scale Range :   20.5  SLPM"},
-        {"lblTotalizerMode", "Totalizer Mode     :   Enabled"},
-        {"lblTotStart", "    Start Flow (%)    :   2"},
-        {"lblTotStop", "    Stop Volume     :   250  L"},
-        {"lblAlarmMode", "Flow Alarm Mode :   Disabled"},
-        {"lblAlarmHigh", "   High (%F.S.)      :   90"},
-        {"lblAlarmLow", "    Low (% F.S.)      :   10"},
-        {"lblAlarmUpdate", "    Action Delay      :   4 Sec."},
-        {"lblRelay1", "Relay #1 Status   :   Range between H & L"},
-        {"lblRelay2", "Relay #2 Status   :   Totalizer > limit"},
-        {"lblKfactor", "K Factor (N2)         :   KI[5]Argon"},
-        {"lblCommStatus", "Communication    :    Disabled"},
+    const std::pair<Control, const char*> expected[] = {
+        {ui::info_panel::description, "Description            :   Line, north"},
+        {ui::info_panel::address, "Address (Hex)      :   1F"},
+        {ui::info_panel::engineeringUnit, "Engineering Unit  :   L/min ACTUAL"},
+        {ui::info_panel::fullScale, "Full Scale Range :   20.5  SLPM"},
+        {ui::info_panel::totalizerMode, "Totalizer Mode     :   Enabled"},
+        {ui::info_panel::totalizerStart, "    Start Flow (%)    :   2"},
+        {ui::info_panel::totalizerStop, "    Stop Volume     :   250  L"},
+        {ui::info_panel::flowAlarmMode, "Flow Alarm Mode :   Disabled"},
+        {ui::info_panel::flowAlarmHigh, "   High (%F.S.)      :   90"},
+        {ui::info_panel::flowAlarmLow, "    Low (% F.S.)      :   10"},
+        {ui::info_panel::flowAlarmDelay, "    Action Delay      :   4 Sec."},
+        {ui::info_panel::relay1, "Relay #1 Status   :   Range between H & L"},
+        {ui::info_panel::relay2, "Relay #2 Status   :   Totalizer > limit"},
+        {ui::info_panel::kFactor, "K Factor (N2)         :   KI[5]Argon"},
+        {ui::info_panel::commStatus, "Communication    :    Disabled"},
     };
     for (const auto& [name, text] : expected)
         EXPECT_EQ(view.text(name), text) << name;
     EXPECT_EQ(registry.unitLabel, "L/min");
     EXPECT_EQ(registry.volumeUnitLabel, "  L");
     // Labels of the read-backs only.
-    for (const char* name : {"lblValveMode", "lblGas", "lblTAlarmMode", "Label7", "Label8"})
+    for (const Control& name : {ui::info_panel::valveMode, ui::info_panel::gasTable, ui::info_panel::tempAlarmMode, ui::info_panel::tempAlarmHigh, ui::info_panel::pressAlarmHigh})
         EXPECT_FALSE(view.hasText(name)) << name;
 
     registry.entry(3).commEnabled = 1;
     state().flowAlarmEnabled = 1;
     ShowDeviceInfo(registry, view);
-    EXPECT_EQ(view.text("lblCommStatus"), "Communication    :    Enabled");
-    EXPECT_EQ(view.text("lblAlarmMode"), "Flow Alarm Mode :   Enabled");
+    EXPECT_EQ(view.text(ui::info_panel::commStatus), "Communication    :    Enabled");
+    EXPECT_EQ(view.text(ui::info_panel::flowAlarmMode), "Flow Alarm Mode :   Enabled");
 }
 
 TEST_F(InfoTest, UnitTextsFollowTheUnitCode)
@@ -99,10 +102,10 @@ TEST_F(InfoTest, UnitTextsFollowTheUnitCode)
         state().flowCondition = c.condition;
         state().totalizerStopVolume = 7;
         ShowDeviceInfo(registry, view);
-        EXPECT_EQ(view.text("lblEngUnit"), c.label) << c.code;
+        EXPECT_EQ(view.text(ui::info_panel::engineeringUnit), c.label) << c.code;
         EXPECT_EQ(registry.unitLabel, c.unit) << c.code;
         EXPECT_EQ(engUnitText(c.code), c.unit) << c.code;
-        EXPECT_EQ(view.text("lblTotStop"), QString("    Stop Volume     :   7") + c.volume) << c.code;
+        EXPECT_EQ(view.text(ui::info_panel::totalizerStop), QString("    Stop Volume     :   7") + c.volume) << c.code;
     }
     EXPECT_TRUE(engUnitText(-1).isEmpty());
 }
@@ -116,10 +119,10 @@ TEST_F(InfoTest, KFactorAndRelayLabelsKeepTheReadBackTextWhereTheReportHasNone)
     };
     state().userKFactor = 1.25;
     for (const auto& c : kCases) {
-        view.setText("lblKfactor", "K Factor (N2)         :   as read");
+        view.setText(ui::info_panel::kFactor, "K Factor (N2)         :   as read");
         state().kFactorMode = c.mode;
         ShowDeviceInfo(registry, view);
-        EXPECT_EQ(view.text("lblKfactor"), c.shown) << c.mode;
+        EXPECT_EQ(view.text(ui::info_panel::kFactor), c.shown) << c.mode;
     }
 
     // Relay codes 5-8 keep what the relay read-back wrote.
@@ -130,10 +133,10 @@ TEST_F(InfoTest, KFactorAndRelayLabelsKeepTheReadBackTextWhereTheReportHasNone)
         {8, "Relay #1 Status   :   High Temperature"},
     };
     for (const auto& c : rCases) {
-        view.setText("lblRelay1", "Relay #1 Status   :   High Temperature");
+        view.setText(ui::info_panel::relay1, "Relay #1 Status   :   High Temperature");
         state().relay1Assignment = c.code;
         ShowDeviceInfo(registry, view);
-        EXPECT_EQ(view.text("lblRelay1"), c.shown) << c.code;
+        EXPECT_EQ(view.text(ui::info_panel::relay1), c.shown) << c.code;
     }
 }
 
@@ -141,44 +144,45 @@ TEST_F(InfoTest, ToggleShowsAndHidesThePanelWithItsCheckMark)
 {
     DeviceInfo info(registry, view);
     info.load(true);
-    EXPECT_TRUE(view.isVisible("FrmInfo", false));
-    EXPECT_TRUE(view.isChecked("mnuDeviceInfo"));
+    EXPECT_TRUE(view.isVisible(ui::info_panel::window, false));
+    EXPECT_TRUE(view.isChecked(ui::main_menu::deviceInfo));
     QSignalSpy texts(&view, &ViewState::textChanged);
 
     info.ToggleDeviceInfo();
     EXPECT_FALSE(info.deviceInfoShown);
     EXPECT_EQ(info.devInfoSetting(), 0);
-    EXPECT_FALSE(view.isVisible("FrmInfo", true));
-    EXPECT_FALSE(view.isChecked("mnuDeviceInfo", true));
+    EXPECT_FALSE(view.isVisible(ui::info_panel::window, true));
+    EXPECT_FALSE(view.isChecked(ui::main_menu::deviceInfo, true));
 
     info.ToggleDeviceInfo();
     EXPECT_TRUE(info.deviceInfoShown);
     EXPECT_EQ(info.devInfoSetting(), 1);
-    EXPECT_TRUE(view.isVisible("FrmInfo", false));
-    EXPECT_TRUE(view.isChecked("mnuDeviceInfo"));
+    EXPECT_TRUE(view.isVisible(ui::info_panel::window, false));
+    EXPECT_TRUE(view.isChecked(ui::main_menu::deviceInfo));
     EXPECT_EQ(texts.count(), 0); // toggling does not run the report
 }
 
 TEST_F(InfoTest, PanelHoldsEveryLabelTheLogicWrites)
 {
     QWidget window;
-    window.setObjectName("frmTerminal");
+    window.setObjectName(ui::main_window::window);
     auto* layout = new QVBoxLayout(&window);
     QGroupBox* panel = buildDeviceInfoPanel(&window);
     layout->addWidget(panel);
     bindViewState(view, &window);
 
-    EXPECT_EQ(panel->objectName(), "FrmInfo");
+    EXPECT_EQ(panel->objectName(), ui::info_panel::window);
     EXPECT_EQ(panel->title(), "Info");
-    auto* tempPressure = panel->findChild<QWidget*>("fraTempPressure");
+    auto* tempPressure = panel->findChild<QWidget*>(ui::info_panel::tempPressFrame);
     ASSERT_NE(tempPressure, nullptr);
-    for (const char* name : kTempPressureLabels)
+    for (const Control& name : kTempPressureLabels)
         EXPECT_NE(tempPressure->findChild<QLabel*>(name), nullptr) << name;
 
     // Every label the report and the read-backs write is a label of the panel; only the status
     // panels are elsewhere.
-    QStringList written;
-    QObject::connect(&view, &ViewState::textChanged, &view, [&](const QString& name) { written << name; });
+    QHash<QString, QString> written; // objectName, text
+    QObject::connect(&view, &ViewState::textChanged, &view,
+                     [&](const QString& name, const QString& text) { written.insert(name, text); });
     state().kFactorMode = 1;
     ShowDeviceInfo(registry, view);
     DeviceState s;
@@ -190,13 +194,13 @@ TEST_F(InfoTest, PanelHoldsEveryLabelTheLogicWrites)
         EXPECT_TRUE(take(QString::fromLatin1(reply), t)) << reply;
     showTempPressOption(false, t);
 
-    const QStringList statusPanels = {"FSF", "Total"};
-    for (const QString& name : written) {
+    const QStringList statusPanels = {ui::main_window::fullScalePanel, ui::main_window::tempPressPanel};
+    for (const auto& [name, text] : written.asKeyValueRange()) {
         if (statusPanels.contains(name))
             continue;
         auto* label = panel->findChild<QLabel*>(name);
         ASSERT_NE(label, nullptr) << name.toStdString();
-        EXPECT_EQ(label->text(), view.text(name)) << name.toStdString();
+        EXPECT_EQ(label->text(), text) << name.toStdString();
     }
     EXPECT_TRUE(tempPressure->isHidden());
 }

@@ -3,6 +3,7 @@
 #include "common/view_state.h"
 #include "registry/device_info.h"
 #include "registry/setup_file.h"
+#include "controls/info_panel.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,20 +34,20 @@ TEST(DeviceDefaults, ADeviceAddedInTheDialogReportsItsStartingSettings)
     reg.currentDevice = 1;
     ViewState view;
     ShowDeviceInfo(reg, view);
-    const std::pair<const char*, const char*> shown[] = {
-        {"lblDescrp", "Description            :   NXF"},
-        {"lblFullScale", "Full Scale Range :   100  SLPM"},
-        {"lblTotalizerMode", "Totalizer Mode     :   Disabled"},
-        {"lblTotStart", "    Start Flow (%)    :   2"},
-        {"lblAlarmMode", "Flow Alarm Mode :   Disabled"},
-        {"lblAlarmHigh", "   High (%F.S.)      :   90"},
-        {"lblAlarmLow", "    Low (% F.S.)      :   10"},
-        {"lblAlarmUpdate", "    Action Delay      :   1 Sec."},
-        {"lblKfactor", "K Factor (N2)         :   Disabled (K=1.00000)"},
-        {"lblCommStatus", "Communication    :    Disabled"},
+    const std::pair<Control, const char*> shown[] = {
+        {ui::info_panel::description, "Description            :   NXF"},
+        {ui::info_panel::fullScale, "Full Scale Range :   100  SLPM"},
+        {ui::info_panel::totalizerMode, "Totalizer Mode     :   Disabled"},
+        {ui::info_panel::totalizerStart, "    Start Flow (%)    :   2"},
+        {ui::info_panel::flowAlarmMode, "Flow Alarm Mode :   Disabled"},
+        {ui::info_panel::flowAlarmHigh, "   High (%F.S.)      :   90"},
+        {ui::info_panel::flowAlarmLow, "    Low (% F.S.)      :   10"},
+        {ui::info_panel::flowAlarmDelay, "    Action Delay      :   1 Sec."},
+        {ui::info_panel::kFactor, "K Factor (N2)         :   Disabled (K=1.00000)"},
+        {ui::info_panel::commStatus, "Communication    :    Disabled"},
     };
     for (const auto& [name, text] : shown)
-        EXPECT_EQ(view.text(QLatin1String(name)), QLatin1String(text)) << name;
+        EXPECT_EQ(view.text(name), QLatin1String(text)) << name;
     // The alarm limits the dialog starts from for the option's alarms.
     const DeviceState& s = std::as_const(reg).state(1);
     EXPECT_EQ((std::array{s.tempAlarmLow, s.tempAlarmHigh, s.pressAlarmLow, s.pressAlarmHigh}),

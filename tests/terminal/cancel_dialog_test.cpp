@@ -3,6 +3,7 @@
 
 #include "common/event_wait.h"
 #include "terminal/cancel_flag.h"
+#include "controls/cancel_send.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -45,7 +46,7 @@ protected:
 
 TEST_F(CancelDialogTest, IsTheTopmostMonitorDialogWithItsNamedControls)
 {
-    EXPECT_EQ(dialog.objectName(), "frmCancelSend");
+    EXPECT_EQ(dialog.objectName(), ui::cancel_send::window);
     EXPECT_EQ(dialog.windowTitle(), "Monitor");
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(dialog.isModal());

@@ -3,6 +3,9 @@
 
 #include "support/file_size_limit.h"
 #include "terminal_fixture.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
+#include "controls/toolbar.h"
 
 #include <QDir>
 #include <cstring>
@@ -20,10 +23,10 @@ protected:
     QString path(const QString& name) const { return dir.filePath(name); }
     void expectMenus(bool open) const
     {
-        EXPECT_EQ(view.isEnabled("mnuOpenLog"), !open);
-        EXPECT_EQ(view.isEnabled("OpenLogFile"), !open);
-        EXPECT_EQ(view.isEnabled("mnuCloseLog"), open);
-        EXPECT_EQ(view.isEnabled("CloseLogFile"), open);
+        EXPECT_EQ(view.isEnabled(ui::main_menu::openCommLog), !open);
+        EXPECT_EQ(view.isEnabled(ui::toolbar::openCommLog), !open);
+        EXPECT_EQ(view.isEnabled(ui::main_menu::closeCommLog), open);
+        EXPECT_EQ(view.isEnabled(ui::toolbar::closeCommLog), open);
     }
     std::vector<AskedPrompt> fileDialogs() const
     {
@@ -57,7 +60,7 @@ TEST_F(LogTest, TheFileDialogProposesMyTLog1BesideTheProgram)
     EXPECT_EQ(dialogs[0].title, "Log Files (*.TLG *.tlg);;All Files (*)");
     EXPECT_EQ(dialogs[0].proposed, CommunicationsLog::proposedName());
     EXPECT_FALSE(log.isOpen());
-    EXPECT_FALSE(view.hasText("frmTerminal"));
+    EXPECT_FALSE(view.hasText(ui::main_window::window));
 }
 
 TEST_F(LogTest, OpeningANewFileShowsItsNameAndSwapsTheMenus)
@@ -65,7 +68,7 @@ TEST_F(LogTest, OpeningANewFileShowsItsNameAndSwapsTheMenus)
     prompts.answerFile(path("new.tlg"));
     log.openLog();
     ASSERT_TRUE(log.isOpen());
-    EXPECT_EQ(view.text("frmTerminal"), "I/O Terminal - new.tlg");
+    EXPECT_EQ(view.text(ui::main_window::window), "I/O Terminal - new.tlg");
     expectMenus(true);
     EXPECT_TRUE(prompts.messages().isEmpty());
 
@@ -74,7 +77,7 @@ TEST_F(LogTest, OpeningANewFileShowsItsNameAndSwapsTheMenus)
 
     log.closeLog();
     EXPECT_FALSE(log.isOpen());
-    EXPECT_EQ(view.text("frmTerminal"), "I/O Terminal");
+    EXPECT_EQ(view.text(ui::main_window::window), "I/O Terminal");
     expectMenus(false);
     log.append("lost");
     EXPECT_EQ(fileBytes(path("new.tlg")), "AB\r\n\xB0");
@@ -116,7 +119,7 @@ TEST_F(LogTest, AnExistingFileIsReplacedOnlyOnYes)
         EXPECT_EQ(question.icon, PromptIcon::Question);
         EXPECT_EQ(fileDialogs().size(), c.answers.back() == PromptButton::No ? 2u : 1u);
         if (c.open) {
-            EXPECT_TRUE(view.text("frmTerminal").startsWith("I/O Terminal - "));
+            EXPECT_TRUE(view.text(ui::main_window::window).startsWith("I/O Terminal - "));
         }
         log.closeLog();
     }
@@ -147,7 +150,7 @@ TEST_F(LogTest, FailuresToReplaceOrOpenShowTheErrorAndLeaveNoLog)
         EXPECT_FALSE(error.text.isEmpty());
         EXPECT_FALSE(error.text.startsWith("Replace"));
         EXPECT_EQ(error.icon, PromptIcon::Exclamation);
-        EXPECT_FALSE(view.hasText("frmTerminal"));
+        EXPECT_FALSE(view.hasText(ui::main_window::window));
     }
 }
 
@@ -166,7 +169,7 @@ TEST_F(LogTest, AWriteFailureAnsweredWithCancelClosesTheLog)
     EXPECT_TRUE(log.isOpen()) << "open until the question is answered";
     ASSERT_TRUE(prompts.answerPosted(PromptButton::Cancel));
     EXPECT_FALSE(log.isOpen());
-    EXPECT_EQ(view.text("frmTerminal"), "I/O Terminal");
+    EXPECT_EQ(view.text(ui::main_window::window), "I/O Terminal");
     expectMenus(false);
 }
 

@@ -3,6 +3,10 @@
 #include "terminal_fixture.h"
 
 #include "common/event_wait.h"
+#include "controls/info_panel.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
+#include "controls/toolbar.h"
 
 #include <QApplication>
 #include <QTest>
@@ -39,7 +43,7 @@ TEST_F(ControllerTest, TextIsShownAndLoggedWhileTheTerminalIsHiddenButNotWhileMo
 {
     openLogAt(path("hidden.tlg"));
     port.open();
-    ASSERT_FALSE(view.isVisible("txtTerm"));
+    ASSERT_FALSE(view.isVisible(ui::main_window::terminalBox));
     receive("A\r\n");
     link.beginSingleMonitor();
     receive("polled\r\n");
@@ -69,16 +73,16 @@ TEST_F(ControllerTest, TheLogStaysOpenAcrossStartAndStop)
     EXPECT_TRUE(controller.logOpen());
     controller.closeLog();
     EXPECT_FALSE(controller.logOpen());
-    EXPECT_EQ(view.text("frmTerminal"), "I/O Terminal");
+    EXPECT_EQ(view.text(ui::main_window::window), "I/O Terminal");
 }
 
 TEST_F(ControllerTest, StartsHiddenWithStopDisabledAndTheLogClosed)
 {
-    EXPECT_FALSE(view.isVisible("txtTerm"));
-    EXPECT_TRUE(view.isEnabled("mnuStart"));
-    EXPECT_FALSE(view.isEnabled("mnuStop"));
-    EXPECT_TRUE(view.isEnabled("mnuOpenLog"));
-    EXPECT_FALSE(view.isEnabled("CloseLogFile"));
+    EXPECT_FALSE(view.isVisible(ui::main_window::terminalBox));
+    EXPECT_TRUE(view.isEnabled(ui::main_menu::terminalStart));
+    EXPECT_FALSE(view.isEnabled(ui::main_menu::terminalStop));
+    EXPECT_TRUE(view.isEnabled(ui::main_menu::openCommLog));
+    EXPECT_FALSE(view.isEnabled(ui::toolbar::closeCommLog));
     EXPECT_EQ(edit.terminalText(), "");
 }
 
@@ -89,23 +93,23 @@ TEST_F(ControllerTest, StartOpensThePortAndShowsTheTerminalInPlaceOfThePanels)
     for (bool monitor : {false, true}) {
         SCOPED_TRACE(monitor ? "command monitor on" : "command monitor off");
         port.close();
-        view.setVisible("fraSendR", monitor);
+        view.setVisible(ui::main_window::commandMonitorFrame, monitor);
         controller.setCommandMonitor(monitor);
-        view.setVisible("FrmInfo", true);
-        view.setChecked("mnuDeviceInfo", true);
+        view.setVisible(ui::info_panel::window, true);
+        view.setChecked(ui::main_menu::deviceInfo, true);
         edit.clearFocus();
 
         controller.startTerminal();
 
         EXPECT_TRUE(port.isOpen());
-        EXPECT_FALSE(view.isVisible("FrmInfo"));
-        EXPECT_FALSE(view.isChecked("mnuDeviceInfo"));
-        EXPECT_FALSE(view.isEnabled("mnuStart"));
-        EXPECT_TRUE(view.isEnabled("mnuStop"));
-        EXPECT_TRUE(view.isVisible("txtTerm"));
+        EXPECT_FALSE(view.isVisible(ui::info_panel::window));
+        EXPECT_FALSE(view.isChecked(ui::main_menu::deviceInfo));
+        EXPECT_FALSE(view.isEnabled(ui::main_menu::terminalStart));
+        EXPECT_TRUE(view.isEnabled(ui::main_menu::terminalStop));
+        EXPECT_TRUE(view.isVisible(ui::main_window::terminalBox));
         EXPECT_TRUE(edit.hasFocus());
-        EXPECT_FALSE(view.isVisible("fraSendR"));
-        EXPECT_FALSE(view.isVisible("fraCD"));
+        EXPECT_FALSE(view.isVisible(ui::main_window::commandMonitorFrame));
+        EXPECT_FALSE(view.isVisible(ui::main_window::currentDeviceFrame));
     }
 }
 
@@ -114,9 +118,9 @@ TEST_F(ControllerTest, StartStopsWhenThePortCannotBeOpened)
     port.failOpen = true;
     controller.startTerminal();
     EXPECT_EQ(prompts.messages(), QStringList{"Port not found: Com1"});
-    EXPECT_TRUE(view.isEnabled("mnuStart"));
-    EXPECT_FALSE(view.isVisible("txtTerm"));
-    EXPECT_TRUE(view.isVisible("fraCD"));
+    EXPECT_TRUE(view.isEnabled(ui::main_menu::terminalStart));
+    EXPECT_FALSE(view.isVisible(ui::main_window::terminalBox));
+    EXPECT_TRUE(view.isVisible(ui::main_window::currentDeviceFrame));
 }
 
 TEST_F(ControllerTest, StopClosesThePortAndBringsThePanelsBack)
@@ -135,13 +139,13 @@ TEST_F(ControllerTest, StopClosesThePortAndBringsThePanelsBack)
         controller.stopTerminal();
 
         EXPECT_FALSE(port.isOpen());
-        EXPECT_TRUE(view.isEnabled("mnuStart"));
-        EXPECT_FALSE(view.isEnabled("mnuStop"));
-        EXPECT_FALSE(view.isVisible("txtTerm"));
-        EXPECT_EQ(view.isVisible("FrmInfo"), c.devInfo);
-        EXPECT_EQ(view.isChecked("mnuDeviceInfo"), c.devInfo);
-        EXPECT_EQ(view.isVisible("fraSendR"), c.monitor);
-        EXPECT_TRUE(view.isVisible("fraCD"));
+        EXPECT_TRUE(view.isEnabled(ui::main_menu::terminalStart));
+        EXPECT_FALSE(view.isEnabled(ui::main_menu::terminalStop));
+        EXPECT_FALSE(view.isVisible(ui::main_window::terminalBox));
+        EXPECT_EQ(view.isVisible(ui::info_panel::window), c.devInfo);
+        EXPECT_EQ(view.isChecked(ui::main_menu::deviceInfo), c.devInfo);
+        EXPECT_EQ(view.isVisible(ui::main_window::commandMonitorFrame), c.monitor);
+        EXPECT_TRUE(view.isVisible(ui::main_window::currentDeviceFrame));
     }
 }
 
@@ -152,8 +156,8 @@ TEST_F(ControllerTest, StopReadsTheDeviceInformationSettingItIsGiven)
     controller.startTerminal();
     devInfo = true;
     controller.stopTerminal();
-    EXPECT_TRUE(view.isVisible("FrmInfo"));
-    EXPECT_TRUE(view.isChecked("mnuDeviceInfo"));
+    EXPECT_TRUE(view.isVisible(ui::info_panel::window));
+    EXPECT_TRUE(view.isChecked(ui::main_menu::deviceInfo));
 }
 
 TEST_F(ControllerTest, StopAnsweredWithAbortLeavesEverything)
@@ -172,11 +176,11 @@ TEST_F(ControllerTest, StopAnsweredWithAbortLeavesEverything)
 
     EXPECT_EQ(prompts.messages(), QStringList{"Data cannot be sent"});
     EXPECT_TRUE(port.isOpen());
-    EXPECT_FALSE(view.isEnabled("mnuStart"));
-    EXPECT_TRUE(view.isEnabled("mnuStop"));
-    EXPECT_TRUE(view.isVisible("txtTerm"));
-    EXPECT_FALSE(view.isVisible("fraSendR"));
-    EXPECT_FALSE(view.isVisible("fraCD"));
+    EXPECT_FALSE(view.isEnabled(ui::main_menu::terminalStart));
+    EXPECT_TRUE(view.isEnabled(ui::main_menu::terminalStop));
+    EXPECT_TRUE(view.isVisible(ui::main_window::terminalBox));
+    EXPECT_FALSE(view.isVisible(ui::main_window::commandMonitorFrame));
+    EXPECT_FALSE(view.isVisible(ui::main_window::currentDeviceFrame));
 }
 
 TEST_F(ControllerTest, TheMonitorToggleFlipsTheFlagTheCheckAndThePanel)
@@ -185,8 +189,8 @@ TEST_F(ControllerTest, TheMonitorToggleFlipsTheFlagTheCheckAndThePanel)
     for (bool expected : {true, false, true}) {
         controller.toggleCommandMonitor();
         EXPECT_EQ(controller.commandMonitorOn(), expected);
-        EXPECT_EQ(view.isChecked("mnuMonitor"), expected);
-        EXPECT_EQ(view.isVisible("fraSendR"), expected);
+        EXPECT_EQ(view.isChecked(ui::main_menu::commandMonitor), expected);
+        EXPECT_EQ(view.isVisible(ui::main_window::commandMonitorFrame), expected);
     }
     // What exit stores as "Com_monitor".
     portController.saveWindowState(1, controller.commandMonitorOn(), false);

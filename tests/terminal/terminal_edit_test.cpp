@@ -2,6 +2,7 @@
 #include "terminal/terminal_edit.h"
 
 #include "terminal_fixture.h"
+#include "controls/main_window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,7 +30,7 @@ QString repeatedLines(int lineLength, int lines)
 TEST(TerminalEdit, IsTheBlueMonospaceTxtTermWithoutUndoHistory)
 {
     TerminalEdit edit;
-    EXPECT_EQ(edit.objectName(), "txtTerm");
+    EXPECT_EQ(edit.objectName(), ui::main_window::terminalBox);
     // Every glyph as wide as the next, whether or not the font is marked fixed-pitch.
     const QFontMetricsF metrics(edit.font());
     for (const QChar c : QStringLiteral("il.0M_ "))

@@ -4,6 +4,7 @@
 
 #include "tools/analog_calibration/analog_calibration.h"
 #include "tools/instrument_readings.h"
+#include "controls/analog_calibration.h"
 
 using namespace nxf;
 using namespace nxf::test;
@@ -64,21 +65,21 @@ protected:
 
 TEST_F(AnalogTest, LoadShowsTheFirstTabAndWithoutTheOptionOnlyTheFlowOutput)
 {
-    EXPECT_TRUE(calibration.view.isChecked("OptIntrf_0"));
-    EXPECT_TRUE(calibration.view.isVisible("fraInterf_0"));
-    EXPECT_FALSE(calibration.view.isVisible("fraInterf_3"));
-    EXPECT_FALSE(calibration.view.isVisible("FraProgBar"));
+    EXPECT_TRUE(calibration.view.isChecked(ui::analog_calibration::interfaceOptions[0]));
+    EXPECT_TRUE(calibration.view.isVisible(ui::analog_calibration::tabPages[0]));
+    EXPECT_FALSE(calibration.view.isVisible(ui::analog_calibration::tabPages[3]));
+    EXPECT_FALSE(calibration.view.isVisible(ui::analog_calibration::progressFrame));
     calibration.tabClicked(4);
-    EXPECT_FALSE(calibration.view.isVisible("fraInterf_0"));
-    EXPECT_TRUE(calibration.view.isVisible("fraInterf_3"));
+    EXPECT_FALSE(calibration.view.isVisible(ui::analog_calibration::tabPages[0]));
+    EXPECT_TRUE(calibration.view.isVisible(ui::analog_calibration::tabPages[3]));
     EXPECT_EQ(calibration.currentTab(), 4);
 
     registry.state(1).tempPressInstalled = 0;
     AnalogCalibration without(session);
     without.load();
-    for (const char* start : {"cmdAdcStart", "cmdPresStart", "cmdToutStart", "cmdPoutStart"})
+    for (const Control& start : {ui::analog_calibration::tempInputStart, ui::analog_calibration::pressInputStart, ui::analog_calibration::tempOutputStart, ui::analog_calibration::pressOutputStart})
         EXPECT_FALSE(without.view.isEnabled(start)) << start;
-    EXPECT_TRUE(without.view.isEnabled("cmdDacStart"));
+    EXPECT_TRUE(without.view.isEnabled(ui::analog_calibration::flowOutputStart));
 }
 
 TEST_F(AnalogTest, TemperatureInputTakesFiveReadingsAtEachPointAndWritesBothCoefficients)
@@ -86,7 +87,7 @@ TEST_F(AnalogTest, TemperatureInputTakesFiveReadingsAtEachPointAndWritesBothCoef
     readings("read,1", {"TIn=2990", "", "TIn=3000", "TIn=x", "TIn=3000"}, {"TIn=1000", "TIn=1000", "TIn=1000", "TIn=1000", "TIn=1000"});
     okToAll(3);
     bool optionsLocked = false;
-    QObject::connect(&session, &ToolSession::paused, [&] { optionsLocked = !calibration.view.isEnabled("OptIntrf_0"); });
+    QObject::connect(&session, &ToolSession::paused, [&] { optionsLocked = !calibration.view.isEnabled(ui::analog_calibration::interfaceOptions[0]); });
     calibration.calibrateInput(AnalogCalibration::temperatureInput());
     const QStringList pauseRead{"pause 1000", "read,1"};
     QStringList expected{"iq,4615,6"};
@@ -96,8 +97,8 @@ TEST_F(AnalogTest, TemperatureInputTakesFiveReadingsAtEachPointAndWritesBothCoef
     EXPECT_EQ(heard(), expected);
     EXPECT_EQ(calibration.spanCounts(), 3000);
     EXPECT_EQ(calibration.offsetCounts(), 1000);
-    EXPECT_EQ(calibration.view.text("lblAdcSpan"), "ADC1 Span  :   3000             0.000500");
-    EXPECT_EQ(calibration.view.text("lblAdcOffset"), "ADC1 Offset :   1000             -0.500000");
+    EXPECT_EQ(calibration.view.text(ui::analog_calibration::tempInputSpan), "ADC1 Span  :   3000             0.000500");
+    EXPECT_EQ(calibration.view.text(ui::analog_calibration::tempInputOffset), "ADC1 Offset :   1000             -0.500000");
     EXPECT_EQ(memory(35), "0.000500");
     EXPECT_EQ(memory(36), "-0.500000");
     ASSERT_EQ(prompts.asked.size(), 4u);
@@ -107,7 +108,7 @@ TEST_F(AnalogTest, TemperatureInputTakesFiveReadingsAtEachPointAndWritesBothCoef
     EXPECT_EQ(prompts.asked[2].text, "Apply 0 C temperature and wait for sensor to stabilize.\r Hit [OK] when done, Cancel to Quit.");
     EXPECT_EQ(prompts.asked[3].text, "Temp. [ADC1] Calibration is Successively  Completed!");
     EXPECT_TRUE(optionsLocked);
-    EXPECT_TRUE(calibration.view.isEnabled("OptIntrf_0"));
+    EXPECT_TRUE(calibration.view.isEnabled(ui::analog_calibration::interfaceOptions[0]));
     EXPECT_EQ(auditLines().size(), 3);
 }
 
@@ -134,7 +135,7 @@ TEST_F(AnalogTest, PressureInputReadsTheNumberBeforeTheBlank)
     okToAll(3);
     calibration.calibrateInput(AnalogCalibration::pressureInput());
     EXPECT_EQ(writes(), (QStringList{"MW,37,0.000500", "MW,38,-0.500000"}));
-    EXPECT_EQ(calibration.view.text("lblADC3Offs"), "ADC3 Offset :   1000             -0.500000");
+    EXPECT_EQ(calibration.view.text(ui::analog_calibration::pressInputOffset), "ADC3 Offset :   1000             -0.500000");
     EXPECT_EQ(prompts.messages().last(), "Pressure [ADC3] Calibration is Successively  Completed!");
 }
 
@@ -164,7 +165,7 @@ TEST_F(AnalogTest, CancelAtAPromptSendsNothing)
     prompts.answer(PromptButton::Cancel);
     calibration.calibrateInput(AnalogCalibration::temperatureInput());
     EXPECT_TRUE(heard().isEmpty());
-    EXPECT_TRUE(calibration.view.isEnabled("cmdAdcStart"));
+    EXPECT_TRUE(calibration.view.isEnabled(ui::analog_calibration::tempInputStart));
 }
 
 TEST_F(AnalogTest, OffsetWriteNotConfirmedKeepsTheSpanAndSaysSo)
@@ -211,8 +212,8 @@ TEST_F(AnalogTest, VdcOutputWritesOnlyTheSpanAndGivesTheOutputsBack)
         expected << "pause 1000";
     expected << "mr,1" << "MW,26,4000.000000" << "write,4,n";
     EXPECT_EQ(heard(), expected);
-    EXPECT_FALSE(calibration.view.isVisible("lblDacOffset"));
-    EXPECT_EQ(calibration.view.text("lblDacSpan"), "DAC1 Span  :   5             4000.000000");
+    EXPECT_FALSE(calibration.view.isVisible(ui::analog_calibration::flowOutputOffset));
+    EXPECT_EQ(calibration.view.text(ui::analog_calibration::flowOutputSpan), "DAC1 Span  :   5             4000.000000");
     ASSERT_GE(prompts.asked.size(), 3u);
     EXPECT_EQ(prompts.asked[0].text, "Make sure interface jumpers are set\rfor 0 to 5 Vdc. Hit [OK] when done.");
     EXPECT_EQ(prompts.asked[1].text, "Measure Voltage at DAC1 output. Enter\rReading in Vdc. Hit [OK] when done, Cancel to Quit.");
@@ -230,8 +231,8 @@ TEST_F(AnalogTest, MilliampOutputWritesSpanAndOffset)
     EXPECT_EQ(heard("write,2"), (QStringList{"write,2,4000", "write,2,0"}));
     EXPECT_EQ(writes(), (QStringList{"MW,30,200.000000", "MW,31,-800.000000"}));
     EXPECT_EQ(heard().last(), "write,4,n");
-    EXPECT_TRUE(calibration.view.isVisible("lblDAC2Offset"));
-    EXPECT_EQ(calibration.view.text("lblDAC2Offset"), "DAC2 Offset  :   4             -800.000000");
+    EXPECT_TRUE(calibration.view.isVisible(ui::analog_calibration::tempOutputOffset));
+    EXPECT_EQ(calibration.view.text(ui::analog_calibration::tempOutputOffset), "DAC2 Offset  :   4             -800.000000");
     EXPECT_EQ(prompts.asked[2].title, "Measure Temp. Analog Output.");
     EXPECT_EQ(prompts.messages().last(), "DAC2 Calibration is Successively  Completed!");
 }

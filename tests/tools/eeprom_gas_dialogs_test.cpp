@@ -5,6 +5,8 @@
 #include "widgets/view_binder.h"
 #include "tools/eeprom/eeprom_dialogs.h"
 #include "tools/gas_table/gas_table_dialog.h"
+#include "controls/eeprom.h"
+#include "controls/gas_table.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,7 +24,7 @@ protected:
     EepromDialogs() : ToolLine("EEPROM import", backDoorOpen()) {}
 
     template <typename T>
-    T* get(QWidget& dialog, const char* name)
+    T* get(QWidget& dialog, const Control& name)
     {
         T* w = dialog.findChild<T*>(name);
         EXPECT_NE(w, nullptr) << name;
@@ -35,14 +37,14 @@ TEST_F(EepromDialogs, ExportShowsTheTableAndEnablesSaveOnceRead)
     EepromExport logic(session);
     EepromExportDialog dialog(logic, session);
     dialog.show();
-    EXPECT_FALSE(get<QPushButton>(dialog, "cmdSave")->isEnabled());
+    EXPECT_FALSE(get<QPushButton>(dialog, ui::eeprom::exportSave)->isEnabled());
     dialog.runProcedure([&] { logic.load(); });
     EXPECT_EQ(dialog.windowTitle(), "Export  EEPROM to File");
-    EXPECT_TRUE(get<QPushButton>(dialog, "cmdSave")->isEnabled());
-    const QString table = get<QPlainTextEdit>(dialog, "Text1")->toPlainText();
+    EXPECT_TRUE(get<QPushButton>(dialog, ui::eeprom::exportSave)->isEnabled());
+    const QString table = get<QPlainTextEdit>(dialog, ui::eeprom::exportTable)->toPlainText();
     EXPECT_TRUE(table.startsWith("[Gas Independent Variables]\n\n0            0A"));
     EXPECT_TRUE(table.contains("\n[Gas Dependent Variables]\n\n100          Nitrogen"));
-    EXPECT_TRUE(get<QPlainTextEdit>(dialog, "Text1")->isReadOnly());
+    EXPECT_TRUE(get<QPlainTextEdit>(dialog, ui::eeprom::exportTable)->isReadOnly());
     EXPECT_TRUE(dialog.binding()->missedNames().isEmpty()) << dialog.binding()->missedNames().join(',').toStdString();
 }
 
@@ -63,25 +65,25 @@ TEST_F(EepromDialogs, ImportOpensComparesAndClosingDuringUploadStopsBetweenWrite
     EepromImport logic(session);
     EepromImportDialog dialog(logic, session);
     dialog.show();
-    EXPECT_TRUE(get<QPlainTextEdit>(dialog, "Text1")->isHidden());
-    EXPECT_TRUE(get<QProgressBar>(dialog, "ProgBar1")->isHidden());
-    EXPECT_FALSE(get<QPushButton>(dialog, "cmdUpload")->isEnabled());
-    EXPECT_FALSE(get<QPushButton>(dialog, "cmdCompare")->isEnabled());
+    EXPECT_TRUE(get<QPlainTextEdit>(dialog, ui::eeprom::importTable)->isHidden());
+    EXPECT_TRUE(get<QProgressBar>(dialog, ui::eeprom::importProgress)->isHidden());
+    EXPECT_FALSE(get<QPushButton>(dialog, ui::eeprom::upload)->isEnabled());
+    EXPECT_FALSE(get<QPushButton>(dialog, ui::eeprom::compare)->isEnabled());
 
     prompts.answerFile(path);
-    get<QPushButton>(dialog, "cmdOpen")->click();
-    EXPECT_FALSE(get<QPlainTextEdit>(dialog, "Text1")->isHidden());
+    get<QPushButton>(dialog, ui::eeprom::openFile)->click();
+    EXPECT_FALSE(get<QPlainTextEdit>(dialog, ui::eeprom::importTable)->isHidden());
     EXPECT_TRUE(dialog.windowTitle().startsWith("Import EEPROM ..."));
-    get<QPushButton>(dialog, "cmdCompare")->click();
-    EXPECT_FALSE(dialog.findChild<QWidget*>("fraChanges")->isHidden());
-    EXPECT_TRUE(get<QPlainTextEdit>(dialog, "txtChanges")->toPlainText().startsWith("No location would change"));
+    get<QPushButton>(dialog, ui::eeprom::compare)->click();
+    EXPECT_FALSE(dialog.findChild<QWidget*>(ui::eeprom::changesFrame)->isHidden());
+    EXPECT_TRUE(get<QPlainTextEdit>(dialog, ui::eeprom::changes)->toPlainText().startsWith("No location would change"));
 
     trace.clear();
     QObject::connect(&session, &ToolSession::paused, &dialog, [&] {
         if (writes().size() == 3)
             dialog.close();
     });
-    get<QPushButton>(dialog, "cmdUpload")->click();
+    get<QPushButton>(dialog, ui::eeprom::upload)->click();
     EXPECT_EQ(writes().size(), 3);
     EXPECT_TRUE(prompts.messages().last().startsWith("EEPROM Table Writing is stopped!"));
     pauseEvents(0); // the dialog closes once the procedure has returned
@@ -98,15 +100,15 @@ TEST_F(GasTableDialogTest, FieldsShowWhatWasReadAndEditsGoToTheWrite)
     dialog.show();
     dialog.runProcedure([&] { editor.load(); });
     EXPECT_EQ(dialog.windowTitle(), "Edit Gas Table #1   [1-10]");
-    auto* due = dialog.findChild<QLineEdit*>("Text2_10");
+    auto* due = dialog.findChild<QLineEdit*>(ui::gas_table::fields[10]);
     ASSERT_NE(due, nullptr);
     EXPECT_EQ(due->text(), "01/15/2026");
-    EXPECT_TRUE(dialog.findChild<QProgressBar*>("ProgBar1")->isHidden());
+    EXPECT_TRUE(dialog.findChild<QProgressBar*>(ui::gas_table::saveProgress)->isHidden());
     due->setFocus();
     due->selectAll();
     QTest::keyClicks(due, "02/01/2027");
     trace.clear();
-    dialog.findChild<QPushButton*>("cmdSave")->click();
+    dialog.findChild<QPushButton*>(ui::gas_table::save)->click();
     EXPECT_EQ(writes().last(), "MW,109,02/01/2027");
     pauseEvents(0);
     EXPECT_TRUE(dialog.isHidden());

@@ -6,6 +6,7 @@
 #include "tools/eeprom/eeprom_import.h"
 
 #include "support/fifo_watchdog.h"
+#include "controls/eeprom.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -173,7 +174,7 @@ TEST_F(EepromTest, ExportWithoutAReplyStopsAndCannotSave)
     takeOver = goneFrom("mr,17");
     EepromExport exporter(session);
     EXPECT_FALSE(exporter.load());
-    EXPECT_FALSE(exporter.view.isEnabled("cmdSave"));
+    EXPECT_FALSE(exporter.view.isEnabled(ui::eeprom::exportSave));
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_TRUE(prompts.messages()[0].startsWith("Communication Error! EEPROM Table Reading is terminated!"));
     EXPECT_TRUE(prompts.messages()[0].contains("\"mr,17\""));
@@ -190,8 +191,8 @@ TEST_F(EepromTest, ImportWritesExactlyTheAllowedLocationsWithTheirPaddingAndLogs
     EepromImport importer(session);
     QSignalSpy closed(&importer, &EepromImport::closeRequested);
     ASSERT_TRUE(importer.openPath(writeFile(bytes)));
-    EXPECT_TRUE(importer.view.text("frmImportE").startsWith("Import EEPROM ..."));
-    EXPECT_TRUE(importer.view.isVisible("Text1"));
+    EXPECT_TRUE(importer.view.text(ui::eeprom::importWindow).startsWith("Import EEPROM ..."));
+    EXPECT_TRUE(importer.view.isVisible(ui::eeprom::importTable));
     importer.upload();
 
     QStringList written = writes();
@@ -240,7 +241,7 @@ TEST_F(EepromTest, RefusedFilesNameTheirLineAndWriteNothing)
         EXPECT_TRUE(message.startsWith(QString("The file cannot be imported: line %1: ").arg(c.line)))
             << message.toStdString();
         EXPECT_TRUE(message.contains(c.problem)) << message.toStdString();
-        EXPECT_FALSE(importer.view.isEnabled("cmdUpload"));
+        EXPECT_FALSE(importer.view.isEnabled(ui::eeprom::upload));
         importer.upload();
         EXPECT_TRUE(port.written.isEmpty());
         EXPECT_EQ(prompts.messages().last(), "Open an EEPROM table file first.\rNothing has been written to the instrument.");
@@ -276,7 +277,7 @@ TEST_F(EepromTest, AFileThatCannotBeATableIsRefusedWithoutWaitingOrReadingIt)
         EXPECT_FALSE(importer.openPath(path));
         ASSERT_EQ(prompts.messages().size(), 1);
         EXPECT_EQ(prompts.messages()[0], QDir::toNativeSeparators(path) + " " + c.said);
-        EXPECT_FALSE(importer.view.isEnabled("cmdUpload"));
+        EXPECT_FALSE(importer.view.isEnabled(ui::eeprom::upload));
         if (fifo) {
             EXPECT_FALSE(fifo->fired()) << "opening waited for a writer";
         }
@@ -299,8 +300,8 @@ TEST_F(EepromTest, CompareListsWhatWouldChangeAndTheLogKeepsTheOldValue)
     EXPECT_EQ(importer.changes()[0].location, 16);
     EXPECT_EQ(importer.changes()[0].before, "2.0");
     EXPECT_EQ(importer.changes()[0].after, "5.5");
-    EXPECT_TRUE(importer.view.isVisible("fraChanges"));
-    EXPECT_EQ(importer.view.text("txtChanges"),
+    EXPECT_TRUE(importer.view.isVisible(ui::eeprom::changesFrame));
+    EXPECT_EQ(importer.view.text(ui::eeprom::changes),
               QString("1 of 105 locations would change (old \u2192 new):\n 16:  \"2.0\"  \u2192  \"5.5\""));
 
     importer.upload();
@@ -327,7 +328,7 @@ TEST_F(EepromTest, RefusedWriteInTheMiddleStopsAndSaysWhatWasWritten)
               "Communication Error! EEPROM Table Writing is terminated!\rCheck connection and try again!   [Error#4]"
               "\r\rStopped at: the write of location 17.\r"
               "Already written (kept by the instrument): locations 1-2, 4-6, 8-16.");
-    EXPECT_FALSE(importer.view.isVisible("ProgBar1"));
+    EXPECT_FALSE(importer.view.isVisible(ui::eeprom::importProgress));
     EXPECT_EQ(closed.count(), 1);
 }
 

@@ -2,6 +2,7 @@
 #include "tool_fixture.h"
 
 #include "tools/gas_table/gas_table_editor.h"
+#include "controls/gas_table.h"
 
 #include <QSignalSpy>
 
@@ -20,12 +21,12 @@ TEST_F(GasTableTest, ReadsElevenFieldsAndSavesThemInOrderOneSecondApart)
     GasTableEditor editor(session);
     QSignalSpy closed(&editor, &GasTableEditor::closeRequested);
     ASSERT_TRUE(editor.load());
-    EXPECT_EQ(editor.view.text("frmEditGT"), "Edit Gas Table #3   [1-10]");
+    EXPECT_EQ(editor.view.text(ui::gas_table::window), "Edit Gas Table #3   [1-10]");
     EXPECT_EQ(heard(), (QStringList{"mr,1", "mr,100", "mr,101", "mr,102", "mr,103", "mr,104", "mr,105", "mr,106",
                                     "mr,107", "mr,108", "mr,109"}));
-    EXPECT_EQ(editor.view.text("Text2_0"), "NXF23010");
-    EXPECT_EQ(editor.view.text("Text2_10"), "01/15/2026");
-    EXPECT_TRUE(editor.view.isEnabled("cmdSave"));
+    EXPECT_EQ(editor.view.text(ui::gas_table::fields[0]), "NXF23010");
+    EXPECT_EQ(editor.view.text(ui::gas_table::fields[10]), "01/15/2026");
+    EXPECT_TRUE(editor.view.isEnabled(ui::gas_table::save));
 
     trace.clear();
     editor.setField(6, "Air, dry"); // a comma goes out unchanged
@@ -39,7 +40,7 @@ TEST_F(GasTableTest, ReadsElevenFieldsAndSavesThemInOrderOneSecondApart)
     EXPECT_EQ(memory(105), "Air, dry");
     EXPECT_EQ(prompts.messages().last(), "Gas Table has been Saved. Click OK.");
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_FALSE(editor.view.isVisible("ProgBar1"));
+    EXPECT_FALSE(editor.view.isVisible(ui::gas_table::saveProgress));
     const QStringList log = auditLines();
     ASSERT_EQ(log.size(), 12);
     EXPECT_TRUE(log[7].endsWith(R"("Gas table editor","105","Nitrogen","Air, dry","MW,105,Air, dry")"));
@@ -98,7 +99,7 @@ TEST_F(GasTableTest, FieldWithoutAReplyStopsTheReadingAndSaveStaysOff)
     EXPECT_FALSE(editor.load());
     EXPECT_EQ(heard().size(), 6);
     EXPECT_TRUE(prompts.messages().last().startsWith("Communication Error! Gas Table Reading is terminated!"));
-    EXPECT_FALSE(editor.view.isEnabled("cmdSave"));
+    EXPECT_FALSE(editor.view.isEnabled(ui::gas_table::save));
     editor.save();
     EXPECT_TRUE(writes().isEmpty());
 }

@@ -5,6 +5,7 @@
 
 #include "widgets/view_binder.h"
 #include "tools/linearization/linearization_dialog.h"
+#include "controls/linearization.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -35,14 +36,14 @@ TEST_F(LinearizationDialogTest, RowsHighlightDriveTheScrollBarAndCloseRestoresTh
 {
     registry.state(1).engUnit = 1;
     dialog.show();
-    EXPECT_FALSE(get<QRadioButton>("Option1_0")->isEnabled());
+    EXPECT_FALSE(get<QRadioButton>(ui::linearization::pointOptions[0])->isEnabled());
     dialog.runProcedure([this] { table.load(); });
     EXPECT_EQ(dialog.windowTitle(), "Gas Table Calibration.");
     EXPECT_EQ(get<QLineEdit>("Text2_9")->text(), "408");
     EXPECT_EQ(get<QLineEdit>("Text1_0")->text(), "100.0");
-    EXPECT_EQ(get<QLabel>("Label4_3")->text(), "127");
+    EXPECT_EQ(get<QLabel>(ui::linearization::locations[3])->text(), "127");
 
-    get<QRadioButton>("Option1_3")->click();
+    get<QRadioButton>(ui::linearization::pointOptions[3])->click();
     auto* counts = get<QLineEdit>("Text2_3");
     EXPECT_TRUE(counts->isEnabled());
     EXPECT_FALSE(get<QLineEdit>("Text2_2")->isEnabled());

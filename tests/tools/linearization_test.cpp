@@ -3,6 +3,7 @@
 #include "tool_fixture.h"
 
 #include "tools/linearization/linearization.h"
+#include "controls/linearization.h"
 
 #include <QSignalSpy>
 
@@ -29,17 +30,17 @@ QStringList tableReads()
 
 TEST_F(LinearizationTest, SetUpReadsTheTableIntoTheRows)
 {
-    EXPECT_FALSE(table.view.isEnabled("Option1_0"));
+    EXPECT_FALSE(table.view.isEnabled(ui::linearization::pointOptions[0]));
     table.load();
     EXPECT_EQ(heard(), QStringList({"iq,4615,6", "WRITE,4,N", "u,%"}) + tableReads());
-    EXPECT_EQ(table.view.text("Text2_0"), "3000");
-    EXPECT_EQ(table.view.text("Text1_0"), "100.0");
-    EXPECT_EQ(table.view.text("Label4_0"), "133");
-    EXPECT_EQ(table.view.text("Text2_9"), "408");
-    EXPECT_EQ(table.view.text("Text1_9"), "10.0");
-    EXPECT_EQ(table.view.text("Label4_9"), "115");
-    EXPECT_TRUE(table.view.isEnabled("Option1_5"));
-    EXPECT_FALSE(table.view.isEnabled("VScroll1")); // until a row is chosen
+    EXPECT_EQ(table.view.text(ui::linearization::counts[0]), "3000");
+    EXPECT_EQ(table.view.text(ui::linearization::flows[0]), "100.0");
+    EXPECT_EQ(table.view.text(ui::linearization::locations[0]), "133");
+    EXPECT_EQ(table.view.text(ui::linearization::counts[9]), "408");
+    EXPECT_EQ(table.view.text(ui::linearization::flows[9]), "10.0");
+    EXPECT_EQ(table.view.text(ui::linearization::locations[9]), "115");
+    EXPECT_TRUE(table.view.isEnabled(ui::linearization::pointOptions[5]));
+    EXPECT_FALSE(table.view.isEnabled(ui::linearization::countsScroll)); // until a row is chosen
     EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
@@ -50,9 +51,9 @@ TEST_F(LinearizationTest, RowsWriteTheirOwnLocationsAtBothEnds)
     trace.clear();
     table.selectRow(0);
     EXPECT_EQ(highlighted.takeFirst().at(0).toInt(), 0);
-    EXPECT_TRUE(table.view.isEnabled("Text2_0"));
-    EXPECT_FALSE(table.view.isEnabled("Text2_1"));
-    EXPECT_EQ(table.view.value("VScroll1"), 3000);
+    EXPECT_TRUE(table.view.isEnabled(ui::linearization::counts[0]));
+    EXPECT_FALSE(table.view.isEnabled(ui::linearization::counts[1]));
+    EXPECT_EQ(table.view.value(ui::linearization::countsScroll), 3000);
     table.scrollChanged(2990);
     table.flowEntered(0, "100");
     table.selectRow(9);
@@ -63,7 +64,7 @@ TEST_F(LinearizationTest, RowsWriteTheirOwnLocationsAtBothEnds)
     EXPECT_EQ(memory(133), "2990");
     EXPECT_EQ(memory(115), "410");
     EXPECT_EQ(memory(134), "1.000");
-    EXPECT_EQ(table.view.text("Text2_0"), "2990");
+    EXPECT_EQ(table.view.text(ui::linearization::counts[0]), "2990");
     EXPECT_TRUE(prompts.messages().isEmpty());
     const QStringList log = auditLines();
     EXPECT_TRUE(log[2].endsWith(R"("Linearization","133","3000","2990","MW,133,2990")"));
@@ -84,9 +85,9 @@ TEST_F(LinearizationTest, AWriteThatCannotBeRecordedLocksTheTable)
     EXPECT_TRUE(prompts.messages()[0].startsWith("The calibration log could not be written: "
                                                  + qt_error_string(ENOSPC)
                                                  + ".\rGas Table Calibration is stopped;"));
-    EXPECT_FALSE(table.view.isEnabled("VScroll1"));
-    EXPECT_FALSE(table.view.isEnabled("Text2_0"));
-    EXPECT_FALSE(table.view.isEnabled("Option1_1"));
+    EXPECT_FALSE(table.view.isEnabled(ui::linearization::countsScroll));
+    EXPECT_FALSE(table.view.isEnabled(ui::linearization::counts[0]));
+    EXPECT_FALSE(table.view.isEnabled(ui::linearization::pointOptions[1]));
 }
 
 TEST_F(LinearizationTest, ValuesOutsideWhatABoxAllowsAreRefusedBeforeSending)
@@ -146,7 +147,7 @@ TEST_F(LinearizationTest, SetUpToleratesOneFailureAndEndsAtTheSecond)
     EXPECT_EQ(prompts.messages()[1], "Communication Error! Can not Set E.U. in to %F.S.!\rCheck connection and try again!   [Error#1]");
     EXPECT_FALSE(second.tableRead());
     second.selectRow(0);
-    EXPECT_FALSE(second.view.isEnabled("VScroll1"));
+    EXPECT_FALSE(second.view.isEnabled(ui::linearization::countsScroll));
 }
 
 TEST_F(LinearizationTest, BackDoorClosedLeavesTheRowsEmptyAndSilent)
@@ -155,7 +156,7 @@ TEST_F(LinearizationTest, BackDoorClosedLeavesTheRowsEmptyAndSilent)
     table.load();
     EXPECT_EQ(heard(), QStringList{"iq,4615,6"});
     EXPECT_TRUE(prompts.messages().isEmpty());
-    EXPECT_FALSE(table.view.isEnabled("Option1_0"));
+    EXPECT_FALSE(table.view.isEnabled(ui::linearization::pointOptions[0]));
     table.selectRow(0);
     table.scrollChanged(500);
     EXPECT_EQ(heard().size(), 1);
@@ -174,7 +175,7 @@ TEST_F(LinearizationTest, TableValueMissingOrNotANumberEndsTheSetUp)
                                              "Check connection and try again!   ["
                                                  + QString::fromLatin1(reply) + "]");
         EXPECT_FALSE(t.tableRead());
-        EXPECT_FALSE(t.view.isEnabled("Option1_0"));
+        EXPECT_FALSE(t.view.isEnabled(ui::linearization::pointOptions[0]));
     }
 }
 

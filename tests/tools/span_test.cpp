@@ -2,6 +2,8 @@
 #include "tool_fixture.h"
 
 #include "tools/span/span_setting.h"
+#include "controls/main_window.h"
+#include "controls/span.h"
 
 using namespace nxf;
 using namespace nxf::test;
@@ -12,12 +14,12 @@ class SpanTest : public ::testing::Test, protected ToolLine {
 protected:
     SpanTest() : ToolLine("Span setting", atFullFlow()), span(session, windowView, cancel)
     {
-        windowView.setEnabled("fraCD", true);
+        windowView.setEnabled(ui::main_window::currentDeviceFrame, true);
         // The operator presses Save (or Cancel) once a reading is shown.
         QObject::connect(&span.readingView, &ViewState::textChanged, [this](const QString&, const QString& text) {
             if (text != SpanSetting::kInstruction && !done)
                 QTimer::singleShot(0, &span, [this] { finish(); });
-            fraCDWhileReading = windowView.isEnabled("fraCD");
+            fraCDWhileReading = windowView.isEnabled(ui::main_window::currentDeviceFrame);
         });
     }
     void finish()
@@ -68,9 +70,9 @@ TEST_F(SpanTest, WritesTheTableFromTheReadingInOrderOneSecondApart)
     EXPECT_EQ(memory(133), "3000");
     EXPECT_EQ(memory(116), "0.1");
     EXPECT_FALSE(fraCDWhileReading);
-    EXPECT_TRUE(windowView.isEnabled("fraCD"));
-    EXPECT_FALSE(span.progressView.isVisible("frmProgressBar"));
-    EXPECT_EQ(span.progressView.value("ProgressBar1"), 21);
+    EXPECT_TRUE(windowView.isEnabled(ui::main_window::currentDeviceFrame));
+    EXPECT_FALSE(span.progressView.isVisible(ui::span::progressWindow));
+    EXPECT_EQ(span.progressView.value(ui::span::progress), 21);
     EXPECT_EQ(link.statusText(), "Status: !0A,MW,134,1.0"); // the writes' replies reach the status panel
     EXPECT_EQ(auditLines().size(), 23);
 }
@@ -90,8 +92,8 @@ TEST_F(SpanTest, CancelEndsWithoutMessageOrWrite)
     runAnswered();
     EXPECT_TRUE(writes().isEmpty());
     EXPECT_EQ(prompts.messages().size(), 2); // the two questions only
-    EXPECT_FALSE(span.readingView.isVisible("frmSetSpan"));
-    EXPECT_TRUE(windowView.isEnabled("fraCD"));
+    EXPECT_FALSE(span.readingView.isVisible(ui::span::adjustWindow));
+    EXPECT_TRUE(windowView.isEnabled(ui::main_window::currentDeviceFrame));
 }
 
 TEST_F(SpanTest, NoAnswerToAQuestionSendsNothing)
@@ -137,7 +139,7 @@ TEST_F(SpanTest, BackDoorRefusedOrReadingMissingIsACommunicationError)
     runAnswered();
     EXPECT_EQ(prompts.messages().last(), "Communication Error! Span Setting is terminated!\rCheck connection and try again![]");
     EXPECT_TRUE(writes().isEmpty());
-    EXPECT_TRUE(windowView.isEnabled("fraCD"));
+    EXPECT_TRUE(windowView.isEnabled(ui::main_window::currentDeviceFrame));
 }
 
 TEST_F(SpanTest, WriteNotConfirmedInTheMiddleSaysWhatWasWritten)
@@ -149,7 +151,7 @@ TEST_F(SpanTest, WriteNotConfirmedInTheMiddleSaysWhatWasWritten)
               "Communication Error! Span Setting is terminated!\rCheck connection and try again![Error#4]"
               "\r\rStopped at: the write of location 119.\r"
               "Already written (kept by the instrument): locations 113-118.");
-    EXPECT_FALSE(span.progressView.isVisible("frmProgressBar"));
+    EXPECT_FALSE(span.progressView.isVisible(ui::span::progressWindow));
     EXPECT_TRUE(cancel.isSet());
 }
 

@@ -4,6 +4,7 @@
 
 #include "widgets/view_binder.h"
 #include "tools/span/span_windows.h"
+#include "controls/span.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -26,7 +27,7 @@ protected:
         prompts.answer(PromptButton::Yes);
     }
     // Clicks `button` of frmSetSpan once it shows a reading.
-    void clickOnReading(const char* button)
+    void clickOnReading(const Control& button)
     {
         QObject::connect(&span.readingView, &ViewState::textChanged, &reading, [this, button](const QString&, const QString& t) {
             if (t == SpanSetting::kInstruction || clicked)
@@ -50,7 +51,7 @@ protected:
 
 TEST_F(SpanWindows, SaveWritesTheTableWithTheProgressWindowUp)
 {
-    clickOnReading("cmdSave");
+    clickOnReading(ui::span::save);
     bool progressShown = false;
     QObject::connect(&session, &ToolSession::paused, [&] { progressShown = progressShown || progress.isVisible(); });
     span.run();
@@ -63,7 +64,7 @@ TEST_F(SpanWindows, SaveWritesTheTableWithTheProgressWindowUp)
     EXPECT_EQ(writes().size(), 22);
     EXPECT_FALSE(reading.isVisible());
     EXPECT_FALSE(progress.isVisible());
-    EXPECT_EQ(progress.findChild<QProgressBar*>("ProgressBar1")->value(), 21);
+    EXPECT_EQ(progress.findChild<QProgressBar*>(ui::span::progress)->value(), 21);
     EXPECT_TRUE(reading.binding()->missedNames().isEmpty());
     EXPECT_TRUE(progress.binding()->missedNames().isEmpty());
 }

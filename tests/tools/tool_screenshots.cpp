@@ -14,6 +14,9 @@
 #include "tools/linearization/linearization_dialog.h"
 #include "tools/span/span_windows.h"
 #include "tools/zero_adjust/zero_dialog.h"
+#include "controls/analog_calibration.h"
+#include "controls/span.h"
+#include "controls/zero_adjust.h"
 
 #include <QApplication>
 #include <QDir>
@@ -93,8 +96,8 @@ int main(int argc, char** argv)
         AnalogCalibration logic(*s);
         CalibrationDialog d(logic, *s);
         logic.load();
-        d.findChild<QTabBar*>("TabStripADC")->setCurrentIndex(2);
-        d.findChild<QRadioButton*>("OptIntrf_1")->click();
+        d.findChild<QTabBar*>(ui::analog_calibration::tabs)->setCurrentIndex(2);
+        d.findChild<QRadioButton*>(ui::analog_calibration::interfaceOptions[1])->click();
         line.prompts.answer(PromptButton::Ok);
         line.prompts.answerInput(QStringLiteral("20.012"));
         line.prompts.answerInput(QStringLiteral("4.003"));
@@ -116,10 +119,10 @@ int main(int argc, char** argv)
         SpanSetting span(*s, windowView, cancel);
         SpanReadingWindow reading(span);
         SpanProgressWindow progress(span, *s);
-        span.readingView.setText("Label1", SpanSetting::kInstruction + "Comp=3012");
+        span.readingView.setText(ui::span::reading, SpanSetting::kInstruction + "Comp=3012");
         shoot(reading, out + "/tool-span-reading.png");
         reading.hide();
-        span.progressView.setValue("ProgressBar1", 9);
+        span.progressView.setValue(ui::span::progress, 9);
         shoot(progress, out + "/tool-span-progress.png");
         progress.hide();
     }
@@ -129,7 +132,7 @@ int main(int argc, char** argv)
         ZeroDialog d(logic, *s);
         logic.load();
         logic.stopPolling();
-        logic.view.setText("Label1", "1560");
+        logic.view.setText(ui::zero_adjust::sensorCounts, "1560");
         shoot(d, out + "/tool-zero-adjust.png");
     }
     {

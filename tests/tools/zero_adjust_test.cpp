@@ -2,6 +2,7 @@
 #include "tool_fixture.h"
 
 #include "tools/zero_adjust/zero_adjust.h"
+#include "controls/zero_adjust.h"
 
 #include <QSignalSpy>
 
@@ -33,15 +34,15 @@ TEST_F(ZeroTest, PresentZeroIsReadAndPollingShowsTheSensorCounts)
     QSignalSpy due(&zero, &ZeroAdjust::pollDue);
     zero.load();
     EXPECT_EQ(heard(), (QStringList{"iq,4615,6", "Read,4", "WRITE,0,2100"}));
-    EXPECT_EQ(zero.view.text("Text1"), "2100");
-    EXPECT_EQ(zero.view.value("VScroll1"), 2100);
+    EXPECT_EQ(zero.view.text(ui::zero_adjust::zeroCounts), "2100");
+    EXPECT_EQ(zero.view.value(ui::zero_adjust::zeroScroll), 2100);
     EXPECT_TRUE(due.wait(1000)); // Timer1, 1.5 s scaled
 
     trace.clear();
     QSignalSpy closed(&zero, &ZeroAdjust::closeRequested);
     pollThen(2, [this] { zero.exit(); });
     EXPECT_EQ(heard(), (QStringList{"read,2", "pause 2000", "read,2", "pause 2000"})); // none after Exit
-    EXPECT_EQ(zero.view.text("Label1"), "1587"); // 1560 at the middle zero, half a count per DAC count
+    EXPECT_EQ(zero.view.text(ui::zero_adjust::sensorCounts), "1587"); // 1560 at the middle zero, half a count per DAC count
     EXPECT_EQ(link.statusText(), "Status: !0A,Avg:1587");
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(zero.Timer1.isActive());
@@ -56,7 +57,7 @@ TEST_F(ZeroTest, PresentZeroOutsideTheRangeOrNotANumberIsNotTaken)
         takeOver = replyTo("Read,4", reply);
         z.load();
         EXPECT_EQ(heard(), (QStringList{"iq,4615,6", "Read,4"}));
-        EXPECT_FALSE(z.view.hasText("Text1"));
+        EXPECT_FALSE(z.view.hasText(ui::zero_adjust::zeroCounts));
         z.stopPolling();
     }
     trace.clear();
@@ -91,7 +92,7 @@ TEST_F(ZeroTest, ScrollWritesAtOnceAndADragSendsOnlyTheLatestWhileAWriteIsOut)
     };
     zero.scrollChanged(2100);
     EXPECT_EQ(heard(), (QStringList{"WRITE,0,2100", "WRITE,0,2103"}));
-    EXPECT_EQ(zero.view.text("Text1"), "2103");
+    EXPECT_EQ(zero.view.text(ui::zero_adjust::zeroCounts), "2103");
     EXPECT_EQ(memory(25), "2047"); // the stored zero only changes on Save
 }
 
@@ -155,10 +156,10 @@ TEST_F(ZeroTest, SaveWithoutAnAnswerSaysSoAndKeepsTheDialog)
 
 TEST_F(ZeroTest, UnexpectedSensorReplyLeavesTheCountsShown)
 {
-    zero.view.setText("Label1", "1560");
+    zero.view.setText(ui::zero_adjust::sensorCounts, "1560");
     takeOver = replyTo("read,2", "Error#4");
     pollThen(1, [this] { zero.exit(); });
-    EXPECT_EQ(zero.view.text("Label1"), "1560");
+    EXPECT_EQ(zero.view.text(ui::zero_adjust::sensorCounts), "1560");
 }
 
 } // namespace

@@ -1,5 +1,11 @@
 #include "widgets/view_binder.h"
 #include "common/view_state.h"
+#include "controls/device_properties.h"
+#include "controls/info_panel.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
+#include "controls/port_properties.h"
+#include "controls/zero_adjust.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,30 +25,31 @@ using namespace nxf;
 TEST(ViewBinder, NamesReachLabelsFramesMenusAndTheWindow)
 {
     QMainWindow window;
-    window.setObjectName("frmTerminal");
+    window.setObjectName(ui::main_window::window);
     auto* frame = new QGroupBox("Info", &window);
-    frame->setObjectName("FrmInfo");
+    frame->setObjectName(ui::info_panel::window);
     auto* label = new QLabel(frame);
-    label->setObjectName("lblGas");
+    label->setObjectName(ui::info_panel::gasTable);
     QMenu* menu = window.menuBar()->addMenu("&Options");
-    menu->setObjectName("mnuOptions");
+    menu->setObjectName(ui::main_menu::optionsMenu);
     QAction* item = menu->addAction("Temp");
-    item->setObjectName("mnuOptTAlarm");
+    item->setObjectName(ui::main_menu::tempAlarmMenu);
     item->setCheckable(true);
     auto* option = new QRadioButton(&window);
-    option->setObjectName("optEcho");
+    option->setObjectName(ui::port_properties::echoOptions[1]);
 
     ViewState state;
     ViewBinding* binding = bindViewState(state, &window);
-    state.setText("lblGas", "Gas Table (1-10)  :   4 Argon");
-    state.setText("FrmInfo", "Info now");
-    state.setText("frmTerminal", "I/O Terminal");
-    state.setEnabled("mnuOptTAlarm", false);
-    state.setEnabled("mnuOptions", false);
-    state.setChecked("mnuOptTAlarm", true);
-    state.setChecked("optEcho", true);
-    state.setVisible("FrmInfo", false);
-    state.setText("noSuchControl", "ignored");
+    state.setText(ui::info_panel::gasTable, "Gas Table (1-10)  :   4 Argon");
+    state.setText(ui::info_panel::window, "Info now");
+    state.setText(ui::main_window::window, "I/O Terminal");
+    state.setEnabled(ui::main_menu::tempAlarmMenu, false);
+    state.setEnabled(ui::main_menu::optionsMenu, false);
+    state.setChecked(ui::main_menu::tempAlarmMenu, true);
+    state.setChecked(ui::port_properties::echoOptions[1], true);
+    state.setVisible(ui::info_panel::window, false);
+    const Control noSuchControl{"noSuchControl"};
+    state.setText(noSuchControl, "ignored");
 
     EXPECT_EQ(label->text(), "Gas Table (1-10)  :   4 Argon");
     EXPECT_EQ(frame->title(), "Info now");
@@ -52,10 +59,10 @@ TEST(ViewBinder, NamesReachLabelsFramesMenusAndTheWindow)
     EXPECT_TRUE(item->isChecked());
     EXPECT_TRUE(option->isChecked());
     EXPECT_TRUE(frame->isHidden());
-    EXPECT_EQ(state.text("lblGas"), "Gas Table (1-10)  :   4 Argon");
-    EXPECT_FALSE(state.isEnabled("mnuOptTAlarm"));
+    EXPECT_EQ(state.text(ui::info_panel::gasTable), "Gas Table (1-10)  :   4 Argon");
+    EXPECT_FALSE(state.isEnabled(ui::main_menu::tempAlarmMenu));
     // A name without a control is counted, never silently dropped.
-    state.setEnabled("noSuchControl", true);
+    state.setEnabled(noSuchControl, true);
     EXPECT_EQ(binding->missedNames(), QStringList{"noSuchControl"});
     EXPECT_EQ(binding->missCount(), 2);
 }
@@ -65,16 +72,16 @@ TEST(ViewBinder, UnavailableControlStaysDisabledThroughAnyRestore)
     QMainWindow window;
     QMenu* menu = window.menuBar()->addMenu("&Auto");
     QAction* item = menu->addAction("Single");
-    item->setObjectName("mnuAutoS");
+    item->setObjectName(ui::main_menu::monitorSingle);
     ViewState state;
     bindViewState(state, &window);
 
-    state.markUnavailable("mnuAutoS");
-    const bool before = state.isEnabled("mnuAutoS"); // as a lock records it
-    state.setEnabled("mnuAutoS", false);
-    state.setEnabled("mnuAutoS", true); // a careless restore
+    state.markUnavailable(ui::main_menu::monitorSingle);
+    const bool before = state.isEnabled(ui::main_menu::monitorSingle); // as a lock records it
+    state.setEnabled(ui::main_menu::monitorSingle, false);
+    state.setEnabled(ui::main_menu::monitorSingle, true); // a careless restore
     EXPECT_FALSE(before);
-    EXPECT_FALSE(state.isEnabled("mnuAutoS"));
+    EXPECT_FALSE(state.isEnabled(ui::main_menu::monitorSingle));
     EXPECT_FALSE(item->isEnabled());
 }
 
@@ -82,27 +89,27 @@ TEST(ViewBinder, TextBoxesAndListsFollowTheStateWithoutDisturbingTheUser)
 {
     QWidget dialog;
     auto* box = new QLineEdit(&dialog);
-    box->setObjectName("txtName");
+    box->setObjectName(ui::device_properties::name);
     auto* list = new QComboBox(&dialog);
-    list->setObjectName("cboEUnit");
+    list->setObjectName(ui::device_properties::engineeringUnitList);
     list->addItems({"%F.S. ", "L/min ", "L/h   "});
     ViewState state;
     ViewBinding* binding = bindViewState(state, &dialog);
     int edits = 0;
     QObject::connect(box, &QLineEdit::textEdited, [&] { ++edits; });
 
-    state.setText("txtName", "Line A");
-    state.setCurrentIndex("cboEUnit", 2);
+    state.setText(ui::device_properties::name, "Line A");
+    state.setCurrentIndex(ui::device_properties::engineeringUnitList, 2);
     EXPECT_EQ(box->text(), "Line A");
     EXPECT_EQ(list->currentIndex(), 2);
-    EXPECT_EQ(state.currentIndex("cboEUnit"), 2);
+    EXPECT_EQ(state.currentIndex(ui::device_properties::engineeringUnitList), 2);
     EXPECT_EQ(edits, 0); // filling a box is no user edit
 
     // The text the user is typing comes back unchanged: the cursor stays where it is.
     box->setCursorPosition(2);
-    state.setText("txtName", "Line A");
+    state.setText(ui::device_properties::name, "Line A");
     EXPECT_EQ(box->cursorPosition(), 2);
-    state.setCurrentIndex("cboEUnit", -1);
+    state.setCurrentIndex(ui::device_properties::engineeringUnitList, -1);
     EXPECT_EQ(list->currentIndex(), -1);
     EXPECT_TRUE(binding->missedNames().isEmpty());
 }
@@ -110,29 +117,30 @@ TEST(ViewBinder, TextBoxesAndListsFollowTheStateWithoutDisturbingTheUser)
 TEST(ViewBinder, TextBoxesTakeTextsAndBarsTakeValues)
 {
     QWidget dialog;
-    dialog.setObjectName("frmZeroMan");
-    auto* box = new QLineEdit(&dialog);
-    box->setObjectName("Text1");
+    dialog.setObjectName(ui::zero_adjust::window);
+    const Control box{"box"}, tableBox{"table"}, progressBar{"bar"}, scrollBar{"scroll"};
+    auto* boxWidget = new QLineEdit(&dialog);
+    boxWidget->setObjectName(box);
     auto* table = new QPlainTextEdit(&dialog);
-    table->setObjectName("txtTable");
+    table->setObjectName(tableBox);
     auto* bar = new QProgressBar(&dialog);
-    bar->setObjectName("ProgBar1");
+    bar->setObjectName(progressBar);
     bar->setRange(0, 106);
     auto* scroll = new QScrollBar(&dialog);
-    scroll->setObjectName("VScroll1");
+    scroll->setObjectName(scrollBar);
     scroll->setRange(0, 4095);
 
     ViewState state;
     ViewBinding* binding = bindViewState(state, &dialog);
-    state.setText("Text1", "2047");
-    state.setText("txtTable", "[Gas Independent Variables]\n\n0            0A");
-    state.setValue("ProgBar1", 12);
-    state.setValue("VScroll1", 2047);
+    state.setText(box, "2047");
+    state.setText(tableBox, "[Gas Independent Variables]\n\n0            0A");
+    state.setValue(progressBar, 12);
+    state.setValue(scrollBar, 2047);
 
-    EXPECT_EQ(box->text(), "2047");
+    EXPECT_EQ(boxWidget->text(), "2047");
     EXPECT_EQ(table->toPlainText(), "[Gas Independent Variables]\n\n0            0A");
     EXPECT_EQ(bar->value(), 12);
     EXPECT_EQ(scroll->value(), 2047);
-    EXPECT_EQ(state.value("VScroll1"), 2047);
+    EXPECT_EQ(state.value(scrollBar), 2047);
     EXPECT_TRUE(binding->missedNames().isEmpty());
 }

@@ -2,25 +2,24 @@
 
 #include "common/wire_text.h"
 #include "tools/instrument_readings.h"
+#include "controls/analog_calibration.h"
 
 namespace nxf {
 
 namespace {
 
-const QString kProgressFrame = QStringLiteral("FraProgBar");
-const QString kProgressBar = QStringLiteral("ProgressBarADC");
 const QString kHit = QStringLiteral(" Hit [OK] when done, Cancel to Quit.");
 const QString kTerminated = QStringLiteral("Communication Error! Calibration is terminated!\rCheck connection and try again!");
 const QString k13 = QString(13, QLatin1Char(' '));
 
 const InputCalibration kTemperature{
-    "cmdAdcStart",
+    ui::analog_calibration::tempInputStart,
     {"Make sure temperature sensor is placed", "in to the 50C calibration chamber. Hit [OK] when done."},
     "Apply 50 C temperature and wait for sensor to stabilize.",
     "Apply 0 C temperature and wait for sensor to stabilize.",
     "read,1",
-    "lblAdcSpan",
-    "lblAdcOffset",
+    ui::analog_calibration::tempInputSpan,
+    ui::analog_calibration::tempInputOffset,
     "ADC1 Span  :   ",
     "ADC1 Offset :   ",
     "ADC Offset :   ",
@@ -31,13 +30,13 @@ const InputCalibration kTemperature{
 };
 
 const InputCalibration kPressure{
-    "cmdPresStart",
+    ui::analog_calibration::pressInputStart,
     {"Make sure calbrated voltage source is connected", "to the J7 Press. sensor input. Hit [OK] when done."},
     "Apply voltage corresponded to the 100 PSIA of pressure sensor.",
     "Apply voltage corresponded to 0.0 PSIA of pressure sensor.",
     "read,10",
-    "lblADC3Span",
-    "lblADC3Offs",
+    ui::analog_calibration::pressInputSpan,
+    ui::analog_calibration::pressInputOffset,
     "ADC3 Span  :   ",
     "ADC3 Offset :   ",
     "ADC3 Offset :   ",
@@ -48,30 +47,20 @@ const InputCalibration kPressure{
 };
 
 const OutputCalibration kOutputs[3] = {
-    {"cmdDacStart", 1, "lblDacSpan", "lblDacOffset", "Measure Analog Output.", "Measure Analog Output.",
+    {ui::analog_calibration::flowOutputStart, 1, ui::analog_calibration::flowOutputSpan, ui::analog_calibration::flowOutputOffset, "Measure Analog Output.", "Measure Analog Output.",
      "DAC Span  :   ", "DAC1 Calibration is Successively  Completed!", "DAC Calibration is Successively  Completed!",
      26, 27, 28},
-    {"cmdToutStart", 2, "lblDAC2Span", "lblDAC2Offset", "Measure Analog Output.", "Measure Temp. Analog Output.",
+    {ui::analog_calibration::tempOutputStart, 2, ui::analog_calibration::tempOutputSpan, ui::analog_calibration::tempOutputOffset, "Measure Analog Output.", "Measure Temp. Analog Output.",
      "DAC2 Span  :   ", "DAC2 Calibration is Successively  Completed!", "DAC2 Calibration is Successively  Completed!",
      29, 30, 31},
-    {"cmdPoutStart", 3, "lblDAC3Span", "lblDAC3Offset", "Measure Pressure Analog Output.",
+    {ui::analog_calibration::pressOutputStart, 3, ui::analog_calibration::pressOutputSpan, ui::analog_calibration::pressOutputOffset, "Measure Pressure Analog Output.",
      "Measure Pressure Analog Output.", "DAC3 Span  :   ", "DAC3 Calibration is Successively  Completed!",
      "DAC3 Calibration is Successively  Completed!", 32, 33, 34},
 };
 
-const char* const kStartButtons[] = {"cmdAdcStart", "cmdPresStart", "cmdDacStart", "cmdToutStart", "cmdPoutStart"};
+const Control kStartButtons[] = {ui::analog_calibration::tempInputStart, ui::analog_calibration::pressInputStart, ui::analog_calibration::flowOutputStart, ui::analog_calibration::tempOutputStart, ui::analog_calibration::pressOutputStart};
 // The Start buttons that need the temperature/pressure option.
-const char* const kOptionButtons[] = {"cmdAdcStart", "cmdPresStart", "cmdPoutStart", "cmdToutStart"};
-
-QString frame(int index)
-{
-    return QStringLiteral("fraInterf_%1").arg(index);
-}
-
-QString option(int index)
-{
-    return QStringLiteral("OptIntrf_%1").arg(index);
-}
+const Control kOptionButtons[] = {ui::analog_calibration::tempInputStart, ui::analog_calibration::pressInputStart, ui::analog_calibration::pressOutputStart, ui::analog_calibration::tempOutputStart};
 
 } // namespace
 
@@ -81,27 +70,27 @@ const OutputCalibration& AnalogCalibration::output(int index) { return kOutputs[
 
 AnalogCalibration::AnalogCalibration(ToolSession& session, QObject* parent) : QObject(parent), session_(session)
 {
-    view.setText(QStringLiteral("frmCalibrateAD"), QStringLiteral("ADC / DAC Calibration"));
+    view.setText(ui::analog_calibration::window, QStringLiteral("ADC / DAC Calibration"));
 }
 
 void AnalogCalibration::load()
 {
-    view.setChecked(option(0), true);
+    view.setChecked(ui::analog_calibration::interfaceOptions[0], true);
     interfaceSelection_ = 0;
     currentTab_ = 1;
     for (int i = 0; i < kTabs; ++i)
-        view.setVisible(frame(i), i == 0);
+        view.setVisible(ui::analog_calibration::tabPages[i], i == 0);
     optionInstalled_ = session_.registry().currentState().tempPressInstalled != 0;
     lockControls(false);
-    view.setVisible(kProgressFrame, false);
+    view.setVisible(ui::analog_calibration::progressFrame, false);
 }
 
 void AnalogCalibration::tabClicked(int number)
 {
     if (number == currentTab_ || number < 1 || number > kTabs)
         return;
-    view.setVisible(frame(currentTab_ - 1), false);
-    view.setVisible(frame(number - 1), true);
+    view.setVisible(ui::analog_calibration::tabPages[currentTab_ - 1], false);
+    view.setVisible(ui::analog_calibration::tabPages[number - 1], true);
     currentTab_ = number;
 }
 
@@ -113,12 +102,12 @@ void AnalogCalibration::interfaceChosen(int index)
 void AnalogCalibration::lockControls(bool locked)
 {
     for (int i = 0; i < 2; ++i)
-        view.setEnabled(option(i), !locked);
-    for (const char* start : kStartButtons)
-        view.setEnabled(QLatin1String(start), !locked);
+        view.setEnabled(ui::analog_calibration::interfaceOptions[i], !locked);
+    for (const Control& start : kStartButtons)
+        view.setEnabled(start, !locked);
     if (!optionInstalled_)
-        for (const char* start : kOptionButtons)
-            view.setEnabled(QLatin1String(start), false);
+        for (const Control& start : kOptionButtons)
+            view.setEnabled(start, false);
 }
 
 bool AnalogCalibration::prompt(const QString& line1, const QString& line2)
@@ -130,23 +119,23 @@ bool AnalogCalibration::prompt(const QString& line1, const QString& line2)
 
 bool AnalogCalibration::stableWait(const std::function<void()>& step)
 {
-    view.setValue(kProgressBar, 0);
-    view.setVisible(kProgressFrame, true);
+    view.setValue(ui::analog_calibration::progress, 0);
+    view.setVisible(ui::analog_calibration::progressFrame, true);
     bool going = true;
     for (int counter = 1; counter <= kStableSteps && going; ++counter) {
         going = session_.pause(kStepMs);
         if (!going)
             break;
-        view.setValue(kProgressBar, counter);
+        view.setValue(ui::analog_calibration::progress, counter);
         if (step)
             step();
         going = !session_.stopRequested();
     }
-    view.setVisible(kProgressFrame, false);
+    view.setVisible(ui::analog_calibration::progressFrame, false);
     return going;
 }
 
-std::optional<qint16> AnalogCalibration::readPoint(const InputCalibration& input, const char* label, const char* head,
+std::optional<qint16> AnalogCalibration::readPoint(const InputCalibration& input, const Control& label, const char* head,
                                                    QString& lastReply)
 {
     std::optional<qint16> reading;
@@ -157,7 +146,7 @@ std::optional<qint16> AnalogCalibration::readPoint(const InputCalibration& input
         lastReply = reply;
         if (const std::optional<qint16> counts = input.counts(reply)) {
             reading = counts;
-            view.setText(QLatin1String(label), QLatin1String(head) + QString::number(*counts));
+            view.setText(label, QLatin1String(head) + QString::number(*counts));
         }
     });
     return completed ? reading : std::nullopt;
@@ -192,8 +181,8 @@ void AnalogCalibration::calibrateInput(const InputCalibration& input)
         if (!prompt(QLatin1String(input.prompt1[0]), QLatin1String(input.prompt1[1]))
             || !prompt(QLatin1String(input.prompt2), kHit))
             return;
-        const QString spanLabel = QLatin1String(input.spanLabel);
-        const QString offsetLabel = QLatin1String(input.offsetLabel);
+        const Control spanLabel = input.spanLabel;
+        const Control offsetLabel = input.offsetLabel;
         view.setText(spanLabel, QLatin1String(input.spanHead));
         view.setText(offsetLabel, QLatin1String(input.offsetHead));
         if (!session_.EnsurePortOpen() || !session_.openBackDoor())
@@ -281,8 +270,8 @@ void AnalogCalibration::calibrateOutput(const OutputCalibration& out)
     session_.forgetWritten();
     // The interface the procedure starts with is the one it finishes with.
     const bool milliamps = interfaceSelection_ == 1;
-    const QString spanLabel = QLatin1String(out.spanLabel);
-    const QString offsetLabel = QLatin1String(out.offsetLabel);
+    const Control spanLabel = out.spanLabel;
+    const Control offsetLabel = out.offsetLabel;
     const QString dac = QStringLiteral("DAC%1").arg(out.dac);
     view.setVisible(offsetLabel, milliamps);
     lockControls(true);

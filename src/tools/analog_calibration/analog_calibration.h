@@ -24,13 +24,13 @@ namespace nxf {
 
 // The texts and locations of one input.
 struct InputCalibration {
-    const char* start;        // its Start button
+    Control start;        // its Start button
     const char* prompt1[2];   // lines 1 and 2
     const char* prompt2;      // line 1 (the high point)
     const char* prompt3;      // line 1 (the low point)
     const char* command;      // the reading command
-    const char* spanLabel;
-    const char* offsetLabel;
+    Control spanLabel;
+    Control offsetLabel;
     const char* spanHead;
     const char* offsetHead;        // at start and end
     const char* offsetReadingHead; // while reading
@@ -42,10 +42,10 @@ struct InputCalibration {
 
 // The texts and locations of one output (index 0-2 for DAC1-3).
 struct OutputCalibration {
-    const char* start;
+    Control start;
     int dac;
-    const char* spanLabel;
-    const char* offsetLabel;
+    Control spanLabel;
+    Control offsetLabel;
     const char* fullTitle;
     const char* zeroTitle;
     const char* spanAfterEntry;
@@ -100,7 +100,7 @@ private:
     // when a stop was requested.
     bool stableWait(const std::function<void()>& step = {});
     // Five readings of `input`; the last usable one, or nothing when none was.
-    std::optional<qint16> readPoint(const InputCalibration& input, const char* label, const char* head,
+    std::optional<qint16> readPoint(const InputCalibration& input, const Control& label, const char* head,
                                     QString& lastReply);
     // The memory write with confirmation: the reply starts with the command's first six
     // characters ("MW,35,").

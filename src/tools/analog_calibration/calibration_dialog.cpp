@@ -1,6 +1,7 @@
 #include "tools/analog_calibration/calibration_dialog.h"
 
 #include "widgets/plain_label.h"
+#include "controls/analog_calibration.h"
 
 #include <QButtonGroup>
 #include <QFontDatabase>
@@ -34,9 +35,9 @@ constexpr TabDef kTabs[AnalogCalibration::kTabs] = {
 
 // The Start button and the two result labels of tab i, as the calibration names them.
 struct TabControls {
-    const char* start;
-    const char* span;
-    const char* offset;
+    Control start;
+    Control span;
+    Control offset;
 };
 
 TabControls controlsOf(int tab)
@@ -54,11 +55,11 @@ TabControls controlsOf(int tab)
 CalibrationDialog::CalibrationDialog(AnalogCalibration& calibration, ToolSession& session, QWidget* parent)
     : ToolDialog(session, parent), calibration_(calibration)
 {
-    setObjectName(QStringLiteral("frmCalibrateAD"));
+    setObjectName(ui::analog_calibration::window);
     auto* layout = new QVBoxLayout(this);
 
     auto* tabs = new QTabBar(this);
-    tabs->setObjectName(QStringLiteral("TabStripADC"));
+    tabs->setObjectName(ui::analog_calibration::tabs);
     tabs->setExpanding(false);
     tabs->setUsesScrollButtons(false); // all five tabs in view
     layout->addWidget(tabs);
@@ -80,7 +81,7 @@ CalibrationDialog::CalibrationDialog(AnalogCalibration& calibration, ToolSession
         grid->addWidget(headings, 0, 0);
         for (int row = 0; row < 2; ++row) {
             auto* result = plainLabel(frame);
-            result->setObjectName(QLatin1String(row == 0 ? controls.span : controls.offset));
+            result->setObjectName(row == 0 ? controls.span : controls.offset);
             result->setFont(fixed);
             result->setMinimumWidth(resultWidth);
             grid->addWidget(result, row + 1, 0);
@@ -95,7 +96,7 @@ CalibrationDialog::CalibrationDialog(AnalogCalibration& calibration, ToolSession
     auto* bottom = new QHBoxLayout;
     auto* interfaceFrame = new QGroupBox(QStringLiteral("Interface"), this);
     auto* options = new QButtonGroup(this);
-    options->setObjectName(QStringLiteral("OptIntrf"));
+    options->setObjectName(ui::analog_calibration::interfaceOptions);
     auto* optionLayout = new QVBoxLayout(interfaceFrame);
     const char* const captions[] = {"0 to 5 Vdc", "4 to 20 mA"};
     for (int i = 0; i < 2; ++i) {
@@ -107,11 +108,11 @@ CalibrationDialog::CalibrationDialog(AnalogCalibration& calibration, ToolSession
     bottom->addWidget(interfaceFrame);
 
     auto* progressFrame = new QGroupBox(this);
-    progressFrame->setObjectName(QStringLiteral("FraProgBar"));
+    progressFrame->setObjectName(ui::analog_calibration::progressFrame);
     auto* progressLayout = new QVBoxLayout(progressFrame);
     progressLayout->addWidget(plainLabel(progressFrame, QStringLiteral("Waiting for stable reading. Standby...")));
     auto* bar = new QProgressBar(progressFrame);
-    bar->setObjectName(QStringLiteral("ProgressBarADC"));
+    bar->setObjectName(ui::analog_calibration::progress);
     bar->setRange(0, AnalogCalibration::kStableSteps);
     bar->setTextVisible(false);
     progressLayout->addWidget(bar);
@@ -120,7 +121,7 @@ CalibrationDialog::CalibrationDialog(AnalogCalibration& calibration, ToolSession
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    QPushButton* exit = makeButton("cmdCalExit", QStringLiteral("Exit"));
+    QPushButton* exit = makeButton(ui::analog_calibration::exitTool, QStringLiteral("Exit"));
     buttons->addWidget(exit);
     layout->addLayout(buttons);
 
@@ -128,7 +129,7 @@ CalibrationDialog::CalibrationDialog(AnalogCalibration& calibration, ToolSession
     connect(tabs, &QTabBar::currentChanged, this, [this](int index) { calibration_.tabClicked(index + 1); });
     connect(options, &QButtonGroup::idClicked, this, [this](int id) { calibration_.interfaceChosen(id); });
     for (int i = 0; i < AnalogCalibration::kTabs; ++i) {
-        connect(findChild<QPushButton*>(QLatin1String(controlsOf(i).start)), &QPushButton::clicked, this, [this, i] {
+        connect(findChild<QPushButton*>(controlsOf(i).start), &QPushButton::clicked, this, [this, i] {
             runProcedure([this, i] {
                 if (i == 0)
                     calibration_.calibrateInput(AnalogCalibration::temperatureInput());

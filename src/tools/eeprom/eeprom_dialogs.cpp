@@ -1,4 +1,5 @@
 #include "tools/eeprom/eeprom_dialogs.h"
+#include "controls/eeprom.h"
 
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -13,13 +14,13 @@ namespace nxf {
 namespace {
 
 // A read-only, fixed-pitch text box sized for `columns` characters, in a titled frame.
-QGroupBox* textFrame(QWidget* parent, const char* frameName, const QString& title, const char* boxName, int columns,
+QGroupBox* textFrame(QWidget* parent, const Control& frameName, const QString& title, const Control& boxName, int columns,
                      int lines)
 {
     auto* frame = new QGroupBox(title, parent);
-    frame->setObjectName(QLatin1String(frameName));
+    frame->setObjectName(frameName);
     auto* box = new QPlainTextEdit(frame);
-    box->setObjectName(QLatin1String(boxName));
+    box->setObjectName(boxName);
     box->setReadOnly(true);
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -35,10 +36,10 @@ QGroupBox* textFrame(QWidget* parent, const char* frameName, const QString& titl
 EepromExportDialog::EepromExportDialog(EepromExport& logic, ToolSession& session, QWidget* parent)
     : ToolDialog(session, parent), logic_(logic)
 {
-    setObjectName(QStringLiteral("frmExportE"));
+    setObjectName(ui::eeprom::exportWindow);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(textFrame(this, "fraTable", QStringLiteral("Table Values"), "Text1", 46, 24), 1);
-    layout->addLayout(saveCancelRow([this] { logic_.save(); }));
+    layout->addWidget(textFrame(this, ui::eeprom::exportTableFrame, QStringLiteral("Table Values"), ui::eeprom::exportTable, 46, 24), 1);
+    layout->addLayout(saveCancelRow(ui::eeprom::exportSave, ui::eeprom::exportCancel, [this] { logic_.save(); }));
 
     bindView(logic_.view);
     connect(&logic_, &EepromExport::closeRequested, this, &ToolDialog::finish);
@@ -52,23 +53,23 @@ void EepromExportDialog::run()
 EepromImportDialog::EepromImportDialog(EepromImport& logic, ToolSession& session, QWidget* parent)
     : ToolDialog(session, parent), logic_(logic)
 {
-    setObjectName(QStringLiteral("frmImportE"));
+    setObjectName(ui::eeprom::importWindow);
     auto* layout = new QVBoxLayout(this);
     auto* frames = new QHBoxLayout;
-    frames->addWidget(textFrame(this, "fraTable", QStringLiteral("Table Values"), "Text1", 46, 24), 1);
-    frames->addWidget(textFrame(this, "fraChanges", QStringLiteral("Changes"), "txtChanges", 46, 24), 1);
+    frames->addWidget(textFrame(this, ui::eeprom::importTableFrame, QStringLiteral("Table Values"), ui::eeprom::importTable, 46, 24), 1);
+    frames->addWidget(textFrame(this, ui::eeprom::changesFrame, QStringLiteral("Changes"), ui::eeprom::changes, 46, 24), 1);
     layout->addLayout(frames, 1);
     auto* bar = new QProgressBar(this);
-    bar->setObjectName(QStringLiteral("ProgBar1"));
+    bar->setObjectName(ui::eeprom::importProgress);
     bar->setRange(0, 106);
     bar->setTextVisible(false);
     layout->addWidget(bar);
     auto* buttons = new QHBoxLayout;
-    QPushButton* open = makeButton("cmdOpen", QStringLiteral("Open File"));
-    QPushButton* compare = makeButton("cmdCompare", QStringLiteral("Compare"));
+    QPushButton* open = makeButton(ui::eeprom::openFile, QStringLiteral("Open File"));
+    QPushButton* compare = makeButton(ui::eeprom::compare, QStringLiteral("Compare"));
     compare->setToolTip(QStringLiteral("Read the instrument and list the locations an upload would change"));
-    QPushButton* upload = makeButton("cmdUpload", QStringLiteral("Up Load"));
-    QPushButton* cancel = makeButton("cmdCancel", QStringLiteral("Cancel"));
+    QPushButton* upload = makeButton(ui::eeprom::upload, QStringLiteral("Up Load"));
+    QPushButton* cancel = makeButton(ui::eeprom::importCancel, QStringLiteral("Cancel"));
     buttons->addWidget(open);
     buttons->addWidget(compare);
     buttons->addStretch();

@@ -1,6 +1,7 @@
 #include "tools/eeprom/eeprom_export.h"
 
 #include "common/program_dir.h"
+#include "controls/eeprom.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,8 +11,8 @@ namespace nxf {
 
 EepromExport::EepromExport(ToolSession& session, QObject* parent) : QObject(parent), session_(session)
 {
-    view.setText(QStringLiteral("frmExportE"), kCaption);
-    view.setEnabled(QStringLiteral("cmdSave"), false);
+    view.setText(ui::eeprom::exportWindow, kCaption);
+    view.setEnabled(ui::eeprom::exportSave, false);
 }
 
 bool EepromExport::load()
@@ -25,8 +26,8 @@ bool EepromExport::load()
             return false;
         table_.setReply(location, *reply);
     }
-    view.setText(QStringLiteral("Text1"), table_.display());
-    view.setEnabled(QStringLiteral("cmdSave"), true);
+    view.setText(ui::eeprom::exportTable, table_.display());
+    view.setEnabled(ui::eeprom::exportSave, true);
     loaded_ = true;
     return true;
 }

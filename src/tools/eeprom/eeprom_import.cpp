@@ -3,6 +3,7 @@
 #include "common/program_dir.h"
 #include "common/regular_file.h"
 #include "tools/eeprom/eeprom_export.h"
+#include "controls/eeprom.h"
 
 #include <QDir>
 
@@ -10,8 +11,6 @@ namespace nxf {
 
 namespace {
 
-const QString kProgress = QStringLiteral("ProgBar1");
-const QString kChanges = QStringLiteral("txtChanges");
 
 QString withoutTrailingBlanks(QString text)
 {
@@ -24,21 +23,21 @@ QString withoutTrailingBlanks(QString text)
 
 EepromImport::EepromImport(ToolSession& session, QObject* parent) : QObject(parent), session_(session)
 {
-    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer1.setObjectName(ui::eeprom::importStepTimer);
     Timer1.setInterval(kPauseMs);
     Timer1.setSingleShot(true);
-    view.setText(QStringLiteral("frmImportE"), kCaption);
-    view.setVisible(QStringLiteral("Text1"), false);
-    view.setVisible(kProgress, false);
-    view.setVisible(QStringLiteral("fraChanges"), false);
+    view.setText(ui::eeprom::importWindow, kCaption);
+    view.setVisible(ui::eeprom::importTable, false);
+    view.setVisible(ui::eeprom::importProgress, false);
+    view.setVisible(ui::eeprom::changesFrame, false);
     setBusy(false);
 }
 
 void EepromImport::setBusy(bool busy)
 {
-    view.setEnabled(QStringLiteral("cmdOpen"), !busy);
-    view.setEnabled(QStringLiteral("cmdCompare"), !busy && table_.has_value());
-    view.setEnabled(QStringLiteral("cmdUpload"), !busy && table_.has_value());
+    view.setEnabled(ui::eeprom::openFile, !busy);
+    view.setEnabled(ui::eeprom::compare, !busy && table_.has_value());
+    view.setEnabled(ui::eeprom::upload, !busy && table_.has_value());
 }
 
 void EepromImport::openFile()
@@ -69,12 +68,12 @@ bool EepromImport::openPath(const QString& path)
     }
     table_ = read.table;
     // The caption names the file whose table is loaded (the one opened last).
-    view.setText(QStringLiteral("frmImportE"), kCaption + QStringLiteral(" ...") + path.right(25));
-    view.setVisible(QStringLiteral("Text1"), true);
-    view.setText(QStringLiteral("Text1"), table_->display());
+    view.setText(ui::eeprom::importWindow, kCaption + QStringLiteral(" ...") + path.right(25));
+    view.setVisible(ui::eeprom::importTable, true);
+    view.setText(ui::eeprom::importTable, table_->display());
     changes_.clear();
-    view.setVisible(QStringLiteral("fraChanges"), false);
-    view.setText(kChanges, QString());
+    view.setVisible(ui::eeprom::changesFrame, false);
+    view.setText(ui::eeprom::changes, QString());
     setBusy(false);
     return true;
 }
@@ -111,8 +110,8 @@ void EepromImport::compare()
     lines.prepend(changes_.isEmpty()
                       ? QStringLiteral("No location would change: the instrument holds the file's values.")
                       : QStringLiteral("%1 of %2 locations would change (old \u2192 new):").arg(changes_.size()).arg(total));
-    view.setText(kChanges, lines.join(QLatin1Char('\n')));
-    view.setVisible(QStringLiteral("fraChanges"), true);
+    view.setText(ui::eeprom::changes, lines.join(QLatin1Char('\n')));
+    view.setVisible(ui::eeprom::changesFrame, true);
     setBusy(false);
 }
 
@@ -126,8 +125,8 @@ void EepromImport::upload()
         return;
     setBusy(true);
     session_.forgetWritten();
-    view.setValue(kProgress, 0);
-    view.setVisible(kProgress, true);
+    view.setValue(ui::eeprom::importProgress, 0);
+    view.setVisible(ui::eeprom::importProgress, true);
     const QList<int>& locations = EepromTable::importedLocations();
     QString ending;
     for (int i = 0; i < locations.size(); ++i) {
@@ -148,7 +147,7 @@ void EepromImport::upload()
             break;
         }
         session_.noteWritten(location);
-        view.setValue(kProgress, i + 1);
+        view.setValue(ui::eeprom::importProgress, i + 1);
         if (!session_.pause(kPauseMs, &Timer1)) {
             if (i + 1 < locations.size()) {
                 ending = session_.stoppedBefore(QStringLiteral("EEPROM Table Writing is stopped!"),
@@ -158,7 +157,7 @@ void EepromImport::upload()
         }
     }
     session_.tell(ending.isEmpty() ? QStringLiteral("EEPROM Table has been Saved. Click OK.") : ending);
-    view.setVisible(kProgress, false);
+    view.setVisible(ui::eeprom::importProgress, false);
     emit closeRequested();
 }
 

@@ -1,6 +1,7 @@
 #include "tools/gas_table/gas_table_dialog.h"
 
 #include "widgets/plain_label.h"
+#include "controls/gas_table.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@ constexpr FieldRow kRows[GasTableEditor::kFields] = {
 GasTableDialog::GasTableDialog(GasTableEditor& editor, ToolSession& session, QWidget* parent)
     : ToolDialog(session, parent), editor_(editor)
 {
-    setObjectName(QStringLiteral("frmEditGT"));
+    setObjectName(ui::gas_table::window);
     setWindowTitle(QStringLiteral("Edit Gas Table"));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
@@ -52,11 +53,11 @@ GasTableDialog::GasTableDialog(GasTableEditor& editor, ToolSession& session, QWi
     grid->setColumnStretch(2, 1);
     layout->addLayout(grid);
     auto* bar = new QProgressBar(this);
-    bar->setObjectName(QStringLiteral("ProgBar1"));
+    bar->setObjectName(ui::gas_table::saveProgress);
     bar->setRange(0, GasTableEditor::kFields - 1);
     bar->setTextVisible(false);
     layout->addWidget(bar);
-    layout->addLayout(saveCancelRow([this] { editor_.save(); }));
+    layout->addLayout(saveCancelRow(ui::gas_table::save, ui::gas_table::cancel, [this] { editor_.save(); }));
 
     bindView(editor_.view);
     connect(&editor_, &GasTableEditor::closeRequested, this, &ToolDialog::finish);

@@ -1,23 +1,23 @@
 #include "tools/gas_table/gas_table_editor.h"
 
 #include "tools/instrument_readings.h"
+#include "controls/gas_table.h"
 
 namespace nxf {
 
 namespace {
-const QString kProgress = QStringLiteral("ProgBar1");
 }
 
 GasTableEditor::GasTableEditor(ToolSession& session, QObject* parent) : QObject(parent), session_(session)
 {
-    view.setVisible(kProgress, false);
-    view.setEnabled(QStringLiteral("cmdSave"), false);
+    view.setVisible(ui::gas_table::saveProgress, false);
+    view.setEnabled(ui::gas_table::save, false);
 }
 
 bool GasTableEditor::load()
 {
     const DeviceRegistry& registry = session_.registry();
-    view.setText(QStringLiteral("frmEditGT"),
+    view.setText(ui::gas_table::window,
                  QStringLiteral("Edit Gas Table #%1   [1-10]").arg(registry.currentState().gasTable + 1));
     if (!session_.EnsurePortOpen())
         return false;
@@ -31,7 +31,7 @@ bool GasTableEditor::load()
     for (int i = 0; i < kFields; ++i)
         view.setText(boxName(i), fields_[i]);
     session_.setSerialNumber(read_[0].trimmed());
-    view.setEnabled(QStringLiteral("cmdSave"), true);
+    view.setEnabled(ui::gas_table::save, true);
     loaded_ = true;
     return true;
 }
@@ -55,9 +55,9 @@ void GasTableEditor::save()
             return;
         }
     }
-    view.setEnabled(QStringLiteral("cmdSave"), false);
+    view.setEnabled(ui::gas_table::save, false);
     if (!session_.EnsurePortOpen()) {
-        view.setEnabled(QStringLiteral("cmdSave"), true);
+        view.setEnabled(ui::gas_table::save, true);
         return;
     }
     session_.forgetWritten();
@@ -78,11 +78,11 @@ void GasTableEditor::save()
         }
         session_.noteWritten(location);
         if (i == 0) {
-            view.setValue(kProgress, 0);
-            view.setVisible(kProgress, true);
+            view.setValue(ui::gas_table::saveProgress, 0);
+            view.setVisible(ui::gas_table::saveProgress, true);
             continue;
         }
-        view.setValue(kProgress, i);
+        view.setValue(ui::gas_table::saveProgress, i);
         if (!session_.pause(kPauseMs) && i + 1 < kFields) {
             ending = session_.stoppedBefore(QStringLiteral("Gas Table Saving is stopped!"),
                                             QString::number(locationOf(i + 1)));
@@ -90,7 +90,7 @@ void GasTableEditor::save()
         }
     }
     session_.tell(ending.isEmpty() ? QStringLiteral("Gas Table has been Saved. Click OK.") : ending);
-    view.setVisible(kProgress, false);
+    view.setVisible(ui::gas_table::saveProgress, false);
     emit closeRequested();
 }
 

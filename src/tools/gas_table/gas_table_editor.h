@@ -10,6 +10,7 @@
 
 #include "common/view_state.h"
 #include "tools/tool_exchange.h"
+#include "controls/gas_table.h"
 
 #include <QObject>
 #include <QStringList>
@@ -24,8 +25,8 @@ public:
     static constexpr int kPauseMs = 1000;
     // Memory location of field i.
     static int locationOf(int field) { return field == 0 ? 1 : 99 + field; }
-    // Text2_<i>: the text box of field i.
-    static QString boxName(int field) { return QStringLiteral("Text2_%1").arg(field); }
+    // The text box of field i.
+    static Control boxName(int field) { return ui::gas_table::fields[field]; }
 
     explicit GasTableEditor(ToolSession& session, QObject* parent = nullptr);
 

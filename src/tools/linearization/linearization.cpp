@@ -4,12 +4,12 @@
 #include "common/number_text.h"
 #include "registry/unit_codes.h"
 #include "tools/instrument_readings.h"
+#include "controls/linearization.h"
 
 namespace nxf {
 
 namespace {
 
-const QString kScroll = QStringLiteral("VScroll1");
 const QString kCheck = QStringLiteral("Check connection and try again!   [");
 
 // A flow percentage as typed: digits with at most one decimal point, 0 to 100.
@@ -31,15 +31,15 @@ std::optional<double> typedPercent(const QString& text)
 Linearization::Linearization(ToolSession& session, QObject* parent)
     : QObject(parent), session_(session), live_([this](int v) { writeCounts(selectedRow_, QString::number(v)); })
 {
-    view.setText(QStringLiteral("frmCalibrateCL"), QStringLiteral("Gas Table Calibration."));
+    view.setText(ui::linearization::window, QStringLiteral("Gas Table Calibration."));
     for (int r = 0; r < kRows; ++r) {
-        view.setText(name("Label4", r), QString::number(countsLocation(r)));
-        view.setEnabled(name("Option1", r), false);
-        view.setEnabled(name("Text1", r), false);
-        view.setEnabled(name("Text2", r), false);
+        view.setText(ui::linearization::locations[r], QString::number(countsLocation(r)));
+        view.setEnabled(ui::linearization::pointOptions[r], false);
+        view.setEnabled(ui::linearization::flows[r], false);
+        view.setEnabled(ui::linearization::counts[r], false);
     }
-    view.setValue(kScroll, scroll_);
-    view.setEnabled(kScroll, false);
+    view.setValue(ui::linearization::countsScroll, scroll_);
+    view.setEnabled(ui::linearization::countsScroll, false);
 }
 
 void Linearization::load()
@@ -100,9 +100,9 @@ bool Linearization::readTable()
 void Linearization::showRows()
 {
     for (int r = 0; r < kRows; ++r) {
-        view.setText(name("Text1", r), fixed(gasTableFractions_[r] * 100.0, 1));
-        view.setText(name("Text2", r), QString::number(gasTableCounts_[r]));
-        view.setEnabled(name("Option1", r), true);
+        view.setText(ui::linearization::flows[r], fixed(gasTableFractions_[r] * 100.0, 1));
+        view.setText(ui::linearization::counts[r], QString::number(gasTableCounts_[r]));
+        view.setEnabled(ui::linearization::pointOptions[r], true);
     }
 }
 
@@ -112,15 +112,15 @@ void Linearization::selectRow(int row)
         return;
     selectedRow_ = row;
     for (int r = 0; r < kRows; ++r) {
-        view.setChecked(name("Option1", r), r == row);
-        view.setEnabled(name("Text1", r), r == row);
-        view.setEnabled(name("Text2", r), r == row);
+        view.setChecked(ui::linearization::pointOptions[r], r == row);
+        view.setEnabled(ui::linearization::flows[r], r == row);
+        view.setEnabled(ui::linearization::counts[r], r == row);
     }
     emit rowSelected(row);
     // Counts the scroll bar cannot show are edited by typing only.
     const int counts = gasTableCounts_[row];
     const bool fits = counts >= kMinCounts && counts <= kMaxCounts;
-    view.setEnabled(kScroll, fits);
+    view.setEnabled(ui::linearization::countsScroll, fits);
     if (fits)
         scrollTo(counts);
 }
@@ -129,7 +129,7 @@ void Linearization::scrollTo(int value)
 {
     if (value == scroll_)
         return;
-    view.setValue(kScroll, value);
+    view.setValue(ui::linearization::countsScroll, value);
     scrollChanged(value);
 }
 
@@ -138,7 +138,7 @@ void Linearization::scrollChanged(int value)
     if (value == scroll_ || selectedRow_ < 0)
         return;
     scroll_ = value;
-    view.setText(name("Text2", selectedRow_), QString::number(value));
+    view.setText(ui::linearization::counts[selectedRow_], QString::number(value));
     live_.request(value);
 }
 
@@ -175,7 +175,7 @@ void Linearization::countsEntered(int row, const QString& text)
     }
     if (!writeCounts(row, text))
         return;
-    view.setEnabled(kScroll, true);
+    view.setEnabled(ui::linearization::countsScroll, true);
     scrollTo(text.toInt());
 }
 
@@ -208,11 +208,11 @@ bool Linearization::stoppedByRecordFailure()
     if (tableRead_) {
         tableRead_ = false;
         for (int r = 0; r < kRows; ++r) {
-            view.setEnabled(name("Option1", r), false);
-            view.setEnabled(name("Text1", r), false);
-            view.setEnabled(name("Text2", r), false);
+            view.setEnabled(ui::linearization::pointOptions[r], false);
+            view.setEnabled(ui::linearization::flows[r], false);
+            view.setEnabled(ui::linearization::counts[r], false);
         }
-        view.setEnabled(kScroll, false);
+        view.setEnabled(ui::linearization::countsScroll, false);
         session_.tell(session_.recordFailureMessage(QStringLiteral("Gas Table Calibration")));
     }
     return true;

@@ -27,7 +27,6 @@ public:
     static constexpr int kMaxCounts = 4095;
     static int countsLocation(int row) { return 133 - 2 * row; }
     static int fractionLocation(int row) { return 134 - 2 * row; }
-    static QString name(const char* control, int row) { return QStringLiteral("%1_%2").arg(QLatin1String(control)).arg(row); }
 
     explicit Linearization(ToolSession& session, QObject* parent = nullptr);
 

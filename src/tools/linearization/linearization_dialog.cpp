@@ -1,6 +1,7 @@
 #include "tools/linearization/linearization_dialog.h"
 
 #include "widgets/plain_label.h"
+#include "controls/linearization.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -17,30 +18,30 @@ namespace nxf {
 LinearizationDialog::LinearizationDialog(Linearization& table, ToolSession& session, QWidget* parent)
     : ToolDialog(session, parent), table_(table)
 {
-    setObjectName(QStringLiteral("frmCalibrateCL"));
+    setObjectName(ui::linearization::window);
     auto* grid = new QGridLayout;
     grid->addWidget(plainLabel(this, QStringLiteral("Point")), 0, 0);
     grid->addWidget(plainLabel(this, QStringLiteral("Flow, %F.S.")), 0, 1);
     grid->addWidget(plainLabel(this, QStringLiteral("Counts")), 0, 2);
     grid->addWidget(plainLabel(this, QStringLiteral("Location")), 0, 3);
     auto* options = new QButtonGroup(this);
-    options->setObjectName(QStringLiteral("Option1"));
+    options->setObjectName(ui::linearization::pointOptions);
     const int digitWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
     for (int r = 0; r < Linearization::kRows; ++r) {
         auto* option = new QRadioButton(QStringLiteral("%1 %").arg(100 - 10 * r), this);
-        option->setObjectName(Linearization::name("Option1", r));
+        option->setObjectName(ui::linearization::pointOptions[r]);
         options->addButton(option, r);
         flow_[r] = new QLineEdit(this);
-        flow_[r]->setObjectName(Linearization::name("Text1", r));
+        flow_[r]->setObjectName(ui::linearization::flows[r]);
         counts_[r] = new QLineEdit(this);
-        counts_[r]->setObjectName(Linearization::name("Text2", r));
+        counts_[r]->setObjectName(ui::linearization::counts[r]);
         for (QLineEdit* box : {flow_[r], counts_[r]}) {
             box->setFixedWidth(digitWidth * 8 + 12);
             box->setMaxLength(9);
             box->setAlignment(Qt::AlignRight);
         }
         auto* location = plainLabel(this);
-        location->setObjectName(Linearization::name("Label4", r));
+        location->setObjectName(ui::linearization::locations[r]);
         grid->addWidget(option, r + 1, 0);
         grid->addWidget(flow_[r], r + 1, 1);
         grid->addWidget(counts_[r], r + 1, 2);
@@ -56,7 +57,7 @@ LinearizationDialog::LinearizationDialog(Linearization& table, ToolSession& sess
     connect(options, &QButtonGroup::idClicked, this, [this](int r) { runProcedure([this, r] { table_.selectRow(r); }); });
 
     auto* scroll = new QScrollBar(Qt::Vertical, this);
-    scroll->setObjectName(QStringLiteral("VScroll1"));
+    scroll->setObjectName(ui::linearization::countsScroll);
     scroll->setRange(Linearization::kMinCounts, Linearization::kMaxCounts);
     scroll->setPageStep(16);
     scroll->setInvertedAppearance(true); // 4095 at the top
@@ -72,7 +73,7 @@ LinearizationDialog::LinearizationDialog(Linearization& table, ToolSession& sess
     bar->addLayout(scale);
     grid->addLayout(bar, 1, 4, Linearization::kRows, 1);
 
-    QPushButton* exit = makeButton("cmdExit", QStringLiteral("Exit"));
+    QPushButton* exit = makeButton(ui::linearization::exitTool, QStringLiteral("Exit"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(exit);

@@ -1,6 +1,8 @@
 #include "tools/span/span_setting.h"
 
 #include "tools/instrument_readings.h"
+#include "controls/main_window.h"
+#include "controls/span.h"
 
 namespace nxf {
 
@@ -24,12 +26,12 @@ SpanSetting::SpanSetting(ToolSession& session, ViewState& windowView, CancelFlag
 
 void SpanSetting::showReading(bool shown)
 {
-    readingView.setVisible(QStringLiteral("frmSetSpan"), shown);
+    readingView.setVisible(ui::span::adjustWindow, shown);
 }
 
 void SpanSetting::showProgress(bool shown)
 {
-    progressView.setVisible(QStringLiteral("frmProgressBar"), shown);
+    progressView.setVisible(ui::span::progressWindow, shown);
 }
 
 void SpanSetting::save()
@@ -60,11 +62,11 @@ void SpanSetting::run()
     if (!yes(kWarning) || !yes(kConfirmation) || !session_.EnsurePortOpen())
         return;
     spanSaved_ = false;
-    windowView_.setEnabled(QStringLiteral("fraCD"), false);
+    windowView_.setEnabled(ui::main_window::currentDeviceFrame, false);
     const std::optional<QString> reading = readUntilDone();
     if (reading && spanSaved_)
         write(*reading);
-    windowView_.setEnabled(QStringLiteral("fraCD"), true);
+    windowView_.setEnabled(ui::main_window::currentDeviceFrame, true);
 }
 
 std::optional<QString> SpanSetting::readUntilDone()
@@ -76,7 +78,7 @@ std::optional<QString> SpanSetting::readUntilDone()
     }
     session_.sendOnly(QStringLiteral("Read,7"));
     cancel_.reset();
-    readingView.setText(QStringLiteral("Label1"), kInstruction);
+    readingView.setText(ui::span::reading, kInstruction);
     showReading(true);
     QString last;
     while (!cancel_.isSet()) {
@@ -87,7 +89,7 @@ std::optional<QString> SpanSetting::readUntilDone()
             communicationError(reading);
             return std::nullopt;
         }
-        readingView.setText(QStringLiteral("Label1"), kInstruction + reading);
+        readingView.setText(ui::span::reading, kInstruction + reading);
         last = reading;
         session_.pause(kPauseMs, nullptr, [this] { return cancel_.isSet(); });
         // A closed dialog is a Cancel.
@@ -107,7 +109,7 @@ void SpanSetting::write(const QString& lastReading)
         return;
     }
     counts_ = spanCounts(*reading);
-    const QString bar = QStringLiteral("ProgressBar1");
+    const Control bar = ui::span::progress;
     cancel_.reset();
     progressView.setValue(bar, 0);
     showProgress(true);

@@ -2,6 +2,7 @@
 
 #include "widgets/view_binder.h"
 #include "widgets/plain_label.h"
+#include "controls/span.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -14,9 +15,9 @@ namespace nxf {
 
 namespace {
 
-void keepOnTop(QDialog* window, const char* name, const QString& caption)
+void keepOnTop(QDialog* window, const Control& name, const QString& caption)
 {
-    window->setObjectName(QLatin1String(name));
+    window->setObjectName(name);
     window->setWindowTitle(caption);
     window->setWindowFlag(Qt::WindowStaysOnTopHint);
     window->setModal(true);
@@ -26,16 +27,16 @@ void keepOnTop(QDialog* window, const char* name, const QString& caption)
 
 SpanReadingWindow::SpanReadingWindow(SpanSetting& span, QWidget* parent) : QDialog(parent), span_(span)
 {
-    keepOnTop(this, "frmSetSpan", QStringLiteral("System Monitor - Span Adjustment"));
+    keepOnTop(this, ui::span::adjustWindow, QStringLiteral("System Monitor - Span Adjustment"));
     auto* label = plainLabel(this);
-    label->setObjectName(QStringLiteral("Label1"));
+    label->setObjectName(ui::span::reading);
     label->setWordWrap(true);
     label->setMinimumSize(label->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 60,
                           label->fontMetrics().lineSpacing() * 5);
     auto* save = new QPushButton(QStringLiteral("&Save"), this);
-    save->setObjectName(QStringLiteral("cmdSave"));
+    save->setObjectName(ui::span::save);
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel->setObjectName(QStringLiteral("Command1"));
+    cancel->setObjectName(ui::span::cancel);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(save);
@@ -63,9 +64,9 @@ void SpanReadingWindow::closeEvent(QCloseEvent* event)
 SpanProgressWindow::SpanProgressWindow(SpanSetting& span, ToolSession& session, QWidget* parent)
     : QDialog(parent), session_(session)
 {
-    keepOnTop(this, "frmProgressBar", QStringLiteral("Saving Gas Table to EEPROM. Standby..."));
+    keepOnTop(this, ui::span::progressWindow, QStringLiteral("Saving Gas Table to EEPROM. Standby..."));
     auto* bar = new QProgressBar(this);
-    bar->setObjectName(QStringLiteral("ProgressBar1"));
+    bar->setObjectName(ui::span::progress);
     bar->setRange(0, 21);
     bar->setTextVisible(false);
     bar->setMinimumWidth(bar->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 50);

@@ -1,24 +1,23 @@
 #include "tools/zero_adjust/zero_adjust.h"
 
 #include "tools/instrument_readings.h"
+#include "controls/zero_adjust.h"
 
 #include <cmath>
 
 namespace nxf {
 
 namespace {
-const QString kText = QStringLiteral("Text1");
-const QString kScroll = QStringLiteral("VScroll1");
 } // namespace
 
 ZeroAdjust::ZeroAdjust(ToolSession& session, QObject* parent)
     : QObject(parent), session_(session), live_([this](int v) { writeZero(v); })
 {
-    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer1.setObjectName(ui::zero_adjust::pollTimer);
     Timer1.setSingleShot(true);
     connect(&Timer1, &QTimer::timeout, this, &ZeroAdjust::pollDue);
-    view.setText(QStringLiteral("frmZeroMan"), QStringLiteral("Zero Adjustment (Manual)"));
-    view.setValue(kScroll, scroll_);
+    view.setText(ui::zero_adjust::window, QStringLiteral("Zero Adjustment (Manual)"));
+    view.setValue(ui::zero_adjust::zeroScroll, scroll_);
 }
 
 void ZeroAdjust::load()
@@ -31,7 +30,7 @@ void ZeroAdjust::load()
         const std::optional<double> zero = leadingNumber(text);
         if (zero && *zero >= 0 && *zero < kMaxCounts + 1) {
             presentZero_ = text;
-            view.setText(kText, text);
+            view.setText(ui::zero_adjust::zeroCounts, text);
             scrollTo(qBound(0, int(std::lround(*zero)), kMaxCounts));
         }
     }
@@ -47,7 +46,7 @@ void ZeroAdjust::poll()
         session_.waitForLink();
         const QString reply = session_.ToolExchange(QStringLiteral("read,2"), true);
         if (const std::optional<QString> counts = sensorAverageText(reply))
-            view.setText(QStringLiteral("Label1"), *counts);
+            view.setText(ui::zero_adjust::sensorCounts, *counts);
         session_.pause(kPollMs, nullptr, [this] { return zeroPollStop_; });
     }
     polling_ = false;
@@ -58,7 +57,7 @@ void ZeroAdjust::scrollChanged(int value)
     if (value == scroll_)
         return; // the bar showing what was set here
     scroll_ = value;
-    view.setText(kText, QString::number(value));
+    view.setText(ui::zero_adjust::zeroCounts, QString::number(value));
     live_.request(value);
 }
 
@@ -66,7 +65,7 @@ void ZeroAdjust::scrollTo(int value)
 {
     if (value == scroll_)
         return;
-    view.setValue(kScroll, value);
+    view.setValue(ui::zero_adjust::zeroScroll, value);
     scrollChanged(value);
 }
 

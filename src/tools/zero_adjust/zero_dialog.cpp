@@ -1,6 +1,7 @@
 #include "tools/zero_adjust/zero_dialog.h"
 
 #include "widgets/plain_label.h"
+#include "controls/zero_adjust.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,17 +16,17 @@ namespace nxf {
 ZeroDialog::ZeroDialog(ZeroAdjust& zero, ToolSession& session, QWidget* parent)
     : ToolDialog(session, parent), zero_(zero)
 {
-    setObjectName(QStringLiteral("frmZeroMan"));
+    setObjectName(ui::zero_adjust::window);
     auto* text = new QLineEdit(this);
-    text->setObjectName(QStringLiteral("Text1"));
+    text->setObjectName(ui::zero_adjust::zeroCounts);
     text->setMaxLength(9);
     text->setFixedWidth(text->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 8 + 12);
     auto* sensor = plainLabel(this);
-    sensor->setObjectName(QStringLiteral("Label1"));
+    sensor->setObjectName(ui::zero_adjust::sensorCounts);
     sensor->setFrameShape(QFrame::StyledPanel);
     sensor->setMinimumWidth(text->width());
     auto* scroll = new QScrollBar(Qt::Vertical, this);
-    scroll->setObjectName(QStringLiteral("VScroll1"));
+    scroll->setObjectName(ui::zero_adjust::zeroScroll);
     scroll->setRange(0, ZeroAdjust::kMaxCounts);
     scroll->setPageStep(16);
     // 4095 at the top.
@@ -49,8 +50,8 @@ ZeroDialog::ZeroDialog(ZeroAdjust& zero, ToolSession& session, QWidget* parent)
     fields->addWidget(sensor, 1, 1);
     fields->setRowStretch(2, 1);
 
-    QPushButton* save = makeButton("cmdSave", QStringLiteral("&Save"));
-    QPushButton* exit = makeButton("cmdExit", QStringLiteral("&Exit"));
+    QPushButton* save = makeButton(ui::zero_adjust::save, QStringLiteral("&Save"));
+    QPushButton* exit = makeButton(ui::zero_adjust::exitTool, QStringLiteral("&Exit"));
     auto* buttons = new QVBoxLayout;
     buttons->addStretch();
     buttons->addWidget(save);
