@@ -18,7 +18,7 @@ namespace {
 
 // What one opened tool needs: the audit log beside the program and a session on the link.
 struct ToolContext {
-    ToolContext(CommandLink& link, DeviceRegistry& registry, const AppServices& services, const QString& backDoor,
+    ToolContext(Exchanges& link, DeviceRegistry& registry, const AppServices& services, const QString& backDoor,
                 const QString& procedure)
         : session(link, registry, services.prompts, services.clock, audit, procedure)
     {
@@ -30,7 +30,7 @@ struct ToolContext {
 
 // Opens the dialog `Dialog` of the logic `Logic` and returns when it has closed.
 template <typename Logic, typename Dialog>
-std::function<void()> opener(TerminalWindow* window, CommandLink& link, DeviceRegistry& registry,
+std::function<void()> opener(TerminalWindow* window, Exchanges& link, DeviceRegistry& registry,
                              const AppServices& services, const QString& procedure)
 {
     return [=, &link, &registry] {
@@ -47,25 +47,25 @@ void TerminalWindow::bindTools()
 {
     const QHash<QString, std::function<void()>> openers{
         {QStringLiteral("mnuToolsEEPROMExport"),
-         opener<EepromExport, EepromExportDialog>(this, *link_, registry_, services_, QStringLiteral("EEPROM export"))},
+         opener<EepromExport, EepromExportDialog>(this, *door_, registry_, services_, QStringLiteral("EEPROM export"))},
         {QStringLiteral("mnuToolsEEPROMImport"),
-         opener<EepromImport, EepromImportDialog>(this, *link_, registry_, services_, QStringLiteral("EEPROM import"))},
+         opener<EepromImport, EepromImportDialog>(this, *door_, registry_, services_, QStringLiteral("EEPROM import"))},
         {QStringLiteral("mnuToolsEditGasInfo"),
-         opener<GasTableEditor, GasTableDialog>(this, *link_, registry_, services_, QStringLiteral("Gas table editor"))},
+         opener<GasTableEditor, GasTableDialog>(this, *door_, registry_, services_, QStringLiteral("Gas table editor"))},
         {QStringLiteral("mnuToolsCalibrateAdcDac"),
-         opener<AnalogCalibration, CalibrationDialog>(this, *link_, registry_, services_,
+         opener<AnalogCalibration, CalibrationDialog>(this, *door_, registry_, services_,
                                                       QStringLiteral("ADC/DAC calibration"))},
         {QStringLiteral("mnuToolsCalibrateCL"),
-         opener<Linearization, LinearizationDialog>(this, *link_, registry_, services_, QStringLiteral("Linearization"))},
+         opener<Linearization, LinearizationDialog>(this, *door_, registry_, services_, QStringLiteral("Linearization"))},
         {QStringLiteral("mnuToolsZeroAdj"),
-         opener<ZeroAdjust, ZeroDialog>(this, *link_, registry_, services_, QStringLiteral("Manual zero"))},
+         opener<ZeroAdjust, ZeroDialog>(this, *door_, registry_, services_, QStringLiteral("Manual zero"))},
     };
     for (const auto& [name, handler] : commands_->tools.menuHandlers(openers))
         wireMenu(name, handler);
 
     // Span setting asks its own two questions and runs inside the menu command.
     wireMenu(QStringLiteral("mnuToolsSetSpan"), [this] {
-        ToolContext tool(*link_, registry_, services_, commands_->query.backDoorOpenCommand,
+        ToolContext tool(*door_, registry_, services_, commands_->query.backDoorOpenCommand,
                          QStringLiteral("Span setting"));
         SpanSetting span(tool.session, view_, *cancelFlag_);
         SpanReadingWindow reading(span, this);

@@ -30,7 +30,7 @@ class CommandSet {
 public:
     using Handlers = QList<std::pair<QString, std::function<void()>>>;
 
-    CommandSet(CommandLink& link, DeviceRegistry& registry, Prompts& prompts, ViewState& view, Clock& clock,
+    CommandSet(Exchanges& door, DeviceRegistry& registry, Prompts& prompts, ViewState& view, Clock& clock,
                DeviceSync& sync, CancelFlag& cancel, ProgressWindow& cancelWindow, ZeroingWindow& zeroingWindow);
 
     // The handlers of every command, by menu item name. `toolOpeners` opens the dialog of a Tools

@@ -8,7 +8,8 @@
 #include "monitor/single_device_monitor.h"
 #include "port/port_controller.h"
 #include "registry/device_table.h"
-#include "transport/command_link.h"
+#include "commands/exchanges.h"
+#include "monitor/monitor_state.h"
 
 #include <QPointer>
 
@@ -38,9 +39,9 @@ const QStringList& MonitorModes::multiLocks()
     return names;
 }
 
-MonitorModes::MonitorModes(CommandLink& link, PortController& port, DeviceRegistry& registry, ViewState& view,
+MonitorModes::MonitorModes(Exchanges& door, PortController& port, DeviceRegistry& registry, ViewState& view,
                            Prompts& prompts, const Parts& parts, QObject* parent)
-    : QObject(parent), link_(link), port_(port), registry_(registry), view_(view), prompts_(prompts), parts_(parts)
+    : QObject(parent), door_(door), port_(port), registry_(registry), view_(view), prompts_(prompts), parts_(parts)
 {
     connect(&parts_.single, &SingleDeviceMonitor::tickEnded, this, [this] {
         if (stopping_)
@@ -118,7 +119,7 @@ void MonitorModes::startSingle()
     if (!alive || mode_ != Mode::Off)
         return;
     mode_ = Mode::Single;
-    link_.beginSingleMonitor();
+    door_.monitor().beginSingleMonitor();
     lock(singleLocks(), true);
     parts_.single.start();
     parts_.autoLog.useInterval(port_.singleRecordingInterval());
@@ -133,7 +134,7 @@ void MonitorModes::startMulti(int viewSize)
     if (!alive || mode_ != Mode::Off)
         return;
     mode_ = Mode::Multi;
-    link_.beginMultiMonitor();
+    door_.monitor().beginMultiMonitor();
     lock(multiLocks(), true);
     view_.setVisible(QStringLiteral("FrmInfo"), false);
     parts_.multi->start(viewSize, port_.multiSamplingInterval());
@@ -150,7 +151,7 @@ void MonitorModes::beginStop()
 {
     stopping_ = true;
     if (mode_ == Mode::Single) {
-        link_.endSingleMonitor();
+        door_.monitor().endSingleMonitor();
         parts_.single.stop();
     } else {
         // The link stays in multi-device mode until the visit in progress has ended, so that a
@@ -167,11 +168,11 @@ void MonitorModes::finishStop()
 {
     const Mode stopped = mode_;
     if (stopped == Mode::Multi)
-        link_.endMultiMonitor();
+        door_.monitor().endMultiMonitor();
     mode_ = Mode::Off;
     const QPointer<MonitorModes> alive(this);
     // A port still being reconnected is closed too: the toggle ends the reconnecting.
-    if (link_.port().isOpen() || port_.reconnecting())
+    if (door_.port().isOpen() || port_.reconnecting())
         port_.ToggleOpen();
     if (!alive)
         return;
@@ -193,8 +194,8 @@ void MonitorModes::shutDown()
 {
     if (mode_ == Mode::Off)
         return;
-    link_.endSingleMonitor();
-    link_.endMultiMonitor();
+    door_.monitor().endSingleMonitor();
+    door_.monitor().endMultiMonitor();
     parts_.single.stop();
     if (parts_.multi)
         parts_.multi->stop();
@@ -206,7 +207,7 @@ bool MonitorModes::enabledWhenIdle(const QString& name) const
 {
     for (const QString& n : kRs485Only)
         if (name == n)
-            return !link_.rs232Mode();
+            return door_.wiring() != Wiring::Rs232;
     // The open commands of the logs stay off while their log is open.
     if (name == QLatin1String("ALogO"))
         return !parts_.autoLog.isOpen();

@@ -15,7 +15,7 @@ namespace nxf {
 
 class AlarmLog;
 class AutoLog;
-class CommandLink;
+class Exchanges;
 class DeviceRegistry;
 class MultiDeviceMonitor;
 class PortController;
@@ -39,7 +39,7 @@ public:
         std::function<bool()> deviceInfoShown;
     };
 
-    MonitorModes(CommandLink& link, PortController& port, DeviceRegistry& registry, ViewState& view,
+    MonitorModes(Exchanges& door, PortController& port, DeviceRegistry& registry, ViewState& view,
                  Prompts& prompts, const Parts& parts, QObject* parent = nullptr);
 
     void toggleSingle();
@@ -71,7 +71,7 @@ private:
     bool enabledWhenIdle(const QString& name) const;
     void showChecks();
 
-    CommandLink& link_;
+    Exchanges& door_;
     PortController& port_;
     DeviceRegistry& registry_;
     ViewState& view_;

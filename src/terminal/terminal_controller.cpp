@@ -2,7 +2,7 @@
 
 #include "common/view_state.h"
 #include "port/port_controller.h"
-#include "transport/command_link.h"
+#include "transport/link_status.h"
 
 namespace nxf {
 
@@ -16,7 +16,7 @@ const QString kStart = QStringLiteral("mnuStart");
 const QString kStop = QStringLiteral("mnuStop");
 } // namespace
 
-TerminalController::TerminalController(SerialPort& port, CommandLink& link, PortController& portController,
+TerminalController::TerminalController(SerialPort& port, LinkStatus& link, PortController& portController,
                                        Prompts& prompts, ViewState& view, QObject* parent)
     : QObject(parent),
       portController_(portController),
@@ -25,7 +25,7 @@ TerminalController::TerminalController(SerialPort& port, CommandLink& link, Port
       log_(prompts, view),
       deviceInfoOn_([&portController] { return portController.devInfo(); })
 {
-    connect(&link, &CommandLink::rawReceived, this, &TerminalController::ShowReceived);
+    connect(&link, &LinkStatus::rawReceived, this, &TerminalController::ShowReceived);
     showStartState();
 }
 

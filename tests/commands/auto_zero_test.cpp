@@ -66,7 +66,7 @@ TEST_F(AutoZeroTest, ZeroingLocksTheWindowAndAsksStatusUntilTheInstrumentIsDone)
     EXPECT_EQ(zeroWindow.label, "Auto Zero is Done!    Click [ OK ] Button.");
     EXPECT_TRUE(zeroWindow.shown);
     EXPECT_TRUE(zeroWindow.okShown);
-    EXPECT_FALSE(link.autoZeroPending());
+    EXPECT_FALSE(autoZero.pending());
     EXPECT_EQ(view.text("frmTerminal"), "NXF Control Terminal");
     EXPECT_TRUE(view.isVisible("fraCD"));
     EXPECT_TRUE(view.isVisible("fraSendR"));
@@ -139,7 +139,7 @@ TEST_F(AutoZeroTest, NoOrAClosedPortLeaveTheWindowAsItWas)
     prompts.answer(PromptButton::Yes);
     choose("mnuDeviceAutoZeroDoNow");
     EXPECT_TRUE(sent.isEmpty());
-    EXPECT_FALSE(link.autoZeroPending());
+    EXPECT_FALSE(autoZero.pending());
     EXPECT_EQ(view.text("frmTerminal"), "NXF Control Terminal");
     for (const QString& name : AutoZero::lockedControls())
         EXPECT_EQ(view.isEnabled(name), name != "StartAM") << name.toStdString();
@@ -156,7 +156,7 @@ TEST_F(AutoZeroTest, ASilentInstrumentOrAClosedPortEndsZeroingWithACommunication
     QStringList shown = prompts.messages();
     shown.removeAll("No connection!");
     EXPECT_EQ(shown.last(), "Communication Error! Auto Zero is terminated!\rCheck connection and try again![ZN]");
-    EXPECT_FALSE(link.autoZeroPending());
+    EXPECT_FALSE(autoZero.pending());
     EXPECT_FALSE(zeroWindow.shown);
     EXPECT_EQ(view.text("frmTerminal"), "NXF Control Terminal");
     EXPECT_TRUE(view.isEnabled("mnuFile"));
@@ -165,7 +165,7 @@ TEST_F(AutoZeroTest, ASilentInstrumentOrAClosedPortEndsZeroingWithACommunication
     sent.clear();
     silent = false;
     statusAsked = -100; // progress only
-    QObject::connect(&link, &CommandLink::transmittedChanged, &port, [this] {
+    QObject::connect(&link.status, &LinkStatus::transmittedChanged, &port, [this] {
         if (sent.size() == 3)
             QTimer::singleShot(0, &port, &FakeSerialPort::close);
     });

@@ -94,9 +94,9 @@ TEST(PlainTextE2E, MarkupInRepliesShowsLiterallyAndOpensNothing)
     auto* monitor = f.window->findChild<SingleDeviceMonitor*>();
     ASSERT_NE(monitor, nullptr);
     QStringList received;
-    QObject::connect(&f.window->link(), &CommandLink::receivedChanged, [&](const QString& t) { received << t; });
+    QObject::connect(&f.window->linkStatus(), &LinkStatus::receivedChanged, [&](const QString& t) { received << t; });
     f.child<QAction>("mnuAutoS")->trigger();
-    ASSERT_TRUE(waitUntil(&f.window->link(), &CommandLink::receivedChanged,
+    ASSERT_TRUE(waitUntil(&f.window->linkStatus(), &LinkStatus::receivedChanged,
                           [&] { return received.join('|').contains(image); }, 10000))
         << received.join('|').toStdString();
     pauseEvents(300);

@@ -39,7 +39,7 @@ TEST(WindowE2E, Rs485StartUpSynchronisesTheCurrentDeviceAndClosesThePort)
     ASSERT_TRUE(f.sim.ready());
     f.store.setText(SettingKey::DevInfo, "1");
     QStringList sent;
-    QObject::connect(&f.window->link(), &CommandLink::transmittedChanged, [&](const QString& t) { sent << t; });
+    QObject::connect(&f.window->linkStatus(), &LinkStatus::transmittedChanged, [&](const QString& t) { sent << t; });
     f.window->startUp();
 
     EXPECT_EQ(sent, syncCommands("!0A,", true));
@@ -82,7 +82,7 @@ TEST(WindowE2E, Rs485StartUpSynchronisesTheCurrentDeviceAndClosesThePort)
     EXPECT_TRUE(open->isChecked());
     EXPECT_TRUE(f.child<ConnectionIndicator>("fraConnection")->connectedInFront());
     EXPECT_EQ(f.panel("Settings"), "Settings: 9600,N,8,1");
-    EXPECT_EQ(f.window->link().exchange(f.window->frameForCurrent("t,z")), "TZ");
+    EXPECT_EQ(f.window->exchanges().exchange(f.window->commandForCurrent("t,z")), "TZ");
     EXPECT_EQ(f.child<QLabel>("lblTr")->text(), "!0B,t,z");
     EXPECT_EQ(f.child<QLabel>("lblRs")->text(), "!0B,TZ");
     open->trigger();
@@ -98,7 +98,7 @@ TEST(WindowE2E, Rs232StartUpWithoutTheTemperatureOption)
     WindowFixture f({"--no-noise", "--no-temp-pressure"}, true);
     ASSERT_TRUE(f.sim.ready());
     QStringList sent;
-    QObject::connect(&f.window->link(), &CommandLink::transmittedChanged, [&](const QString& t) { sent << t; });
+    QObject::connect(&f.window->linkStatus(), &LinkStatus::transmittedChanged, [&](const QString& t) { sent << t; });
     f.window->startUp();
     EXPECT_EQ(sent, syncCommands("", false));
     EXPECT_EQ(f.panel("Interface"), "Interface: RS232");
@@ -108,7 +108,7 @@ TEST(WindowE2E, Rs232StartUpWithoutTheTemperatureOption)
     EXPECT_FALSE(f.commandEnabled("mnuOptPA"));
     EXPECT_FALSE(f.port.isOpen());
     // A later command opens the port itself.
-    EXPECT_EQ(f.window->link().exchange(f.window->frameForCurrent("t,z")), "TZ");
+    EXPECT_EQ(f.window->exchanges().exchange(f.window->commandForCurrent("t,z")), "TZ");
     EXPECT_TRUE(f.child<QAction>("mnuOpen")->isChecked());
     EXPECT_EQ(f.child<QLabel>("lblTr")->text(), "t,z");
 }
@@ -126,7 +126,7 @@ TEST(WindowE2E, MissingPortShowsOneMessageAndTheWindowStaysUsable)
     EXPECT_TRUE(f.child<QAction>("mnuProperties")->isEnabled());
     EXPECT_TRUE(f.child<QComboBox>("cboCurUnit")->isEnabled());
     // A command asks for the port again, says why it failed, sends nothing and does not hang.
-    EXPECT_EQ(f.window->link().exchange("t,r"), "");
+    EXPECT_EQ(f.window->exchanges().exchange(f.window->commandForCurrent("t,r")), "");
     EXPECT_EQ(f.prompts.messages().size(), 2);
 }
 

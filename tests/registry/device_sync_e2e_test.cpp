@@ -6,6 +6,7 @@
 #include "support/fake_clock.h"
 #include "support/scripted_prompts.h"
 #include "support/sim_line.h"
+#include "support/link_under_test.h"
 #include "transport/command_link.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ public:
 
     ScriptedPrompts prompts;
     FakeClock clock;
-    CommandLink link;
+    LinkUnderTest link;
     DeviceRegistry registry;
     ViewState view;
     DeviceSync sync;
