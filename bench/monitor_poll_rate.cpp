@@ -47,9 +47,9 @@ Figures measure(nxf::TerminalWindow& window, nxf::MultiDeviceMonitor& monitor, i
             ++f.visits;
     });
     // Command and CR out; line, CR and LF back.
-    const auto out = QObject::connect(&window.link(), &nxf::CommandLink::transmittedChanged,
+    const auto out = QObject::connect(&window.linkStatus(), &nxf::LinkStatus::transmittedChanged,
                                       [&](const QString& t) { f.bytes += t.size() + 1; });
-    const auto in = QObject::connect(&window.link(), &nxf::CommandLink::receivedChanged, [&](const QString& t) {
+    const auto in = QObject::connect(&window.linkStatus(), &nxf::LinkStatus::receivedChanged, [&](const QString& t) {
         if (!t.isEmpty())
             f.bytes += t.size() + 2;
     });
@@ -120,7 +120,7 @@ bool run(int baud, int seconds)
         }
         viewOf8->trigger();
         toggle->trigger();
-        if (!window.link().multiMonitorOn()) {
+        if (!window.monitorState().multiMonitorOn()) {
             std::fprintf(stderr, "multi-device monitoring did not start\n");
             return false;
         }
@@ -137,7 +137,7 @@ bool run(int baud, int seconds)
         report(plot ? "without plot" : "(no plot)", measure(window, *monitor, seconds), baud, false);
         toggle->trigger();
         nxf::pauseEvents(500);
-        ok = !window.link().multiMonitorOn();
+        ok = !window.monitorState().multiMonitorOn();
     }
     sim.terminate();
     sim.waitForFinished(3000);

@@ -25,6 +25,7 @@
 #include "transport/framing.h"
 #include "controls/main_menu.h"
 
+
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -117,10 +118,11 @@ public:
     Soak(nxf::TerminalWindow& window, const QString& logPath) : window_(window), logPath_(logPath)
     {
         nxf::CommandLink& link = window.link();
-        QObject::connect(&link, &nxf::CommandLink::transmittedChanged, [this] { ++t_.commands; });
-        QObject::connect(&link, &nxf::CommandLink::stateChanged, [this, &link] {
+        nxf::LinkStatus& status = window.linkStatus();
+        QObject::connect(&status, &nxf::LinkStatus::transmittedChanged, [this] { ++t_.commands; });
+        QObject::connect(&link, &nxf::CommandLink::stateChanged, [this, &link, &status] {
             if (awaiting_ && !link.awaitingReply() && link.lastReplyArrived())
-                checkAnswer(link.transmitted(), link.received());
+                checkAnswer(status.transmitted(), status.received());
             awaiting_ = link.awaitingReply();
         });
         auto* multi = window.findChild<nxf::MultiDeviceMonitor*>();
@@ -184,7 +186,7 @@ private:
     void checkAnswer(const QString& command, const QString& line)
     {
         ++t_.answers;
-        const QString prefix = nxf::addressPrefixOf(command);
+        const QString prefix = nxf::addressPrefixAt(command, 0) ? command.left(nxf::kRs485PrefixLength).toUpper() : QString();
         const qsizetype at = line.indexOf(prefix, 0, Qt::CaseInsensitive);
         const bool fromAsked = !prefix.isEmpty() && at >= 0;
         const bool flowAsked = command.mid(prefix.size()).compare(QLatin1String("f"), Qt::CaseInsensitive) == 0;
@@ -258,7 +260,7 @@ int run(int minutes, int reportEvery)
         }
         window.findChild<QAction*>(nxf::ui::main_menu::startRecording)->trigger();
         window.findChild<QAction*>(nxf::ui::main_menu::monitorMultiple)->trigger();
-        if (!window.link().multiMonitorOn()) {
+        if (!window.monitorState().multiMonitorOn()) {
             std::fprintf(stderr, "multi-device monitoring did not start\n");
             return 2;
         }
@@ -308,7 +310,7 @@ int run(int minutes, int reportEvery)
         std::printf("verdict: %s; %s; reconnects %d of %d; %s\n",
                     linesKept ? "every log line expected is in the file, whole" : "LOG LINES LOST OR MANGLED",
                     t.misplaced == 0 ? "no reply taken for another command's answer" : "MISPLACED ANSWERS",
-                    t.reconnects, kUnplugs, window.link().multiMonitorOn() ? "MONITORING DID NOT STOP" : "stopped cleanly");
+                    t.reconnects, kUnplugs, window.monitorState().multiMonitorOn() ? "MONITORING DID NOT STOP" : "stopped cleanly");
         if (!linesKept || t.misplaced != 0 || t.reconnects != kUnplugs)
             status = 1;
     }

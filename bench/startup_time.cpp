@@ -72,7 +72,7 @@ int main(int argc, char** argv)
             t.start();
             nxf::TerminalWindow w({port, store, prompts, clock});
             double firstCommandMs = -1;
-            QObject::connect(&w.link(), &nxf::CommandLink::transmittedChanged, [&] {
+            QObject::connect(&w.linkStatus(), &nxf::LinkStatus::transmittedChanged, [&] {
                 if (firstCommandMs < 0)
                     firstCommandMs = t.nsecsElapsed() / 1e6;
             });

@@ -13,7 +13,10 @@
 #include "port/settings_store.h"
 #include "terminal/terminal_controller.h"
 #include "terminal/terminal_edit.h"
+#include "common/clock.h"
+#include "transport/monitor_state.h"
 #include "transport/command_link.h"
+#include "transport/link_status.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -123,7 +126,7 @@ struct Line {
 };
 
 // One run: `show` is connected to the link's raw chunks while `text` is pushed through the line.
-Figures run(nxf::SerialPort& port, nxf::CommandLink& link, int master, const QByteArray& text, int bytesPerSecond,
+Figures run(nxf::SerialPort& port, nxf::LinkStatus& link, int master, const QByteArray& text, int bytesPerSecond,
             const std::function<void(const QString&)>& show)
 {
     Figures f;
@@ -133,7 +136,7 @@ Figures run(nxf::SerialPort& port, nxf::CommandLink& link, int master, const QBy
     }
     qsizetype received = 0;
     QObject context;
-    QObject::connect(&link, &nxf::CommandLink::rawReceived, &context, [&](const QString& chunk) {
+    QObject::connect(&link, &nxf::LinkStatus::rawReceived, &context, [&](const QString& chunk) {
         show(chunk);
         received += chunk.size();
         ++f.chunks;
@@ -158,7 +161,7 @@ Figures run(nxf::SerialPort& port, nxf::CommandLink& link, int master, const QBy
         f.complete = true;
     } else {
         std::thread writer(feed, master, std::cref(text), bytesPerSecond);
-        f.complete = nxf::waitUntil(&link, &nxf::CommandLink::rawReceived, [&] { return received >= text.size(); }, 300000);
+        f.complete = nxf::waitUntil(&link, &nxf::LinkStatus::rawReceived, [&] { return received >= text.size(); }, 300000);
         writer.join();
     }
     tick.stop();
@@ -196,7 +199,9 @@ int main(int argc, char** argv)
     // Nothing is asked during a flood; anything that is, is answered with its default.
     nxf::bench::PrintedPrompts prompts{nxf::PromptButton::Cancel};
     WallClock clock;
-    nxf::CommandLink link(port, prompts, clock);
+    nxf::CommandLink commandLink(port);
+    nxf::MonitorState monitor;
+    nxf::LinkStatus link(commandLink, monitor, prompts, clock);
     nxf::PortController portController(port, store, prompts, clock);
     nxf::ViewState view;
 

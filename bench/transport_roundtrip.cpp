@@ -5,7 +5,11 @@
 #include "bench_support.h"
 #include "port/qt_serial_port.h"
 #include "port/settings_store.h"
+#include "commands/exchanges.h"
+#include "common/clock.h"
+#include "transport/monitor_state.h"
 #include "transport/command_link.h"
+#include "transport/link_status.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -80,8 +84,11 @@ int main(int argc, char** argv)
     nxf::QtSerialPort port(store);
     nxf::bench::PrintedPrompts prompts;
     SteadyClock clock;
-    nxf::CommandLink commandLink(port, prompts, clock);
-    commandLink.setRs232Mode(true);
+    nxf::CommandLink commandLink(port);
+    nxf::MonitorState monitor;
+    nxf::LinkStatus status(commandLink, monitor, prompts, clock);
+    nxf::Exchanges door(commandLink, status, monitor);
+    commandLink.setWiring(nxf::Wiring::Rs232);
 
     std::vector<double> viaLink;
     std::vector<double> blocking;
@@ -95,7 +102,7 @@ int main(int argc, char** argv)
         }
         for (int i = 0; i < block; ++i) {
             t.start();
-            const QString reply = commandLink.exchange(QStringLiteral("t,r"));
+            const QString reply = door.exchange({QString(), QStringLiteral("t,r")});
             viaLink.push_back(t.nsecsElapsed() / 1000.0);
             if (reply.isEmpty()) {
                 std::fprintf(stderr, "no reply through the link\n");
@@ -150,7 +157,7 @@ int main(int argc, char** argv)
     wall.start();
     const double cpuBefore = nxf::bench::cpuSeconds();
     for (int i = 0; i < 100; ++i)
-        if (commandLink.exchange(QStringLiteral("t,r")).isEmpty()) {
+        if (door.exchange({QString(), QStringLiteral("t,r")}).isEmpty()) {
             std::fprintf(stderr, "no reply from the slow instrument\n");
             return 1;
         }

@@ -25,11 +25,7 @@ namespace {
 // Every notification code a port can deliver, and one it never does.
 constexpr int kCodes[] = {PortEvent::TransmitDrained, PortEvent::DataReceived, PortEvent::CtsChanged,
                           PortEvent::DsrChanged,      PortEvent::CdChanged,    PortEvent::Ring,
-                          PortEvent::EndOfFile,       PortEvent::Break,        PortEvent::CtsTimeout,
-                          PortEvent::DsrTimeout,      PortEvent::Framing,      PortEvent::Overrun,
-                          PortEvent::CdTimeout,       PortEvent::ReceiveOverflow, PortEvent::Parity,
-                          PortEvent::TransmitFull,    PortEvent::DcbError,     PortEvent::Unknown,
-                          4242};
+                          PortEvent::Unknown,         4242};
 
 bool hasLineEnd(const QString& s)
 {
@@ -94,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What the terminal would show, drawn chunk by chunk as the window draws it.
     ReceivedBatch terminal{QString()};
     qsizetype lastAdded = 0;
-    QObject::connect(&link, &CommandLink::rawReceived, [&](const QString& chunk) {
+    QObject::connect(&link.status, &LinkStatus::rawReceived, [&](const QString& chunk) {
         const ReceivedText shown = processReceived(chunk);
         terminal.add(shown);
         lastAdded = shown.text.size();

@@ -9,6 +9,7 @@
 // the n-th line and, once they run out, with the last one again (auto zero: with "ZD", so that
 // zeroing ends).
 
+#include "support/link_under_test.h"
 #include "commands/alarm_commands.h"
 #include "commands/auto_zero.h"
 #include "commands/command_runner.h"
@@ -103,7 +104,7 @@ struct ReplyLine {
     DeviceRegistry registry;
     ViewState mainView;
     ViewState dialogView;
-    CommandLink link;
+    LinkUnderTest link;
     CommandRunner runner;
     DeviceSync sync;
     TotalizerCommands totalizer;

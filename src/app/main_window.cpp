@@ -74,7 +74,10 @@ constexpr ToolButtonDef kToolButtons[] = {
 TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
     : QMainWindow(parent),
       services_(services),
-      link_(new CommandLink(services.port, services.prompts, services.clock, this)),
+      link_(new CommandLink(services.port, this)),
+      monitorState_(new MonitorState(this)),
+      linkStatus_(new LinkStatus(*link_, *monitorState_, services.prompts, services.clock, this)),
+      door_(new Exchanges(*link_, *linkStatus_, *monitorState_, this)),
       port_(nullptr),
       sync_(nullptr),
       singleSamplingTimer_(makeTimer(this, ui::main_window::samplingTimer, 100)),
@@ -85,9 +88,9 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
     setObjectName(ui::main_window::window);
     setWindowTitle(kTitle);
     port_ = new PortController(services.port, services.store, services.prompts, services.clock, this);
-    connect(port_, &PortController::wiringChanged, link_, &CommandLink::setRs232Mode);
-    link_->setPortOpener([this] { return port_->EnsureOpen(); });
-    link_->setSamplingTimer(singleSamplingTimer_);
+    connect(port_, &PortController::wiringChanged, link_, &CommandLink::setWiring);
+    door_->setPortOpener([this] { return port_->EnsureOpen(); });
+    monitorState_->setSamplingTimer(singleSamplingTimer_);
 
     buildMenus();
     buildToolBar();
@@ -95,20 +98,20 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
     buildStatusBars();
     binding_ = bindViewState(view_, this);
 
-    sync_ = new DeviceSync(*link_, registry_, view_, services.prompts, this);
+    sync_ = new DeviceSync(*door_, registry_, view_, services.prompts, this);
     deviceInfo_ = std::make_unique<DeviceInfo>(registry_, view_);
     cancelFlag_ = std::make_unique<CancelFlag>();
     cancelDialog_ = new CancelDialog(*cancelFlag_, this);
     cancelWindow_ = std::make_unique<CancelSendWindow>(*cancelDialog_);
-    autoZeroDialog_ = new AutoZeroDialog([this] { return link_->autoZeroPending(); }, this);
-    commands_ = std::make_unique<CommandSet>(*link_, registry_, services.prompts, view_, services.clock, *sync_,
+    autoZeroDialog_ = new AutoZeroDialog([this] { return commands_ && commands_->autoZero.pending(); }, this);
+    commands_ = std::make_unique<CommandSet>(*door_, registry_, services.prompts, view_, services.clock, *sync_,
                                              *cancelFlag_, *cancelWindow_, *autoZeroDialog_);
     sync_->unitUploadFailed = [this] { return int(commands_->units.unitUploadFailed); };
     commands_->query.backDoorOpenCommand =
         services.store.value(QStringLiteral("Instrument/BackDoorOpen"), commands_->query.backDoorOpenCommand);
     commands_->query.backDoorCloseCommand =
         services.store.value(QStringLiteral("Instrument/BackDoorClose"), commands_->query.backDoorCloseCommand);
-    terminal_ = new TerminalController(services.port, *link_, *port_, services.prompts, view_, this);
+    terminal_ = new TerminalController(services.port, *linkStatus_, *port_, services.prompts, view_, this);
     txtTerm_->attach(*terminal_);
     terminal_->setDeviceInfoSetting([this] { return deviceInfo_->deviceInfoShown; });
 
@@ -329,10 +332,10 @@ void TerminalWindow::setTimerInterval(QTimer* timer, int ms)
 
 void TerminalWindow::bindLink()
 {
-    connect(link_, &CommandLink::transmittedChanged, lblTr_, &QLabel::setText);
-    connect(link_, &CommandLink::receivedChanged, lblRs_, &QLabel::setText);
+    connect(linkStatus_, &LinkStatus::transmittedChanged, lblTr_, &QLabel::setText);
+    connect(linkStatus_, &LinkStatus::receivedChanged, lblRs_, &QLabel::setText);
     // While the port is being reconnected the panel says so; the link has nothing newer to tell.
-    connect(link_, &CommandLink::statusChanged, this, [this](const QString& text) {
+    connect(linkStatus_, &LinkStatus::statusChanged, this, [this](const QString& text) {
         if (!port_->reconnecting())
             view_.setText(ui::main_window::statusPanel, text);
     });
@@ -407,9 +410,9 @@ void TerminalWindow::synchronizeCurrent()
     sync_->SynchronizeDevice(registry_.currentDevice);
 }
 
-QString TerminalWindow::frameForCurrent(const QString& command) const
+DeviceCommand TerminalWindow::commandForCurrent(const QString& command) const
 {
-    return link_->frame(registry_.currentEntry().address, command);
+    return {registry_.currentEntry().address, command};
 }
 
 void TerminalWindow::showProperties()

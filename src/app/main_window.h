@@ -9,7 +9,10 @@
 #include "port/port_controller.h"
 #include "registry/device_table.h"
 #include "registry/setup_file.h"
+#include "commands/exchanges.h"
+#include "transport/monitor_state.h"
 #include "transport/command_link.h"
+#include "transport/link_status.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -60,6 +63,9 @@ public:
     void exitProgram();
 
     CommandLink& link() { return *link_; }
+    LinkStatus& linkStatus() { return *linkStatus_; }
+    MonitorState& monitorState() { return *monitorState_; }
+    Exchanges& exchanges() { return *door_; }
     PortController& portController() { return *port_; }
     DeviceRegistry& registry() { return registry_; }
     DeviceSync& deviceSync() { return *sync_; }
@@ -73,8 +79,8 @@ public:
     // A toolbar button by its key ("Properties", "DialPhoneNumber", ...); null when there is none.
     QAction* toolButton(const QString& key) const;
 
-    // Frames a command for the current device in the current wiring mode.
-    QString frameForCurrent(const QString& command) const;
+    // `command` addressed to the current device.
+    DeviceCommand commandForCurrent(const QString& command) const;
 
     // Engineering-unit conversion factors (flow per SLPM) by unit code; the user unit's is not
     // fixed.
@@ -123,6 +129,9 @@ private:
     ViewBinding* binding_ = nullptr;
     DeviceRegistry registry_;
     CommandLink* link_;
+    MonitorState* monitorState_;
+    LinkStatus* linkStatus_;
+    Exchanges* door_;
     PortController* port_;
     DeviceSync* sync_;
     std::unique_ptr<DeviceInfo> deviceInfo_;

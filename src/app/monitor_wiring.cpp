@@ -87,14 +87,14 @@ void TerminalWindow::bindMonitoring()
     m.alarmLog = std::make_unique<AlarmLog>(prompts, view_, this);
     m.autoLog = std::make_unique<AutoLog>(prompts, view_, clock, *recordingTimer_, this);
     m.single = std::make_unique<SingleDeviceMonitor>(
-        *link_, registry_, view_, clock, *singleSamplingTimer_,
+        *door_, registry_, view_, clock, *singleSamplingTimer_,
         SingleDeviceMonitor::Parts{commands_->alarms, commands_->totalizer, *m.alarmLog, *m.autoLog, m.history,
                                    commands_->units.unitsChanged},
         this);
-    m.multi = std::make_unique<MultiDeviceMonitor>(*link_, registry_, view_, clock, *multiSamplingTimer_,
+    m.multi = std::make_unique<MultiDeviceMonitor>(*door_, registry_, view_, clock, *multiSamplingTimer_,
                                                    MultiDeviceMonitor::Parts{*m.autoLog, m.history, *m.health}, this);
     m.modes = std::make_unique<MonitorModes>(
-        *link_, *port_, registry_, view_, prompts,
+        *door_, *port_, registry_, view_, prompts,
         MonitorModes::Parts{*m.single, m.multi.get(), *m.alarmLog, *m.autoLog, [this] { return terminal_->logOpen(); },
                             [this] { return deviceInfo_->deviceInfoShown; }},
         this);

@@ -13,13 +13,14 @@
 #include "tools/tool_exchange.h"
 #include "controls/main_menu.h"
 
+
 namespace nxf {
 
 namespace {
 
 // What one opened tool needs: the audit log beside the program and a session on the link.
 struct ToolContext {
-    ToolContext(CommandLink& link, DeviceRegistry& registry, const AppServices& services, const QString& backDoor,
+    ToolContext(Exchanges& link, DeviceRegistry& registry, const AppServices& services, const QString& backDoor,
                 const QString& procedure)
         : session(link, registry, services.prompts, services.clock, audit, procedure)
     {
@@ -31,7 +32,7 @@ struct ToolContext {
 
 // Opens the dialog `Dialog` of the logic `Logic` and returns when it has closed.
 template <typename Logic, typename Dialog>
-std::function<void()> opener(TerminalWindow* window, CommandLink& link, DeviceRegistry& registry,
+std::function<void()> opener(TerminalWindow* window, Exchanges& link, DeviceRegistry& registry,
                              const AppServices& services, const QString& procedure)
 {
     return [=, &link, &registry] {
@@ -48,25 +49,25 @@ void TerminalWindow::bindTools()
 {
     const QHash<Control, std::function<void()>> openers{
         {ui::main_menu::eepromExport,
-         opener<EepromExport, EepromExportDialog>(this, *link_, registry_, services_, QStringLiteral("EEPROM export"))},
+         opener<EepromExport, EepromExportDialog>(this, *door_, registry_, services_, QStringLiteral("EEPROM export"))},
         {ui::main_menu::eepromImport,
-         opener<EepromImport, EepromImportDialog>(this, *link_, registry_, services_, QStringLiteral("EEPROM import"))},
+         opener<EepromImport, EepromImportDialog>(this, *door_, registry_, services_, QStringLiteral("EEPROM import"))},
         {ui::main_menu::editGasInfo,
-         opener<GasTableEditor, GasTableDialog>(this, *link_, registry_, services_, QStringLiteral("Gas table editor"))},
+         opener<GasTableEditor, GasTableDialog>(this, *door_, registry_, services_, QStringLiteral("Gas table editor"))},
         {ui::main_menu::calibrateAnalog,
-         opener<AnalogCalibration, CalibrationDialog>(this, *link_, registry_, services_,
+         opener<AnalogCalibration, CalibrationDialog>(this, *door_, registry_, services_,
                                                       QStringLiteral("ADC/DAC calibration"))},
         {ui::main_menu::calibrateGasTable,
-         opener<Linearization, LinearizationDialog>(this, *link_, registry_, services_, QStringLiteral("Linearization"))},
+         opener<Linearization, LinearizationDialog>(this, *door_, registry_, services_, QStringLiteral("Linearization"))},
         {ui::main_menu::zeroAdjust,
-         opener<ZeroAdjust, ZeroDialog>(this, *link_, registry_, services_, QStringLiteral("Manual zero"))},
+         opener<ZeroAdjust, ZeroDialog>(this, *door_, registry_, services_, QStringLiteral("Manual zero"))},
     };
     for (const auto& [name, handler] : commands_->tools.menuHandlers(openers))
         wireMenu(name, handler);
 
     // Span setting asks its own two questions and runs inside the menu command.
     wireMenu(ui::main_menu::setSpan, [this] {
-        ToolContext tool(*link_, registry_, services_, commands_->query.backDoorOpenCommand,
+        ToolContext tool(*door_, registry_, services_, commands_->query.backDoorOpenCommand,
                          QStringLiteral("Span setting"));
         SpanSetting span(tool.session, view_, *cancelFlag_);
         SpanReadingWindow reading(span, this);

@@ -28,7 +28,7 @@ namespace nxf {
 void TerminalWindow::startUp()
 {
     txtTerm_->clearText();
-    link_->endSingleMonitor();
+    monitorState_->endSingleMonitor();
     setWindowTitle(kTitle);
     connection_->showConnected(false);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -58,7 +58,7 @@ void TerminalWindow::startUp()
     view_.setText(ui::main_window::tempPressPanel, QStringLiteral("Temp/Press: NO "));
     multiViewSize_ = view_.isChecked(ui::main_menu::eightDevices) ? 8 : 4;
     unitConversion_ = {0.0, 1.0, 60.0, 1000.0, 60000.0, 2.1189, 0.035315, 0.13245, 0.022075, 0.0};
-    link_->forgetStatusReply();
+    linkStatus_->forgetStatusReply();
     commands_->units.unitUploadFailed = 0;
 
     if (!load.failure.isEmpty())
@@ -73,7 +73,7 @@ void TerminalWindow::startUp()
     // With no port the window stays usable; the open reported why.
     if (!services_.port.isOpen() && !port_->ToggleOpen())
         return;
-    link_->resetErrorCount();
+    linkStatus_->resetErrorCount();
     // Choosing the current device in the list synchronises it and fills the information panel.
     selectListItemFor(registry_.currentDevice);
     sync_->SelectCurrentDevice(registry_.currentDevice);

@@ -3,6 +3,8 @@
 #include "controls/main_window.h"
 #include "controls/toolbar.h"
 
+#include "transport/link_status.h"
+
 namespace nxf {
 
 namespace {
@@ -15,9 +17,24 @@ const QString kDone = QStringLiteral("Auto Zero is Done!    Click [ OK ] Button.
 
 } // namespace
 
+bool zeroingEnded(const QString& statusReply)
+{
+    const QString head = statusReply.left(7);
+    return head == QLatin1String("ZD") || head == QLatin1String("Error#6");
+}
+
 AutoZero::AutoZero(CommandRunner& runner, ViewState& view, Clock& clock, ZeroingWindow& window)
     : runner_(runner), view_(view), clock_(clock), window_(window)
 {
+    statusReplies_ = QObject::connect(&runner.door().status(), &LinkStatus::statusReply, [this](const QString& payload) {
+        if (pending_ && zeroingEnded(payload))
+            pending_ = false;
+    });
+}
+
+AutoZero::~AutoZero()
+{
+    QObject::disconnect(statusReplies_);
 }
 
 const ControlList& AutoZero::lockedControls()
@@ -49,7 +66,7 @@ void AutoZero::unlock()
     for (const Control& name : lockedControls()) {
         bool on = enabledBefore_.value(name, true);
         if (name == ui::toolbar::monitorMultiple)
-            on = on && !runner_.link().rs232Mode();
+            on = on && runner_.door().wiring() != Wiring::Rs232;
         view_.setEnabled(name, on);
     }
 }
@@ -63,7 +80,7 @@ void AutoZero::doNow()
     const bool selectorShown = view_.isVisible(ui::main_window::currentDeviceFrame);
     const bool monitorShown = view_.isVisible(ui::main_window::commandMonitorFrame);
     view_.setVisible(ui::main_window::currentDeviceFrame, false);
-    runner_.link().endAutoZero();
+    pending_ = false;
 
     if (runner_.askYesNo(kQuestion)) {
         lock();
@@ -77,12 +94,12 @@ void AutoZero::doNow()
 
 bool AutoZero::zero()
 {
-    CommandLink& link = runner_.link();
-    link.beginAutoZero();
-    const std::optional<QString> start = runner_.frame(QStringLiteral("z,n"));
-    const std::optional<QString> ask = runner_.frame(QStringLiteral("z,s"));
+    Exchanges& door = runner_.door();
+    pending_ = true;
+    const std::optional<DeviceCommand> start = runner_.address(QStringLiteral("z,n"));
+    const std::optional<DeviceCommand> ask = runner_.address(QStringLiteral("z,s"));
     if (!start || !ask || !runner_.portCheck()) {
-        link.endAutoZero();
+        pending_ = false;
         unlock();
         return true;
     }
@@ -91,7 +108,7 @@ bool AutoZero::zero()
     window_.setLabelText(kInProcess);
     window_.showModeless();
 
-    PacedPoll poll(link, clock_);
+    PacedPoll poll(door, clock_);
     poll_ = &poll;
     const PollPlan plan{
         .first = *start,
@@ -99,20 +116,20 @@ bool AutoZero::zero()
         .intervalSeconds = kStatusIntervalSeconds,
         .show = [this](const QString& payload) { window_.setLabelText(kInProcess + QLatin1Char(' ') + payload); },
         .finished =
-            [&link, &poll] {
-                return !link.autoZeroPending() || !link.port().isOpen() || poll.unanswered() > kSilentRequestLimit;
+            [this, &door, &poll] {
+                return !pending_ || !door.port().isOpen() || poll.unanswered() > kSilentRequestLimit;
             },
     };
     if (!poll.run(plan))
         return false;
     poll_ = nullptr;
 
-    if (link.autoZeroPending()) {
-        link.endAutoZero();
+    if (pending_) {
+        pending_ = false;
         window_.hideWindow();
         unlock();
         runner_.tell(QStringLiteral("Communication Error! Auto Zero is terminated!\rCheck connection and try again!")
-                     + QLatin1Char('[') + PacedPoll::payloadOf(link) + QLatin1Char(']'));
+                     + QLatin1Char('[') + PacedPoll::payloadOf(door) + QLatin1Char(']'));
         return true;
     }
     window_.showOkButton(true);

@@ -2,8 +2,8 @@
 // Auto Zero of the &Device menu: the instrument's own zeroing with a progress window, saving the
 // zero, and asking its zero status.
 //
-// Zeroing starts with "z,n" and then asks "z,s" every two seconds; the link ends it when a status
-// reply is "ZD" or "Error#6" (it clears autoZeroPending). Meanwhile the window's other command
+// Zeroing starts with "z,n" and then asks "z,s" every two seconds; it ends when a status reply is
+// "ZD" or "Error#6". Meanwhile the window's other command
 // menus and toolbar buttons are locked and its caption says so. An instrument that stops answering
 // altogether, or a port that closes, would leave the window locked for good: zeroing then ends with
 // a communication error instead.
@@ -28,6 +28,9 @@ public:
     virtual void showOkButton(bool visible) = 0;
 };
 
+// Whether a status reply during zeroing says it is over: "ZD" (done) or "Error#6".
+bool zeroingEnded(const QString& statusReply);
+
 class AutoZero {
 public:
     static constexpr int kStatusIntervalSeconds = 2;
@@ -39,6 +42,9 @@ public:
     static inline const QString kZeroingCaption = QStringLiteral("NXF Control Terminal - Zeroing Device");
 
     AutoZero(CommandRunner& runner, ViewState& view, Clock& clock, ZeroingWindow& window);
+    ~AutoZero();
+    AutoZero(const AutoZero&) = delete;
+    AutoZero& operator=(const AutoZero&) = delete;
 
     // Do Now: the question, then zeroing until the instrument reports the end. Returns when done.
     void doNow();
@@ -48,6 +54,8 @@ public:
     void status();
 
     bool isRunning() const { return running_; }
+    // From the start of zeroing until a status reply says it is over (or zeroing is given up).
+    bool pending() const { return pending_; }
     // The running status poll, if any (tests move its clock and wake it).
     PacedPoll* poll() const { return poll_; }
 
@@ -67,6 +75,8 @@ private:
     Clock& clock_;
     ZeroingWindow& window_;
     bool running_ = false;
+    bool pending_ = false;
+    QMetaObject::Connection statusReplies_;
     QPointer<PacedPoll> poll_;
     QHash<Control, bool> enabledBefore_;
 };

@@ -4,42 +4,39 @@
 
 namespace nxf {
 
-CommandRunner::CommandRunner(CommandLink& link, DeviceRegistry& registry, Prompts& prompts)
-    : link_(link), registry_(registry), prompts_(prompts)
+CommandRunner::CommandRunner(Exchanges& door, DeviceRegistry& registry, Prompts& prompts)
+    : door_(door), registry_(registry), prompts_(prompts)
 {
 }
 
 bool CommandRunner::portCheck()
 {
-    return link_.openPort();
+    return door_.openPort();
 }
 
-std::optional<QString> CommandRunner::frame(const QString& command, int position) const
+std::optional<DeviceCommand> CommandRunner::address(const QString& command, int position) const
 {
     const int p = position == 0 ? registry_.currentDevice : position;
     if (!DeviceRegistry::isValidPosition(p))
         return std::nullopt;
-    return link_.frame(registry_.entry(p).address, command);
+    return DeviceCommand{registry_.entry(p).address, command};
 }
 
 bool CommandRunner::fireAndForget(const QString& command, bool withStatus, int position)
 {
-    const std::optional<QString> text = frame(command, position);
-    if (!text || !portCheck())
+    const std::optional<DeviceCommand> addressed = address(command, position);
+    if (!addressed || !portCheck())
         return false;
-    link_.sendUnawaited(*text);
-    link_.showTransmitted(*text);
-    if (withStatus)
-        link_.showNextReplyInStatus();
+    door_.send(*addressed, withStatus);
     return true;
 }
 
 std::optional<QString> CommandRunner::exchange(const QString& command, int position, const ExchangeOptions& options)
 {
-    const std::optional<QString> text = frame(command, position);
-    if (!text || !portCheck())
+    const std::optional<DeviceCommand> addressed = address(command, position);
+    if (!addressed || !portCheck())
         return std::nullopt;
-    return link_.exchange(*text, options);
+    return door_.exchange(*addressed, options);
 }
 
 std::optional<QString> CommandRunner::confirmed(const QString& command, int position, LinkWait linkWait)

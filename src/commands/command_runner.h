@@ -5,7 +5,7 @@
 #include "common/control.h"
 #include "common/prompts.h"
 #include "registry/device_table.h"
-#include "transport/command_link.h"
+#include "commands/exchanges.h"
 
 #include <QString>
 #include <QList>
@@ -21,14 +21,14 @@ class CommandRunner {
 public:
     static inline const QString kTitle = QStringLiteral("System Monitor");
 
-    CommandRunner(CommandLink& link, DeviceRegistry& registry, Prompts& prompts);
+    CommandRunner(Exchanges& door, DeviceRegistry& registry, Prompts& prompts);
 
     // Opens the port when it is closed; false when it could not be opened (the opener reported).
     bool portCheck();
 
-    // The framed text for the device at `position` (the current device when 0); nothing for a
-    // position outside 1-64.
-    std::optional<QString> frame(const QString& command, int position = 0) const;
+    // `command` for the device at `position` (the current device when 0); nothing for a position
+    // outside 1-64.
+    std::optional<DeviceCommand> address(const QString& command, int position = 0) const;
 
     // Fire-and-forget: send and show in lblTr; the reply reaches only the terminal (and, with
     // `withStatus`, the "Status" panel). False when nothing was sent.
@@ -52,14 +52,15 @@ public:
 
     QString lastInput;
 
-    CommandLink& link() { return link_; }
+    Exchanges& door() { return door_; }
+    CommandLink& link() { return door_.link(); }
     DeviceRegistry& registry() { return registry_; }
     Prompts& prompts() { return prompts_; }
 
 private:
     std::optional<QString> exchange(const QString& command, int position, const ExchangeOptions& options);
 
-    CommandLink& link_;
+    Exchanges& door_;
     DeviceRegistry& registry_;
     Prompts& prompts_;
 };

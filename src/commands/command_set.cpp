@@ -4,10 +4,10 @@
 
 namespace nxf {
 
-CommandSet::CommandSet(CommandLink& link, DeviceRegistry& registry, Prompts& prompts, ViewState& view, Clock& clock,
+CommandSet::CommandSet(Exchanges& door, DeviceRegistry& registry, Prompts& prompts, ViewState& view, Clock& clock,
                        DeviceSync& sync, CancelFlag& cancel, ProgressWindow& cancelWindow,
                        ZeroingWindow& zeroingWindow)
-    : runner(link, registry, prompts),
+    : runner(door, registry, prompts),
       continuousRead(runner, view, clock, cancel, cancelWindow),
       query(runner, view, continuousRead),
       measurement(runner, view),

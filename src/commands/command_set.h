@@ -29,7 +29,7 @@ class ZeroingWindow;
 class CommandSet {
 public:
 
-    CommandSet(CommandLink& link, DeviceRegistry& registry, Prompts& prompts, ViewState& view, Clock& clock,
+    CommandSet(Exchanges& door, DeviceRegistry& registry, Prompts& prompts, ViewState& view, Clock& clock,
                DeviceSync& sync, CancelFlag& cancel, ProgressWindow& cancelWindow, ZeroingWindow& zeroingWindow);
 
     // The handlers of every command, by menu item name. `toolOpeners` opens the dialog of a Tools

@@ -16,7 +16,7 @@ void ContinuousRead::run(const QString& channel, const QString& prompt, int inte
 {
     if (!runner_.portCheck())
         return;
-    const std::optional<QString> request = runner_.frame(QStringLiteral("Read,") + channel);
+    const std::optional<DeviceCommand> request = runner_.address(QStringLiteral("Read,") + channel);
     if (!request)
         return;
 
@@ -26,7 +26,7 @@ void ContinuousRead::run(const QString& channel, const QString& prompt, int inte
     window_.setLabelText(prompt);
     window_.showModeless();
 
-    PacedPoll poll(runner_.link(), clock_);
+    PacedPoll poll(runner_.door(), clock_);
     const QPointer<PacedPoll> outer = active_;
     if (outer)
         outer->setHeld(true);

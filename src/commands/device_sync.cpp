@@ -5,9 +5,11 @@
 #include "common/view_state.h"
 #include "registry/device_info.h"
 #include "registry/device_table.h"
-#include "transport/command_link.h"
+
 #include "controls/main_menu.h"
 #include "controls/main_window.h"
+#include "commands/exchanges.h"
+#include "transport/monitor_state.h"
 
 namespace nxf {
 
@@ -34,10 +36,10 @@ private:
     QPointer<DeviceSync> sync_;
 };
 
-DeviceSync::DeviceSync(CommandLink& link, DeviceRegistry& registry, ViewState& view, Prompts& prompts,
+DeviceSync::DeviceSync(Exchanges& door, DeviceRegistry& registry, ViewState& view, Prompts& prompts,
                        QObject* parent)
     : QObject(parent),
-      link_(link),
+      door_(door),
       registry_(registry),
       view_(view),
       prompts_(prompts)
@@ -142,8 +144,8 @@ bool DeviceSync::switchTo(int p)
     // Point to point the address is not used: the one instrument on the line is read back even
     // when the table has no device at this position.
     const DeviceEntry& entry = registry_.entry(p);
-    const bool disabled = entry.commEnabled != 1 && !(link_.rs232Mode() && entry.isFree());
-    if (link_.singleMonitorOn()) {
+    const bool disabled = entry.commEnabled != 1 && !(door_.wiring() == Wiring::Rs232 && entry.isFree());
+    if (door_.monitor().singleMonitorOn()) {
         holdMonitor();
         if (disabled) {
             if (!returningToFirst_)
@@ -174,7 +176,7 @@ bool DeviceSync::switchTo(int p)
     view_.setText(ui::main_window::devicePanel, QStringLiteral("Device: ") + registry_.entry(p).number);
     view_.setText(ui::main_window::fullScalePanel, QStringLiteral("FSF: ") + text(registry_.state(p).fullScale));
 
-    if (link_.singleMonitorOn()) {
+    if (door_.monitor().singleMonitorOn()) {
         prepareMonitorPanel(p);
         if (alive)
             resumeMonitor();
@@ -265,36 +267,36 @@ QString DeviceSync::ask(int p, const QString& command, LinkWait wait, bool mayOp
     if (!portReady(mayOpenPort))
         return {};
     const QPointer<DeviceSync> alive(this);
-    const QPointer<CommandLink> link(&link_);
+    const QPointer<CommandLink> link(&door_.link());
     ExchangeOptions options;
     options.linkWait = wait;
     options.openPort = false;
     options.pauseMonitor = false;
-    const QString reply = link_.exchange(link_.frame(registry_.entry(p).address, command), options);
+    const QString reply = door_.exchange({registry_.entry(p).address, command}, options);
     if (!alive)
         return {};
     // A wait that ended with the reply still awaited was cut short (the application is quitting):
     // nothing more goes out.
-    if (!link || link_.awaitingReply())
+    if (!link || door_.link().awaitingReply())
         left_ = true;
     return reply;
 }
 
 bool DeviceSync::portReady(bool mayOpen)
 {
-    if (link_.port().isOpen())
+    if (door_.port().isOpen())
         return true;
     // Inside a synchronisation a closed port means it was closed under it.
     if (!mayOpen || syncing_)
         return false;
     const QPointer<DeviceSync> alive(this);
-    const bool opened = link_.openPort();
+    const bool opened = door_.openPort();
     return alive && opened;
 }
 
 bool DeviceSync::goesOn() const
 {
-    return !left_ && link_.port().isOpen();
+    return !left_ && door_.port().isOpen();
 }
 
 void DeviceSync::setBusy(bool busy)
@@ -308,12 +310,12 @@ void DeviceSync::setBusy(bool busy)
 
 void DeviceSync::holdMonitor()
 {
-    link_.holdSampling();
+    door_.monitor().holdSampling();
 }
 
 void DeviceSync::resumeMonitor()
 {
-    link_.resumeSampling();
+    door_.monitor().resumeSampling();
 }
 
 ReadBackTarget DeviceSync::target(int p)

@@ -22,7 +22,7 @@
 
 namespace nxf {
 
-class CommandLink;
+class Exchanges;
 class DeviceRegistry;
 class Prompts;
 class ViewState;
@@ -40,7 +40,7 @@ enum class SyncOutcome {
 class DeviceSync : public QObject {
     Q_OBJECT
 public:
-    DeviceSync(CommandLink& link, DeviceRegistry& registry, ViewState& view, Prompts& prompts,
+    DeviceSync(Exchanges& door, DeviceRegistry& registry, ViewState& view, Prompts& prompts,
                QObject* parent = nullptr);
     ~DeviceSync() override;
 
@@ -102,7 +102,7 @@ private:
     void resumeMonitor();
     ReadBackTarget target(int p);
 
-    CommandLink& link_;
+    Exchanges& door_;
     DeviceRegistry& registry_;
     ViewState& view_;
     Prompts& prompts_;

@@ -13,7 +13,7 @@ namespace {
 // The guarded exchange without the reply in the "Status" panel.
 std::optional<QString> guardedQuiet(CommandRunner& runner, const QString& command)
 {
-    const MonitorHold hold(runner.link());
+    const MonitorHold hold(runner.door().monitor());
     return heldExchange(runner, command, 0, LinkWait::Always, false);
 }
 

@@ -1,6 +1,6 @@
 #include "commands/paced_poll.h"
 
-#include "transport/framing.h"
+#include "transport/link_status.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -20,44 +20,45 @@ qint64 deadlineAfter(qint64 nowMs, int intervalSeconds)
 
 } // namespace
 
-PacedPoll::PacedPoll(CommandLink& link, Clock& clock, QObject* parent)
-    : QObject(parent), link_(link), clock_(clock)
+PacedPoll::PacedPoll(Exchanges& door, Clock& clock, QObject* parent)
+    : QObject(parent), door_(door), clock_(clock)
 {
     pace_.setSingleShot(true);
     pace_.setTimerType(Qt::PreciseTimer);
     connect(&pace_, &QTimer::timeout, this, &PacedPoll::step);
 }
 
-QString PacedPoll::payloadOf(const CommandLink& link)
+QString PacedPoll::payloadOf(Exchanges& door)
 {
-    return link.rs232Mode() ? link.received() : link.received().mid(kRs485PrefixLength);
+    const QString line = door.status().received();
+    return door.wiring() == Wiring::Rs232 ? line : line.mid(kRs485PrefixLength);
 }
 
 bool PacedPoll::run(const PollPlan& plan)
 {
     // The deadline runs on the monotonic clock, so a poll that spans midnight keeps its pace.
-    QPointer<CommandLink> link(&link_);
+    QPointer<CommandLink> link(&door_.link());
     plan_ = &plan;
     unanswered_ = 0;
     held_ = false;
-    send(plan.first, false);
+    door_.send(plan.first, false);
     deadlineMs_ = deadlineAfter(clock_.monotonicMs(), plan.intervalSeconds);
 
     QEventLoop loop;
     loop_ = &loop;
-    const auto lineArrived = connect(&link_, &CommandLink::receivedChanged, this, [this](const QString& line) {
+    const auto lineArrived = connect(&door_.status(), &LinkStatus::receivedChanged, this, [this](const QString& line) {
         if (!line.isEmpty())
             unanswered_ = 0;
         if (!held_ && plan_->show)
-            plan_->show(payloadOf(link_));
+            plan_->show(payloadOf(door_));
         step();
     });
-    const auto linkChanged = connect(&link_, &CommandLink::stateChanged, this, &PacedPoll::step);
-    const auto portClosed = connect(&link_.port(), &SerialPort::closed, this, &PacedPoll::step);
-    const auto linkGone = connect(&link_, &QObject::destroyed, &loop, &QEventLoop::quit);
+    const auto linkChanged = connect(&door_.link(), &CommandLink::stateChanged, this, &PacedPoll::step);
+    const auto portClosed = connect(&door_.port(), &SerialPort::closed, this, &PacedPoll::step);
+    const auto linkGone = connect(&door_.link(), &QObject::destroyed, &loop, &QEventLoop::quit);
 
     if (plan.show)
-        plan.show(payloadOf(link_));
+        plan.show(payloadOf(door_));
     step();
     if (loop_)
         loop.exec();
@@ -105,20 +106,12 @@ void PacedPoll::step()
         // Sending re-enters step() through the link's signals: the new deadline comes first.
         deadlineMs_ = deadlineAfter(now, plan_->intervalSeconds);
         ++unanswered_;
-        send(plan_->repeat, true);
+        door_.send(plan_->repeat, true);
         if (!plan_)
             return;
     }
     // "Past the deadline" is strictly after it, so the step is set one millisecond beyond.
     pace_.start(static_cast<int>(std::max<qint64>(deadlineMs_ - now + 1, 1)));
-}
-
-void PacedPoll::send(const QString& framed, bool withStatus)
-{
-    link_.sendUnawaited(framed);
-    link_.showTransmitted(framed);
-    if (withStatus)
-        link_.showNextReplyInStatus();
 }
 
 } // namespace nxf

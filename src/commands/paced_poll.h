@@ -5,7 +5,7 @@
 // slow the display. Between steps it sleeps in the event loop.
 
 #include "common/clock.h"
-#include "transport/command_link.h"
+#include "commands/exchanges.h"
 
 #include <QEventLoop>
 #include <QObject>
@@ -16,8 +16,8 @@
 namespace nxf {
 
 struct PollPlan {
-    QString first;       // framed; sent once at the start, its reply not shown in the status panel
-    QString repeat;      // framed; sent each time the deadline has passed, reply also to "Status"
+    DeviceCommand first;  // sent once at the start, its reply not shown in the status panel
+    DeviceCommand repeat; // sent each time the deadline has passed, reply also to "Status"
     int intervalSeconds = 1;
     // Called with the received line less its address echo, at the start and for every new line.
     std::function<void(const QString& payload)> show;
@@ -28,7 +28,7 @@ struct PollPlan {
 class PacedPoll : public QObject {
     Q_OBJECT
 public:
-    PacedPoll(CommandLink& link, Clock& clock, QObject* parent = nullptr);
+    PacedPoll(Exchanges& door, Clock& clock, QObject* parent = nullptr);
 
     // Runs the plan; returns when `finished` holds. False when the link went away meanwhile (the
     // window closed): the caller then touches nothing more.
@@ -47,13 +47,11 @@ public:
 
     // The received-line label as the display shows it: whole in RS-232 mode, less the "!" +
     // address + "," echo in RS-485 mode.
-    static QString payloadOf(const CommandLink& link);
+    static QString payloadOf(Exchanges& door);
 
 private:
     void step();
-    void send(const QString& framed, bool withStatus);
-
-    CommandLink& link_;
+    Exchanges& door_;
     Clock& clock_;
     QTimer pace_;
     const PollPlan* plan_ = nullptr;

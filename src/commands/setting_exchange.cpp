@@ -37,22 +37,22 @@ bool runModeSwitch(CommandRunner& runner, ViewState& view, const ModeSwitch& s, 
     return true;
 }
 
-MonitorHold::MonitorHold(CommandLink& link) : link_(&link), held_(link.holdSampling()) {}
+MonitorHold::MonitorHold(MonitorState& monitor) : monitor_(&monitor), held_(monitor.holdSampling()) {}
 
 MonitorHold::~MonitorHold()
 {
-    if (held_ && link_)
-        link_->resumeSampling();
+    if (held_ && monitor_)
+        monitor_->resumeSampling();
 }
 
 std::optional<QString> heldExchange(CommandRunner& runner, const QString& command, int position,
                                     LinkWait linkWait, bool replyToStatus)
 {
-    const std::optional<QString> text = runner.frame(command, position);
-    if (!text || !runner.portCheck())
+    const std::optional<DeviceCommand> addressed = runner.address(command, position);
+    if (!addressed || !runner.portCheck())
         return std::nullopt;
-    return runner.link().exchange(
-        *text, {.linkWait = linkWait, .replyToStatus = replyToStatus, .openPort = true, .pauseMonitor = false});
+    return runner.door().exchange(
+        *addressed, {.linkWait = linkWait, .replyToStatus = replyToStatus, .openPort = true, .pauseMonitor = false});
 }
 
 } // namespace nxf

@@ -5,6 +5,7 @@
 
 #include "commands/command_runner.h"
 #include "common/view_state.h"
+#include "transport/monitor_state.h"
 
 #include <QPointer>
 #include <QString>
@@ -50,13 +51,13 @@ bool runModeSwitch(CommandRunner& runner, ViewState& view, const ModeSwitch& s, 
 // between, and resumes it when the command ends, however it ends (if sampling is still on).
 class MonitorHold {
 public:
-    explicit MonitorHold(CommandLink& link);
+    explicit MonitorHold(MonitorState& monitor);
     ~MonitorHold();
     MonitorHold(const MonitorHold&) = delete;
     MonitorHold& operator=(const MonitorHold&) = delete;
 
 private:
-    QPointer<CommandLink> link_;
+    QPointer<MonitorState> monitor_;
     bool held_ = false;
 };
 

@@ -77,7 +77,7 @@ void UnitCommands::selectUnit(int code, int position)
     registry.state(position).engUnit = qint16(code);
     if (position == registry.currentDevice)
         showUnit(position);
-    if (runner_.link().singleMonitorOn())
+    if (runner_.door().monitor().singleMonitorOn())
         unitsChanged = DeviceRegistry::kFlagSet;
 }
 
@@ -132,7 +132,7 @@ void UnitCommands::selectGasTable(int position, int mode)
     if (!DeviceRegistry::isValidPosition(position) || !runner_.portCheck())
         return;
     DeviceRegistry& registry = runner_.registry();
-    const MonitorHold hold(runner_.link());
+    const MonitorHold hold(runner_.door().monitor());
     QString answer;
     if (mode < 0) {
         runner_.link().waitForLink();
@@ -155,7 +155,7 @@ void UnitCommands::selectGasTable(int position, int mode)
     if (position != registry.currentDevice)
         return;
     // Addressed instruments are asked in upper case.
-    const QString nameCommand = runner_.link().rs232Mode() ? QStringLiteral("mr,100") : QStringLiteral("MR,100");
+    const QString nameCommand = runner_.door().wiring() == Wiring::Rs232 ? QStringLiteral("mr,100") : QStringLiteral("MR,100");
     const QString name = heldExchange(runner_, nameCommand, position, LinkWait::Always, false).value_or(QString());
     view_.setText(ui::info_panel::gasTable, QStringLiteral("Gas Table (1-10)  :   ") + answer + QStringLiteral("   ") + name);
 }
@@ -166,7 +166,7 @@ void UnitCommands::applyPendingUnits(int position)
     if (!DeviceRegistry::isValidPosition(position) || !runner_.portCheck())
         return;
     DeviceRegistry& registry = runner_.registry();
-    const MonitorHold hold(runner_.link());
+    const MonitorHold hold(runner_.door().monitor());
     if (registry.state(position).engUnit == kUserUnit) {
         const QString command = QStringLiteral("U,UD,") + userUnitDefinition(registry.entry(position));
         std::optional<QString> reply = heldExchange(runner_, command, position, LinkWait::WhenAwaiting, true);

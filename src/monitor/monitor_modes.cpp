@@ -8,11 +8,13 @@
 #include "monitor/single_device_monitor.h"
 #include "port/port_controller.h"
 #include "registry/device_table.h"
-#include "transport/command_link.h"
+
 #include "controls/info_panel.h"
 #include "controls/main_menu.h"
 #include "controls/main_window.h"
 #include "controls/toolbar.h"
+#include "commands/exchanges.h"
+#include "transport/monitor_state.h"
 
 #include <QPointer>
 
@@ -42,9 +44,9 @@ const ControlList& MonitorModes::multiLocks()
     return names;
 }
 
-MonitorModes::MonitorModes(CommandLink& link, PortController& port, DeviceRegistry& registry, ViewState& view,
+MonitorModes::MonitorModes(Exchanges& door, PortController& port, DeviceRegistry& registry, ViewState& view,
                            Prompts& prompts, const Parts& parts, QObject* parent)
-    : QObject(parent), link_(link), port_(port), registry_(registry), view_(view), prompts_(prompts), parts_(parts)
+    : QObject(parent), door_(door), port_(port), registry_(registry), view_(view), prompts_(prompts), parts_(parts)
 {
     connect(&parts_.single, &SingleDeviceMonitor::tickEnded, this, [this] {
         if (stopping_)
@@ -122,7 +124,7 @@ void MonitorModes::startSingle()
     if (!alive || mode_ != Mode::Off)
         return;
     mode_ = Mode::Single;
-    link_.beginSingleMonitor();
+    door_.monitor().beginSingleMonitor();
     lock(singleLocks(), true);
     parts_.single.start();
     parts_.autoLog.useInterval(port_.singleRecordingInterval());
@@ -137,7 +139,7 @@ void MonitorModes::startMulti(int viewSize)
     if (!alive || mode_ != Mode::Off)
         return;
     mode_ = Mode::Multi;
-    link_.beginMultiMonitor();
+    door_.monitor().beginMultiMonitor();
     lock(multiLocks(), true);
     view_.setVisible(ui::info_panel::window, false);
     parts_.multi->start(viewSize, port_.multiSamplingInterval());
@@ -154,7 +156,7 @@ void MonitorModes::beginStop()
 {
     stopping_ = true;
     if (mode_ == Mode::Single) {
-        link_.endSingleMonitor();
+        door_.monitor().endSingleMonitor();
         parts_.single.stop();
     } else {
         // The link stays in multi-device mode until the visit in progress has ended, so that a
@@ -171,11 +173,11 @@ void MonitorModes::finishStop()
 {
     const Mode stopped = mode_;
     if (stopped == Mode::Multi)
-        link_.endMultiMonitor();
+        door_.monitor().endMultiMonitor();
     mode_ = Mode::Off;
     const QPointer<MonitorModes> alive(this);
     // A port still being reconnected is closed too: the toggle ends the reconnecting.
-    if (link_.port().isOpen() || port_.reconnecting())
+    if (door_.port().isOpen() || port_.reconnecting())
         port_.ToggleOpen();
     if (!alive)
         return;
@@ -197,8 +199,8 @@ void MonitorModes::shutDown()
 {
     if (mode_ == Mode::Off)
         return;
-    link_.endSingleMonitor();
-    link_.endMultiMonitor();
+    door_.monitor().endSingleMonitor();
+    door_.monitor().endMultiMonitor();
     parts_.single.stop();
     if (parts_.multi)
         parts_.multi->stop();
@@ -210,7 +212,7 @@ bool MonitorModes::enabledWhenIdle(const Control& name) const
 {
     for (const Control& n : kRs485Only)
         if (name == n)
-            return !link_.rs232Mode();
+            return door_.wiring() != Wiring::Rs232;
     // The open commands of the logs stay off while their log is open.
     if (name == ui::toolbar::openAutoLog)
         return !parts_.autoLog.isOpen();

@@ -16,7 +16,7 @@ namespace nxf {
 
 class AlarmLog;
 class AutoLog;
-class CommandLink;
+class Exchanges;
 class DeviceRegistry;
 class MultiDeviceMonitor;
 class PortController;
@@ -40,7 +40,7 @@ public:
         std::function<bool()> deviceInfoShown;
     };
 
-    MonitorModes(CommandLink& link, PortController& port, DeviceRegistry& registry, ViewState& view,
+    MonitorModes(Exchanges& door, PortController& port, DeviceRegistry& registry, ViewState& view,
                  Prompts& prompts, const Parts& parts, QObject* parent = nullptr);
 
     void toggleSingle();
@@ -72,7 +72,7 @@ private:
     bool enabledWhenIdle(const Control& c) const;
     void showChecks();
 
-    CommandLink& link_;
+    Exchanges& door_;
     PortController& port_;
     DeviceRegistry& registry_;
     ViewState& view_;

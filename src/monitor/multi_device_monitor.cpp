@@ -11,16 +11,17 @@
 #include "monitor/reading_history.h"
 #include "registry/device_table.h"
 #include "registry/unit_codes.h"
-#include "transport/command_link.h"
+#include "commands/exchanges.h"
+#include "transport/monitor_state.h"
 #include "transport/framing.h"
 #include "controls/multi_monitor.h"
 
 namespace nxf {
 
-MultiDeviceMonitor::MultiDeviceMonitor(CommandLink& link, DeviceRegistry& registry, ViewState& view, Clock& clock,
+MultiDeviceMonitor::MultiDeviceMonitor(Exchanges& door, DeviceRegistry& registry, ViewState& view, Clock& clock,
                                        QTimer& samplingTimer, const Parts& parts, QObject* parent)
     : QObject(parent),
-      link_(link),
+      door_(door),
       registry_(registry),
       viewState_(view),
       clock_(clock),
@@ -28,14 +29,13 @@ MultiDeviceMonitor::MultiDeviceMonitor(CommandLink& link, DeviceRegistry& regist
       parts_(parts)
 {
     connect(&samplingTimer, &QTimer::timeout, this, &MultiDeviceMonitor::visit);
-    connect(&link, &CommandLink::lineCollision, this, &MultiDeviceMonitor::onCollision);
+    connect(&door.link(), &CommandLink::lineCollision, this, &MultiDeviceMonitor::onCollision);
 }
 
-void MultiDeviceMonitor::onCollision(quint64, const QString& framedCommand)
+void MultiDeviceMonitor::onCollision(quint64, const QString&, const QString& address)
 {
     if (!running_)
         return;
-    const QString address = addressPrefixOf(framedCommand).mid(1, 2);
     for (int p : view_.shown()) {
         if (address.isEmpty() || registry_.entry(p).address.compare(address, Qt::CaseInsensitive) != 0)
             continue;
@@ -184,7 +184,7 @@ void MultiDeviceMonitor::fillSlots()
 
 void MultiDeviceMonitor::visit()
 {
-    if (!running_ || !link_.multiMonitorOn()) {
+    if (!running_ || !door_.monitor().multiMonitorOn()) {
         if (timer_)
             timer_->stop();
         return;
@@ -230,13 +230,13 @@ void MultiDeviceMonitor::visit()
 std::optional<PollReply> MultiDeviceMonitor::ask(int p, const QString& command)
 {
     const QPointer<MultiDeviceMonitor> alive(this);
-    const QPointer<CommandLink> link(&link_);
+    const QPointer<CommandLink> link(&door_.link());
     asking_ = p;
-    const PollReply r = pollExchange(link_, clock_, link_.frame(registry_.entry(p).address, command));
+    const PollReply r = pollExchange(door_, clock_, {registry_.entry(p).address, command});
     if (!alive || !link)
         return std::nullopt;
     asking_ = 0;
-    if (!running_ || !link_.port().isOpen())
+    if (!running_ || !door_.port().isOpen())
         return std::nullopt;
     // A collision is counted by onCollision.
     if (!r.collided) {

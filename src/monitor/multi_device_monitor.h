@@ -36,7 +36,7 @@ namespace nxf {
 class AutoLog;
 class BusHealth;
 class Clock;
-class CommandLink;
+class Exchanges;
 class DeviceRegistry;
 class ReadingHistory;
 class ViewState;
@@ -51,7 +51,7 @@ public:
         BusHealth& health;
     };
 
-    MultiDeviceMonitor(CommandLink& link, DeviceRegistry& registry, ViewState& view, Clock& clock,
+    MultiDeviceMonitor(Exchanges& door, DeviceRegistry& registry, ViewState& view, Clock& clock,
                        QTimer& samplingTimer, const Parts& parts, QObject* parent = nullptr);
 
     // Monitoring starts (the link's flag is already set) with a view of 4 or 8 devices and
@@ -101,11 +101,11 @@ private:
     Readings& readings(int p) { return readings_[std::size_t(p - 1)]; }
     void showReadings(int p, int slot);
     void missAll(int p);
-    void onCollision(quint64 exchangeId, const QString& framedCommand);
+    void onCollision(quint64 exchangeId, const QString& framedCommand, const QString& address);
     void dropVisit(int p);
     Control slotControl(const ControlGroup& four, const ControlGroup& eight, int slot) const;
 
-    CommandLink& link_;
+    Exchanges& door_;
     DeviceRegistry& registry_;
     ViewState& viewState_;
     Clock& clock_;

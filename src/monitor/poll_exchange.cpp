@@ -4,8 +4,9 @@
 
 namespace nxf {
 
-PollReply pollExchange(CommandLink& link, Clock& clock, const QString& framedCommand)
+PollReply pollExchange(Exchanges& door, Clock& clock, const DeviceCommand& command)
 {
+    CommandLink& link = door.link();
     if (!link.port().isOpen())
         return {};
     const QPointer<CommandLink> alive(&link);
@@ -16,10 +17,10 @@ PollReply pollExchange(CommandLink& link, Clock& clock, const QString& framedCom
     bool collided = false;
     const QMetaObject::Connection watch = QObject::connect(
         &link, &CommandLink::lineCollision, [&collided, before](quint64 id, const QString&) { collided |= id > before; });
-    r.text = link.exchange(framedCommand, {.linkWait = LinkWait::Always,
-                                           .replyToStatus = true,
-                                           .openPort = false,
-                                           .pauseMonitor = false});
+    r.text = door.exchange(command, {.linkWait = LinkWait::Always,
+                                     .replyToStatus = true,
+                                     .openPort = false,
+                                     .pauseMonitor = false});
     if (!alive)
         return {};
     QObject::disconnect(watch);

@@ -4,7 +4,7 @@
 // poll: monitoring opened it when it started, and a closed port ends the poll.
 
 #include "common/clock.h"
-#include "transport/command_link.h"
+#include "commands/exchanges.h"
 
 #include <QString>
 
@@ -20,6 +20,6 @@ struct PollReply {
     bool isReading() const { return answered && !collided; }
 };
 
-PollReply pollExchange(CommandLink& link, Clock& clock, const QString& framedCommand);
+PollReply pollExchange(Exchanges& door, Clock& clock, const DeviceCommand& command);
 
 } // namespace nxf

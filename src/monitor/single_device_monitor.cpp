@@ -12,8 +12,10 @@
 #include "monitor/poll_exchange.h"
 #include "monitor/reading_history.h"
 #include "registry/device_table.h"
-#include "transport/command_link.h"
+
 #include "controls/single_monitor.h"
+#include "commands/exchanges.h"
+#include "transport/monitor_state.h"
 
 namespace nxf {
 
@@ -21,10 +23,10 @@ namespace {
 // The part of fraSD that only an instrument with the temperature/pressure option has.
 } // namespace
 
-SingleDeviceMonitor::SingleDeviceMonitor(CommandLink& link, DeviceRegistry& registry, ViewState& view, Clock& clock,
+SingleDeviceMonitor::SingleDeviceMonitor(Exchanges& door, DeviceRegistry& registry, ViewState& view, Clock& clock,
                                          QTimer& samplingTimer, const Parts& parts, QObject* parent)
     : QObject(parent),
-      link_(link),
+      door_(door),
       registry_(registry),
       view_(view),
       clock_(clock),
@@ -81,7 +83,7 @@ void SingleDeviceMonitor::missAll()
 void SingleDeviceMonitor::resume()
 {
     paused_ = false;
-    if (link_.singleMonitorOn() && timer_ && timer_->interval() > 0)
+    if (door_.monitor().singleMonitorOn() && timer_ && timer_->interval() > 0)
         timer_->start();
 }
 
@@ -119,7 +121,7 @@ void SingleDeviceMonitor::preparePanel(int position)
 
 void SingleDeviceMonitor::tick()
 {
-    if (!link_.singleMonitorOn()) {
+    if (!door_.monitor().singleMonitorOn()) {
         // Also stops a Timer4 that another command started again.
         stop();
         return;
@@ -144,7 +146,7 @@ void SingleDeviceMonitor::tick()
     if (!alive)
         return;
     // A tick that came due meanwhile runs now rather than a whole interval late.
-    if (tickHeld_ && link_.singleMonitorOn() && timer_ && timer_->isActive()) {
+    if (tickHeld_ && door_.monitor().singleMonitorOn() && timer_ && timer_->isActive()) {
         tickHeld_ = false;
         QTimer::singleShot(1, this, &SingleDeviceMonitor::tick);
     }
@@ -153,9 +155,9 @@ void SingleDeviceMonitor::tick()
 std::optional<PollReply> SingleDeviceMonitor::ask(int p, const QString& command)
 {
     const QPointer<SingleDeviceMonitor> alive(this);
-    const QPointer<CommandLink> link(&link_);
-    const PollReply r = pollExchange(link_, clock_, link_.frame(registry_.entry(p).address, command));
-    if (!alive || !link || !link_.singleMonitorOn() || registry_.currentDevice != p || !link_.port().isOpen())
+    const QPointer<CommandLink> link(&door_.link());
+    const PollReply r = pollExchange(door_, clock_, {registry_.entry(p).address, command});
+    if (!alive || !link || !door_.monitor().singleMonitorOn() || registry_.currentDevice != p || !door_.port().isOpen())
         return std::nullopt;
     return r;
 }

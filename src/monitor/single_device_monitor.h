@@ -28,7 +28,7 @@ class AlarmCommands;
 class AlarmLog;
 class AutoLog;
 class Clock;
-class CommandLink;
+class Exchanges;
 class DeviceRegistry;
 class ReadingHistory;
 class TotalizerCommands;
@@ -47,7 +47,7 @@ public:
         qint16& unitsChanged;
     };
 
-    SingleDeviceMonitor(CommandLink& link, DeviceRegistry& registry, ViewState& view, Clock& clock,
+    SingleDeviceMonitor(Exchanges& door, DeviceRegistry& registry, ViewState& view, Clock& clock,
                         QTimer& samplingTimer, const Parts& parts, QObject* parent = nullptr);
 
     // Monitoring starts (the link's flag is already set): the panel for the current device, and
@@ -99,7 +99,7 @@ private:
     void toggleOptionAlarm(AlarmKind kind, qint16 DeviceState::*mode, void (AlarmCommands::*enable)(),
                            void (AlarmCommands::*disable)());
 
-    CommandLink& link_;
+    Exchanges& door_;
     DeviceRegistry& registry_;
     ViewState& view_;
     Clock& clock_;

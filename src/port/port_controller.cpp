@@ -221,7 +221,7 @@ PropertiesChoice PortController::currentChoice() const
 void PortController::setWiring(bool rs232)
 {
     rs232Mode_ = rs232;
-    emit wiringChanged(rs232);
+    emit wiringChanged(wiring());
 }
 
 void PortController::selectInterface(bool rs232)

@@ -32,6 +32,7 @@
 #include "common/control.h"
 #include "port/port_reconnect.h"
 #include "port/settings_store.h"
+#include "transport/framing.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -125,7 +126,7 @@ public:
 
     bool echoOn() const { return echoOn_; }
     // The wiring as loaded, chosen or applied; wiringChanged() tells the command link.
-    bool rs232Mode() const { return rs232Mode_; }
+    Wiring wiring() const { return rs232Mode_ ? Wiring::Rs232 : Wiring::Rs485; }
     int singleSamplingIndex() const { return singleSampling_; }
     int singleRecordingIndex() const { return singleRecording_; }
     int multiSamplingIndex() const { return multiSampling_; }
@@ -145,7 +146,7 @@ public:
 signals:
     void panelText(const Control& panel, const QString& text);
     void openIndicatorsChanged(bool open, bool withInfoKey);
-    void wiringChanged(bool rs232);
+    void wiringChanged(Wiring wiring);
     void interfaceLoaded(bool rs232);
     void interfaceSelected(bool rs232);
     void singleSamplingIntervalChanged(int ms);

@@ -2,17 +2,18 @@
 
 #include "common/view_state.h"
 #include "port/port_controller.h"
-#include "transport/command_link.h"
+
 #include "controls/info_panel.h"
 #include "controls/main_menu.h"
 #include "controls/main_window.h"
+#include "transport/link_status.h"
 
 namespace nxf {
 
 namespace {
 } // namespace
 
-TerminalController::TerminalController(SerialPort& port, CommandLink& link, PortController& portController,
+TerminalController::TerminalController(SerialPort& port, LinkStatus& link, PortController& portController,
                                        Prompts& prompts, ViewState& view, QObject* parent)
     : QObject(parent),
       portController_(portController),
@@ -21,7 +22,7 @@ TerminalController::TerminalController(SerialPort& port, CommandLink& link, Port
       log_(prompts, view),
       deviceInfoOn_([&portController] { return portController.devInfo(); })
 {
-    connect(&link, &CommandLink::rawReceived, this, &TerminalController::ShowReceived);
+    connect(&link, &LinkStatus::rawReceived, this, &TerminalController::ShowReceived);
     showStartState();
 }
 

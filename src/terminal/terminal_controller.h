@@ -12,7 +12,7 @@
 // for its keys and shows what received() and focusRequested() say. The names used here:
 // frmTerminal (caption), txtTerm, FrmInfo, fraSendR, fraCD (visible), mnuStart, mnuStop, mnuOpenLog,
 // mnuCloseLog, "OpenLogFile", "CloseLogFile" (enabled), mnuMonitor, mnuDeviceInfo (checked).
-// Received chunks come from CommandLink::rawReceived, connected here.
+// Received chunks come from LinkStatus::rawReceived, connected here.
 
 #include "terminal/communications_log.h"
 #include "terminal/received_text.h"
@@ -24,7 +24,7 @@
 
 namespace nxf {
 
-class CommandLink;
+class LinkStatus;
 class PortController;
 class Prompts;
 class SerialPort;
@@ -34,7 +34,7 @@ class TerminalController : public QObject {
     Q_OBJECT
 public:
     // Shows the start state: terminal hidden, mnuStop disabled, the log menus of a closed log.
-    TerminalController(SerialPort& port, CommandLink& link, PortController& portController, Prompts& prompts,
+    TerminalController(SerialPort& port, LinkStatus& link, PortController& portController, Prompts& prompts,
                        ViewState& view, QObject* parent = nullptr);
 
     // The typing rules of txtTerm: typed keys and pasted text go to the port through them.

@@ -8,10 +8,10 @@
 
 namespace nxf {
 
-ToolSession::ToolSession(CommandLink& link, DeviceRegistry& registry, Prompts& prompts, Clock& clock,
+ToolSession::ToolSession(Exchanges& door, DeviceRegistry& registry, Prompts& prompts, Clock& clock,
                          AuditLog& audit, const QString& procedure, QObject* parent)
     : QObject(parent),
-      link_(link),
+      door_(door),
       registry_(registry),
       prompts_(prompts),
       clock_(clock),
@@ -22,7 +22,7 @@ ToolSession::ToolSession(CommandLink& link, DeviceRegistry& registry, Prompts& p
 
 bool ToolSession::EnsurePortOpen()
 {
-    return link_.openPort();
+    return door_.openPort();
 }
 
 ExchangeOptions ToolSession::options(bool replyToStatus) const
@@ -30,9 +30,9 @@ ExchangeOptions ToolSession::options(bool replyToStatus) const
     return {.linkWait = LinkWait::Never, .replyToStatus = replyToStatus, .openPort = false, .pauseMonitor = false};
 }
 
-QString ToolSession::frame(const QString& command) const
+DeviceCommand ToolSession::address(const QString& command) const
 {
-    return link_.frame(registry_.currentEntry().address, command);
+    return {registry_.currentEntry().address, command};
 }
 
 QString ToolSession::ToolExchange(const QString& command, bool replyToStatus)
@@ -46,11 +46,11 @@ std::optional<QString> ToolSession::readLine(const QString& command, bool replyT
     // The reply of a command still out (one sent without waiting, or another handler's) comes
     // first; it must not end this command's wait. The link may still count as free then: its
     // flag changes only once the command has left the port.
-    if (link_.awaitingReply())
-        link_.waitForReply();
+    if (door_.link().awaitingReply())
+        door_.link().waitForReply();
     if (!alive)
         return std::nullopt;
-    std::optional<QString> reply = link_.exchangeLine(frame(command), options(replyToStatus));
+    std::optional<QString> reply = door_.exchangeLine(address(command), options(replyToStatus));
     if (!alive)
         return std::nullopt;
     return reply;
@@ -58,11 +58,9 @@ std::optional<QString> ToolSession::readLine(const QString& command, bool replyT
 
 void ToolSession::sendOnly(const QString& command)
 {
-    if (!link_.openPort())
+    if (!door_.openPort())
         return;
-    const QString framed = frame(command);
-    link_.sendUnawaited(framed);
-    link_.showTransmitted(framed);
+    door_.send(address(command));
 }
 
 bool ToolSession::openBackDoor()
@@ -72,7 +70,7 @@ bool ToolSession::openBackDoor()
 
 void ToolSession::waitForLink()
 {
-    link_.waitForLink();
+    door_.link().waitForLink();
 }
 
 bool ToolSession::ensureSerialNumber()

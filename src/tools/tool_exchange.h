@@ -17,7 +17,7 @@
 #include "common/prompts.h"
 #include "registry/device_table.h"
 #include "tools/audit_log.h"
-#include "transport/command_link.h"
+#include "commands/exchanges.h"
 
 #include <QObject>
 #include <QPointer>
@@ -36,7 +36,7 @@ public:
     static inline const QString kTitle = QStringLiteral("System Monitor");
     static inline const QString kBackDoorOpened = QStringLiteral("BackDoorEnabled: Y");
 
-    ToolSession(CommandLink& link, DeviceRegistry& registry, Prompts& prompts, Clock& clock, AuditLog& audit,
+    ToolSession(Exchanges& door, DeviceRegistry& registry, Prompts& prompts, Clock& clock, AuditLog& audit,
                 const QString& procedure, QObject* parent = nullptr);
 
     // The back door's opening key (a setting of the program; the instruments' standard key unless
@@ -60,8 +60,8 @@ public:
     // Waits until no reply of another command is awaited.
     void waitForLink();
 
-    // The framed form of `command` for the current instrument.
-    QString frame(const QString& command) const;
+    // `command` for the current instrument.
+    DeviceCommand address(const QString& command) const;
 
     // A memory write recorded in the audit log: ToolExchange with `command` (the complete command,
     // "MW,35,0.000400"), then a record with the location, the value before (where the procedure
@@ -116,7 +116,8 @@ public:
     void clearStop();
     bool stopRequested() const { return stop_; }
 
-    CommandLink& link() { return link_; }
+    CommandLink& link() { return door_.link(); }
+    Exchanges& door() { return door_; }
     DeviceRegistry& registry() { return registry_; }
     Prompts& prompts() { return prompts_; }
     Clock& clock() { return clock_; }
@@ -133,7 +134,7 @@ private:
     ExchangeOptions options(bool replyToStatus) const;
     bool ensureSerialNumber();
 
-    CommandLink& link_;
+    Exchanges& door_;
     DeviceRegistry& registry_;
     Prompts& prompts_;
     Clock& clock_;

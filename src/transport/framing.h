@@ -6,30 +6,50 @@
 
 namespace nxf {
 
-// RS-485 (rs232Mode false): "!" + address + "," + command, e.g. "!0A,t,z".
-// RS-232 (rs232Mode true): the command alone. No terminator; SendCommand adds the CR.
-inline QString frameCommand(bool rs232Mode, const QString& address, const QString& command)
+// The wiring of the line: one instrument point to point, or up to 64 addressed ones.
+enum class Wiring {
+    Rs232,
+    Rs485,
+};
+
+// A command for one instrument: its address and the command itself ("0A", "t,z").
+struct DeviceCommand {
+    QString address;
+    QString body;
+};
+
+// RS-485: "!" + address + "," + command, e.g. "!0A,t,z". RS-232: the command alone. No
+// terminator; the link adds the CR.
+inline QString frameCommand(Wiring wiring, const DeviceCommand& command)
 {
-    if (rs232Mode)
-        return command;
-    return QLatin1Char('!') + address + QLatin1Char(',') + command;
+    if (wiring == Wiring::Rs232)
+        return command.body;
+    return QLatin1Char('!') + command.address + QLatin1Char(',') + command.body;
 }
 
 // Length of the "!" + address + "," prefix that RS-485 reply lines carry.
 constexpr int kRs485PrefixLength = 4;
 
+inline bool isHexDigit(QChar c)
+{
+    return c.isDigit() || (c.toUpper() >= u'A' && c.toUpper() <= u'F');
+}
+
 // Whether `text` holds an address prefix ("!" + two hexadecimal digits + ",") at `at`.
 inline bool addressPrefixAt(const QString& text, qsizetype at)
 {
-    const auto hex = [](QChar c) { return c.isDigit() || (c.toUpper() >= u'A' && c.toUpper() <= u'F'); };
-    return at >= 0 && at + kRs485PrefixLength <= text.size() && text[at] == u'!' && hex(text[at + 1])
-           && hex(text[at + 2]) && text[at + 3] == u',';
+    return at >= 0 && at + kRs485PrefixLength <= text.size() && text[at] == u'!' && isHexDigit(text[at + 1])
+           && isHexDigit(text[at + 2]) && text[at + 3] == u',';
 }
 
-// The address prefix a framed command starts with, in upper case ("!0A,"); empty when it has none.
-inline QString addressPrefixOf(const QString& framed)
+// The address a reply line must carry for a command to `address`, in upper case ("0A"); empty
+// when the address is not two hexadecimal digits (the wait then takes any line).
+inline QString replyAddressOf(const QString& address)
 {
-    return addressPrefixAt(framed, 0) ? framed.left(kRs485PrefixLength).toUpper() : QString();
+    return address.size() >= 2 && isHexDigit(address[0]) && isHexDigit(address[1])
+                   && (address.size() == 2 || address[2] == u',')
+               ? address.left(2).toUpper()
+               : QString();
 }
 
 // Where the first address prefix in `line` starts; -1 when there is none.

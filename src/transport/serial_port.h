@@ -16,18 +16,7 @@ constexpr int CtsChanged = 3;
 constexpr int DsrChanged = 4;
 constexpr int CdChanged = 5;
 constexpr int Ring = 6;
-constexpr int EndOfFile = 7;
-constexpr int Break = 1001;
-constexpr int CtsTimeout = 1002;
-constexpr int DsrTimeout = 1003;
-constexpr int Framing = 1004;
-constexpr int Overrun = 1006;
-constexpr int CdTimeout = 1007;
-constexpr int ReceiveOverflow = 1008;
-constexpr int Parity = 1009;
-constexpr int TransmitFull = 1010;
-constexpr int DcbError = 1011;
-// A port failure with no code of its own (device unplugged, read or write failure).
+// A port failure (device unplugged, read or write failure).
 constexpr int Unknown = 1099;
 } // namespace PortEvent
 

@@ -6,6 +6,7 @@
 #include "controls/main_window.h"
 #include "controls/toolbar.h"
 
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -70,7 +71,7 @@ TEST_F(AutoZeroTest, ZeroingLocksTheWindowAndAsksStatusUntilTheInstrumentIsDone)
     EXPECT_EQ(zeroWindow.label, "Auto Zero is Done!    Click [ OK ] Button.");
     EXPECT_TRUE(zeroWindow.shown);
     EXPECT_TRUE(zeroWindow.okShown);
-    EXPECT_FALSE(link.autoZeroPending());
+    EXPECT_FALSE(autoZero.pending());
     EXPECT_EQ(view.text(ui::main_window::window), "NXF Control Terminal");
     EXPECT_TRUE(view.isVisible(ui::main_window::currentDeviceFrame));
     EXPECT_TRUE(view.isVisible(ui::main_window::commandMonitorFrame));
@@ -143,7 +144,7 @@ TEST_F(AutoZeroTest, NoOrAClosedPortLeaveTheWindowAsItWas)
     prompts.answer(PromptButton::Yes);
     choose(ui::main_menu::autoZeroNow);
     EXPECT_TRUE(sent.isEmpty());
-    EXPECT_FALSE(link.autoZeroPending());
+    EXPECT_FALSE(autoZero.pending());
     EXPECT_EQ(view.text(ui::main_window::window), "NXF Control Terminal");
     for (const Control& name : AutoZero::lockedControls())
         EXPECT_EQ(view.isEnabled(name), name != ui::toolbar::monitorMultiple) << name;
@@ -160,7 +161,7 @@ TEST_F(AutoZeroTest, ASilentInstrumentOrAClosedPortEndsZeroingWithACommunication
     QStringList shown = prompts.messages();
     shown.removeAll("No connection!");
     EXPECT_EQ(shown.last(), "Communication Error! Auto Zero is terminated!\rCheck connection and try again![ZN]");
-    EXPECT_FALSE(link.autoZeroPending());
+    EXPECT_FALSE(autoZero.pending());
     EXPECT_FALSE(zeroWindow.shown);
     EXPECT_EQ(view.text(ui::main_window::window), "NXF Control Terminal");
     EXPECT_TRUE(view.isEnabled(ui::main_menu::fileMenu));
@@ -169,7 +170,7 @@ TEST_F(AutoZeroTest, ASilentInstrumentOrAClosedPortEndsZeroingWithACommunication
     sent.clear();
     silent = false;
     statusAsked = -100; // progress only
-    QObject::connect(&link, &CommandLink::transmittedChanged, &port, [this] {
+    QObject::connect(&link.status, &LinkStatus::transmittedChanged, &port, [this] {
         if (sent.size() == 3)
             QTimer::singleShot(0, &port, &FakeSerialPort::close);
     });

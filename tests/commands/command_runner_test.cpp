@@ -1,3 +1,4 @@
+#include "support/link_under_test.h"
 #include "commands/command_runner.h"
 
 #include "support/fake_clock.h"
@@ -34,24 +35,27 @@ protected:
     ScriptedPrompts prompts;
     FakeClock clock;
     DeviceRegistry registry;
-    CommandLink link;
+    LinkUnderTest link;
     CommandRunner runner;
     ScriptedInstrument instrument;
 };
 
 TEST_F(RunnerTest, FramesForTheAddressedDeviceAndRefusesABadPosition)
 {
+    const auto framed = [this](const std::optional<DeviceCommand>& c) -> std::optional<QString> {
+        return c ? std::optional<QString>(link.frame(*c)) : std::nullopt;
+    };
     link.setRs232Mode(false);
-    EXPECT_EQ(runner.frame("t,r"), "!0A,t,r");
-    EXPECT_EQ(runner.frame("t,r", 2), "!1F,t,r");
-    EXPECT_EQ(runner.frame("t,r", 65), std::nullopt);
+    EXPECT_EQ(framed(runner.address("t,r")), "!0A,t,r");
+    EXPECT_EQ(framed(runner.address("t,r", 2)), "!1F,t,r");
+    EXPECT_EQ(framed(runner.address("t,r", 65)), std::nullopt);
     registry.currentDevice = 0;
-    EXPECT_EQ(runner.frame("t,r"), std::nullopt); // 0 means "current", which is invalid here
+    EXPECT_EQ(framed(runner.address("t,r")), std::nullopt); // 0 means "current", which is invalid here
     EXPECT_FALSE(runner.fireAndForget("t,r"));
     EXPECT_TRUE(port.written.isEmpty());
     link.setRs232Mode(true);
     registry.currentDevice = 1;
-    EXPECT_EQ(runner.frame("t,r"), "t,r");
+    EXPECT_EQ(framed(runner.address("t,r")), "t,r");
 }
 
 TEST_F(RunnerTest, FireAndForgetOpensThePortSendsAndDoesNotWait)

@@ -6,6 +6,7 @@
 #include "support/fake_clock.h"
 #include "support/scripted_prompts.h"
 #include "support/sim_line.h"
+#include "support/link_under_test.h"
 #include "transport/command_link.h"
 #include "controls/info_panel.h"
 #include "controls/main_menu.h"
@@ -44,7 +45,7 @@ public:
 
     ScriptedPrompts prompts;
     FakeClock clock;
-    CommandLink link;
+    LinkUnderTest link;
     DeviceRegistry registry;
     ViewState view;
     DeviceSync sync;

@@ -5,6 +5,7 @@
 #include "commands/line_responder.h"
 #include "support/fake_clock.h"
 #include "support/scripted_prompts.h"
+#include "support/link_under_test.h"
 #include "transport/command_link.h"
 #include "controls/info_panel.h"
 #include "controls/main_menu.h"
@@ -60,7 +61,7 @@ protected:
     FakeSerialPort port;
     ScriptedPrompts prompts;
     FakeClock clock;
-    CommandLink link;
+    LinkUnderTest link;
     DeviceRegistry registry;
     ViewState view;
     QTimer timer4;

@@ -29,7 +29,7 @@ protected:
     // Cancels the running read once `count` requests have gone out.
     void cancelAfter(int count)
     {
-        QObject::connect(&link, &CommandLink::transmittedChanged, &cancel, [this, count] {
+        QObject::connect(&link.status, &LinkStatus::transmittedChanged, &cancel, [this, count] {
             if (sent.size() == count)
                 cancel.set();
         });
@@ -225,7 +225,7 @@ TEST_F(QueryTest, LiveReadingRepeatsAtItsIntervalAndShowsThePayload)
         selectorEnabled.clear();
         cancelWindow.labels.clear();
         cancelWindow.showCount = 0;
-        QObject::disconnect(&link, &CommandLink::transmittedChanged, &cancel, nullptr);
+        QObject::disconnect(&link.status, &LinkStatus::transmittedChanged, &cancel, nullptr);
         cancelAfter(int(c.commands.size()));
         restartClock();
 
@@ -261,7 +261,7 @@ TEST_F(QueryTest, LiveReadingRepeatsGoToTheStatusPanelAndDoNotWaitForReplies)
 TEST_F(QueryTest, ReadStartedDuringAnotherTakesOverAndOneCancelEndsBoth)
 {
     reply = [](const QByteArray& command) { return std::optional<QByteArray>("V" + command.mid(5)); };
-    QObject::connect(&link, &CommandLink::transmittedChanged, &cancel, [this] {
+    QObject::connect(&link.status, &LinkStatus::transmittedChanged, &cancel, [this] {
         if (sent.size() == 2)
             QTimer::singleShot(0, [this] { choose(ui::main_menu::readSensorCompensated); });
         if (sent.size() == 5)
@@ -282,7 +282,7 @@ TEST_F(QueryTest, TheMonitorWindowShowsTheReadingAndItsCancelEndsIt)
     ContinuousRead withDialog(runner, view, clock, cancel, window);
     reply = [](const QByteArray&) { return std::optional<QByteArray>("Res=812 Ohm"); };
     QString shownWhileRunning;
-    QObject::connect(&link, &CommandLink::receivedChanged, &dialog, [&] {
+    QObject::connect(&link.status, &LinkStatus::receivedChanged, &dialog, [&] {
         QTimer::singleShot(0, &dialog, [&] {
             if (!dialog.isVisible())
                 return;

@@ -52,7 +52,7 @@ TEST_F(QueryE2E, ServiceSessionWithTheSimulatedInstrument)
     EXPECT_EQ(view.text(ui::info_panel::engineeringUnit), "Engineering Unit  :   L/min ACTUAL");
 
     // The live reading ends once a reading has been shown.
-    QObject::connect(&link, &CommandLink::receivedChanged, &cancel, [this](const QString& line) {
+    QObject::connect(&link.status, &LinkStatus::receivedChanged, &cancel, [this](const QString& line) {
         if (line.contains("Avg:"))
             QTimer::singleShot(0, &cancel, &CancelFlag::set);
     });

@@ -3,6 +3,7 @@
 // and 2, addresses 0A and 1F) as the main window wires them, over a scripted line or over a pty to
 // nxf-sim. Time runs on a fake clock that moves on in steps, so paced polls run fast.
 
+#include "support/link_under_test.h"
 #include "commands/auto_zero.h"
 #include "commands/command_runner.h"
 #include "commands/continuous_read.h"
@@ -82,7 +83,7 @@ public:
                 p->wake();
         });
         ticker.start();
-        QObject::connect(&link, &CommandLink::transmittedChanged, [this](const QString& text) {
+        QObject::connect(&link.status, &LinkStatus::transmittedChanged, [this](const QString& text) {
             sent << text;
             sendTimes << elapsedMs();
         });
@@ -124,7 +125,7 @@ public:
     CancelFlag cancel;
     RecordingWindow cancelWindow;
     RecordingWindow zeroWindow;
-    CommandLink link;
+    LinkUnderTest link;
     CommandRunner runner;
     ContinuousRead reader;
     QueryCommands query;

@@ -1,5 +1,6 @@
 // The setting commands over a real serial port to nxf-sim with two addressed instruments: each
 // setting is made through its menu command and then read back from the instrument itself.
+#include "support/link_under_test.h"
 #include "setting_fixture.h"
 
 #include "common/event_wait.h"
@@ -39,7 +40,7 @@ public:
     FakeClock clock;
     DeviceRegistry registry;
     ViewState view;
-    CommandLink link;
+    LinkUnderTest link;
     SettingCommands commands;
     UnitCommands& units = commands.units;
 };

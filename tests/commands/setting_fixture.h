@@ -2,6 +2,7 @@
 // Two configured instruments (positions 1 and 2, addresses 0A and 1F) behind a scripted line, and
 // the setting commands wired to them as the main window wires them.
 
+#include "support/link_under_test.h"
 #include "commands/alarm_commands.h"
 #include "commands/command_runner.h"
 #include "commands/totalizer_commands.h"
@@ -48,7 +49,7 @@ inline void configureTwoDevices(DeviceRegistry& registry, const QString& secondA
 
 // The setting commands over a link, wired as the main window wires them.
 struct SettingCommands {
-    SettingCommands(CommandLink& link, DeviceRegistry& registry, ViewState& view, Prompts& prompts)
+    SettingCommands(Exchanges& link, DeviceRegistry& registry, ViewState& view, Prompts& prompts)
         : runner(link, registry, prompts),
           sync(link, registry, view, prompts),
           totalizer(runner, view),
@@ -120,7 +121,7 @@ public:
     FakeClock clock;
     DeviceRegistry registry;
     ViewState view;
-    CommandLink link;
+    LinkUnderTest link;
     SettingCommands commands;
     CommandRunner& runner = commands.runner;
     UnitCommands& units = commands.units;

@@ -111,7 +111,7 @@ public:
         });
         QObject::connect(&link, &CommandLink::stateChanged, [this, &link] {
             if (wasAwaiting_ && !link.awaitingReply() && link.lastReplyArrived())
-                answers.append({link.transmitted(), link.received()});
+                answers.append({window->linkStatus().transmitted(), window->linkStatus().received()});
             wasAwaiting_ = link.awaitingReply();
         });
     }
@@ -130,7 +130,7 @@ public:
         static const QRegularExpression pressure(QStringLiteral("^-?\\d+\\.\\d+ PSI$"));
         QStringList wrong;
         for (const auto& [command, line] : answers) {
-            const QString prefix = addressPrefixOf(command);
+            const QString prefix = addressPrefixAt(command, 0) ? command.left(kRs485PrefixLength).toUpper() : QString();
             const qsizetype at = prefix.isEmpty() ? 0 : line.indexOf(prefix, 0, Qt::CaseInsensitive);
             if (at < 0) {
                 wrong << command + " <- " + line;

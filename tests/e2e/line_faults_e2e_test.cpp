@@ -11,6 +11,7 @@
 #include "controls/single_monitor.h"
 #include "controls/main_window.h"
 
+
 using namespace nxf;
 using namespace nxf::test;
 
@@ -46,7 +47,7 @@ TEST_P(FaultOnTheLine, TheWindowGoesOnNamesTheFaultAndWritesEveryLogLine)
 
     const QString logPath = f.dir.filePath("faults.log");
     f.startRecording(logPath, true);
-    ASSERT_TRUE(f.window->link().multiMonitorOn());
+    ASSERT_TRUE(f.window->monitorState().multiMonitorOn());
     EXPECT_TRUE(f.recordUntil(6, 30000));
     ASSERT_TRUE(f.stopRecording(true));
 
@@ -105,7 +106,7 @@ TEST(LineFaultsE2E, LateRepliesNeverAnswerTheNextCommandOfTheSameInstrument)
     f.window->startUp();
     const QString logPath = f.dir.filePath("single.log");
     f.startRecording(logPath, false);
-    ASSERT_TRUE(f.window->link().singleMonitorOn());
+    ASSERT_TRUE(f.window->monitorState().singleMonitorOn());
     EXPECT_TRUE(f.recordUntil(8, 30000));
     ASSERT_TRUE(f.stopRecording(false));
 
@@ -132,7 +133,7 @@ TEST(LineFaultsE2E, ReadingsComeBackBehindNoConnection)
     f.window->startUp();
     f.prompts.holdPosted = true;
     f.child<QAction>(ui::main_menu::monitorSingle)->trigger();
-    ASSERT_TRUE(f.window->link().singleMonitorOn());
+    ASSERT_TRUE(f.window->monitorState().singleMonitorOn());
     CommandLink& link = f.window->link();
     const auto answered = [&](qsizetype n) {
         return waitUntil(&link, &CommandLink::stateChanged, [&] { return f.answers.size() >= n; }, 10000);
@@ -151,7 +152,7 @@ TEST(LineFaultsE2E, ReadingsComeBackBehindNoConnection)
                           [&] { return flow.match(f.window->view().text(ui::single_monitor::flowReading)).hasMatch(); }, 10000));
     EXPECT_EQ(f.prompts.openPosted(), 1u);
     EXPECT_EQ(f.prompts.messages().count("No connection!"), 1);
-    EXPECT_TRUE(f.window->link().singleMonitorOn());
+    EXPECT_TRUE(f.window->monitorState().singleMonitorOn());
     EXPECT_LT(f.watchdog.longestGapMs(), kLongestStallMs);
 
     f.prompts.answerPosted(PromptButton::Ok);
@@ -174,7 +175,7 @@ TEST_P(CollisionOnTheLine, NeitherAnswerIsAReadingAndTheCollisionIsNamed)
     const double before[] = {f.window->registry().state(1).flowReading, f.window->registry().state(2).flowReading};
     const QString logPath = f.dir.filePath("collision.log");
     f.startRecording(logPath, true);
-    ASSERT_TRUE(f.window->link().multiMonitorOn());
+    ASSERT_TRUE(f.window->monitorState().multiMonitorOn());
     EXPECT_TRUE(f.recordUntil(4, 30000));
     auto* table = f.child<BusHealthView>(ui::multi_monitor::busHealthTable);
     table->refresh();

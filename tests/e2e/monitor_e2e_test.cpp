@@ -32,7 +32,7 @@ TEST(MonitorE2E, RecordsTheAnsweringInstrumentsWhileASilentOneTimesOut)
     f.window->startUp();
     ASSERT_FALSE(f.port.isOpen());
     QStringList sent;
-    QObject::connect(&f.window->link(), &CommandLink::transmittedChanged, [&](const QString& t) { sent << t; });
+    QObject::connect(&f.window->linkStatus(), &LinkStatus::transmittedChanged, [&](const QString& t) { sent << t; });
 
     const QString logPath = f.dir.filePath("line.log");
     f.prompts.answerFile(logPath);

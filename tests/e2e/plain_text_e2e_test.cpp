@@ -12,6 +12,7 @@
 #include "controls/multi_monitor.h"
 #include "controls/single_monitor.h"
 
+
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsTextItem>
@@ -98,9 +99,9 @@ TEST(PlainTextE2E, MarkupInRepliesShowsLiterallyAndOpensNothing)
     auto* monitor = f.window->findChild<SingleDeviceMonitor*>();
     ASSERT_NE(monitor, nullptr);
     QStringList received;
-    QObject::connect(&f.window->link(), &CommandLink::receivedChanged, [&](const QString& t) { received << t; });
+    QObject::connect(&f.window->linkStatus(), &LinkStatus::receivedChanged, [&](const QString& t) { received << t; });
     f.child<QAction>(ui::main_menu::monitorSingle)->trigger();
-    ASSERT_TRUE(waitUntil(&f.window->link(), &CommandLink::receivedChanged,
+    ASSERT_TRUE(waitUntil(&f.window->linkStatus(), &LinkStatus::receivedChanged,
                           [&] { return received.join('|').contains(image); }, 10000))
         << received.join('|').toStdString();
     pauseEvents(300);

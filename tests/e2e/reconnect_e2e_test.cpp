@@ -35,7 +35,7 @@ struct LineEvents {
             sentInGap = sent - sentAtLoss;
         });
         QObject::connect(&r, &PortReconnect::stopped, [this] { ++stopped; });
-        QObject::connect(&f.window->link(), &CommandLink::transmittedChanged, [this] { ++sent; });
+        QObject::connect(&f.window->linkStatus(), &LinkStatus::transmittedChanged, [this] { ++sent; });
     }
     int lost = 0;
     int back = 0;
@@ -73,7 +73,7 @@ TEST(ReconnectE2E, MonitoringGoesOnAfterTheLineComesBackAndEveryLogMarksTheGap)
     f.prompts.answerFile(alarmPath);
     f.child<QAction>(ui::main_menu::openAlarmLog)->trigger();
     f.startRecording(autoPath, true);
-    ASSERT_TRUE(f.window->link().multiMonitorOn());
+    ASSERT_TRUE(f.window->monitorState().multiMonitorOn());
 
     ASSERT_TRUE(waitUntil(&f.window->portController().reconnect(), &PortReconnect::reconnected,
                           [&] { return line.back == 1; }, 20000));
@@ -140,7 +140,7 @@ TEST(ReconnectE2E, ALineLostMidExchangeEndsTheWaitAndClosingThePortStopsReconnec
     QElapsedTimer sinceUnplug;
     bool unplugged = false;
     qint64 waitEndedAfterMs = -1;
-    QObject::connect(&f.window->link(), &CommandLink::transmittedChanged, [&](const QString& t) {
+    QObject::connect(&f.window->linkStatus(), &LinkStatus::transmittedChanged, [&](const QString& t) {
         if (unplugged || t != QLatin1String("!0B,f"))
             return;
         unplugged = true;

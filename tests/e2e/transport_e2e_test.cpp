@@ -2,6 +2,7 @@
 #include "support/fake_clock.h"
 #include "support/scripted_prompts.h"
 #include "support/sim_line.h"
+#include "support/link_under_test.h"
 #include "transport/command_link.h"
 
 #include <QElapsedTimer>
@@ -22,7 +23,7 @@ public:
 
     ScriptedPrompts prompts;
     FakeClock clock;
-    CommandLink link;
+    LinkUnderTest link;
 };
 
 TEST(TransportE2E, Rs232ExchangeGetsTheBareReply)

@@ -10,6 +10,7 @@
 #include "controls/main_menu.h"
 #include "controls/main_window.h"
 
+
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -42,7 +43,7 @@ TEST(WindowE2E, Rs485StartUpSynchronisesTheCurrentDeviceAndClosesThePort)
     ASSERT_TRUE(f.sim.ready());
     f.store.setText(SettingKey::DevInfo, "1");
     QStringList sent;
-    QObject::connect(&f.window->link(), &CommandLink::transmittedChanged, [&](const QString& t) { sent << t; });
+    QObject::connect(&f.window->linkStatus(), &LinkStatus::transmittedChanged, [&](const QString& t) { sent << t; });
     f.window->startUp();
 
     EXPECT_EQ(sent, syncCommands("!0A,", true));
@@ -85,7 +86,7 @@ TEST(WindowE2E, Rs485StartUpSynchronisesTheCurrentDeviceAndClosesThePort)
     EXPECT_TRUE(open->isChecked());
     EXPECT_TRUE(f.child<ConnectionIndicator>("fraConnection")->connectedInFront());
     EXPECT_EQ(f.panel(ui::main_window::settingsPanel), "Settings: 9600,N,8,1");
-    EXPECT_EQ(f.window->link().exchange(f.window->frameForCurrent("t,z")), "TZ");
+    EXPECT_EQ(f.window->exchanges().exchange(f.window->commandForCurrent("t,z")), "TZ");
     EXPECT_EQ(f.child<QLabel>(ui::main_window::lastTransmitted)->text(), "!0B,t,z");
     EXPECT_EQ(f.child<QLabel>(ui::main_window::lastReceived)->text(), "!0B,TZ");
     open->trigger();
@@ -101,7 +102,7 @@ TEST(WindowE2E, Rs232StartUpWithoutTheTemperatureOption)
     WindowFixture f({"--no-noise", "--no-temp-pressure"}, true);
     ASSERT_TRUE(f.sim.ready());
     QStringList sent;
-    QObject::connect(&f.window->link(), &CommandLink::transmittedChanged, [&](const QString& t) { sent << t; });
+    QObject::connect(&f.window->linkStatus(), &LinkStatus::transmittedChanged, [&](const QString& t) { sent << t; });
     f.window->startUp();
     EXPECT_EQ(sent, syncCommands("", false));
     EXPECT_EQ(f.panel(ui::main_window::interfacePanel), "Interface: RS232");
@@ -111,7 +112,7 @@ TEST(WindowE2E, Rs232StartUpWithoutTheTemperatureOption)
     EXPECT_FALSE(f.commandEnabled(ui::main_menu::pressAlarmMenu));
     EXPECT_FALSE(f.port.isOpen());
     // A later command opens the port itself.
-    EXPECT_EQ(f.window->link().exchange(f.window->frameForCurrent("t,z")), "TZ");
+    EXPECT_EQ(f.window->exchanges().exchange(f.window->commandForCurrent("t,z")), "TZ");
     EXPECT_TRUE(f.child<QAction>(ui::main_menu::portOpen)->isChecked());
     EXPECT_EQ(f.child<QLabel>(ui::main_window::lastTransmitted)->text(), "t,z");
 }
@@ -129,7 +130,7 @@ TEST(WindowE2E, MissingPortShowsOneMessageAndTheWindowStaysUsable)
     EXPECT_TRUE(f.child<QAction>(ui::main_menu::portProperties)->isEnabled());
     EXPECT_TRUE(f.child<QComboBox>(ui::main_window::currentDeviceList)->isEnabled());
     // A command asks for the port again, says why it failed, sends nothing and does not hang.
-    EXPECT_EQ(f.window->link().exchange("t,r"), "");
+    EXPECT_EQ(f.window->exchanges().exchange(f.window->commandForCurrent("t,r")), "");
     EXPECT_EQ(f.prompts.messages().size(), 2);
 }
 

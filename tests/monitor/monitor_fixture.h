@@ -18,6 +18,7 @@
 #include "commands/device_sync.h"
 #include "commands/line_responder.h"
 #include "support/fake_clock.h"
+#include "support/link_under_test.h"
 #include "transport/command_link.h"
 
 #include <QFile>
@@ -96,7 +97,7 @@ protected:
     FakeSerialPort port;
     ActingPrompts prompts;
     FakeClock clock;
-    CommandLink link{port, prompts, clock};
+    LinkUnderTest link{port, prompts, clock};
     DeviceRegistry registry;
     ViewState view;
     QTimer timer4;

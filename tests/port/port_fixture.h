@@ -39,7 +39,7 @@ protected:
             infoKeyFollows.push_back(withInfoKey);
         });
         QObject::connect(&controller, &PortController::interfaceLoaded, [this](bool rs232) { loaded.push_back(rs232); });
-        QObject::connect(&controller, &PortController::wiringChanged, [this](bool rs232) { rs232Mode = rs232; });
+        QObject::connect(&controller, &PortController::wiringChanged, [this](Wiring w) { rs232Mode = w == Wiring::Rs232; });
         QObject::connect(&controller, &PortController::interfaceSelected,
                          [this](bool rs232) { selected.push_back(rs232); });
         QObject::connect(&controller, &PortController::singleSamplingIntervalChanged, [this](int ms) { timer4 = ms; });
@@ -61,7 +61,7 @@ protected:
     ActingPrompts prompts;
     FakeClock clock;
     PortController controller{port, store, prompts, clock};
-    bool rs232Mode = controller.rs232Mode(); // as the command link follows it
+    bool rs232Mode = controller.wiring() == Wiring::Rs232; // as the command link follows it
 
     QMap<QString, QString> panels;
     std::vector<bool> indicators;

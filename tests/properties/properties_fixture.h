@@ -13,6 +13,7 @@
 #include "support/scripted_instrument.h"
 #include "support/scripted_prompts.h"
 #include "support/sim_reply.h"
+#include "support/link_under_test.h"
 #include "transport/command_link.h"
 
 #include <QFile>
@@ -118,7 +119,7 @@ protected:
     ViewState mainView;
     ViewState dialogView;
     sim::Bus bus;
-    CommandLink link;
+    LinkUnderTest link;
     CommandRunner runner;
     ScriptedInstrument instrument;
     QHash<QByteArray, QByteArray> replies;

@@ -12,6 +12,7 @@
 #include "support/fake_serial_port.h"
 #include "terminal/terminal_controller.h"
 #include "terminal/terminal_edit.h"
+#include "support/link_under_test.h"
 #include "transport/command_link.h"
 
 #include <QFile>
@@ -57,7 +58,7 @@ protected:
     FakeSerialPort port;
     ActingPrompts prompts;
     FakeClock clock;
-    CommandLink link{port, prompts, clock};
+    LinkUnderTest link{port, prompts, clock};
     PortController portController{port, store, prompts, clock};
     ViewState view;
     TerminalEdit edit;

@@ -2,6 +2,7 @@
 // compared, imported, and the change read back from the instrument; the audit log holds the write.
 // An import whose audit log fills the disk half way stops before its next write; an instrument
 // text the file cannot carry is refused by the export.
+#include "support/link_under_test.h"
 #include "common/program_dir.h"
 #include "support/fake_clock.h"
 #include "support/scripted_prompts.h"
@@ -38,7 +39,7 @@ protected:
     ScriptedPrompts prompts;
     FakeClock clock;
     DeviceRegistry registry;
-    CommandLink link;
+    LinkUnderTest link;
     AuditLog audit{dir.filePath("calibration.log")};
     ToolSession session;
 

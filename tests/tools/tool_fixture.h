@@ -4,6 +4,7 @@
 // (an error reply, or silence) to break a procedure in the middle. Pauses run a thousand times
 // faster and are kept in the trace as "pause <ms>".
 
+#include "support/link_under_test.h"
 #include "common/event_wait.h"
 #include "common/program_dir.h"
 #include "sim/bus.h"
@@ -111,7 +112,7 @@ public:
     sim::Bus bus;
     ScriptedInstrument responder;
     DeviceRegistry registry;
-    CommandLink link;
+    LinkUnderTest link;
     AuditLog audit;
     ToolSession session;
     QStringList trace;

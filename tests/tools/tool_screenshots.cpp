@@ -1,5 +1,6 @@
 // Pictures of every tool dialog in a typical state, against an in-process simulated instrument,
 // for the documentation: tool_screenshots <output directory>. Run by scripts/screenshot-tools.sh.
+#include "support/link_under_test.h"
 #include "common/event_wait.h"
 #include "common/program_dir.h"
 #include "sim/bus.h"
@@ -67,7 +68,7 @@ struct Line {
     ScriptedPrompts prompts;
     FakeClock clock;
     DeviceRegistry registry;
-    CommandLink link;
+    LinkUnderTest link;
 };
 
 void shoot(QWidget& w, const QString& path)

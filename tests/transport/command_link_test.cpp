@@ -1,5 +1,7 @@
+#include "support/link_under_test.h"
 #include "transport/command_link.h"
 
+#include "commands/auto_zero.h"
 #include "common/event_wait.h"
 #include "support/fake_clock.h"
 #include "support/fake_serial_port.h"
@@ -46,7 +48,7 @@ protected:
     FakeSerialPort port;
     ScriptedPrompts prompts;
     FakeClock clock;
-    CommandLink link;
+    LinkUnderTest link;
 };
 
 TEST_F(LinkTest, FramesAndWritesExactBytesInBothModes)
@@ -71,7 +73,7 @@ TEST_F(LinkTest, FramesAndWritesExactBytesInBothModes)
 TEST_F(LinkTest, ReplyInTwoChunksEndsAtTheLineFeed)
 {
     link.setRs232Mode(false);
-    QSignalSpy received(&link, &CommandLink::receivedChanged);
+    QSignalSpy received(&link.status, &LinkStatus::receivedChanged);
     send("!0A,t,z");
     EXPECT_FALSE(link.linkFree());
     port.receive("!0A,T");
@@ -111,7 +113,7 @@ TEST_F(LinkTest, EveryLineFeedEndsALine)
     // What follows a line feed in the same chunk begins the next line: two lines arriving
     // together stay two lines.
     QStringList shown;
-    QObject::connect(&link, &CommandLink::receivedChanged, [&](const QString& t) { shown << t; });
+    QObject::connect(&link.status, &LinkStatus::receivedChanged, [&](const QString& t) { shown << t; });
     send("t,r");
     port.receive("AB\r\nCD");
     EXPECT_EQ(link.replyText(), "AB");
@@ -180,11 +182,11 @@ TEST_F(LinkTest, AFaultStaysInTheStatusPanelForTheStatusLifetime)
 // command has drained; commands it has no answer for meet silence.
 class LateLine {
 public:
-    explicit LateLine(FakeSerialPort& port, CommandLink& link) : port_(port)
+    explicit LateLine(FakeSerialPort& port, LinkUnderTest& link) : port_(port)
     {
-        QObject::connect(&link, &CommandLink::transmittedChanged, &context_,
+        QObject::connect(&link.status, &LinkStatus::transmittedChanged, &context_,
                          [this](const QString& t) { events << "sent " + t; });
-        QObject::connect(&link, &CommandLink::receivedChanged, &context_, [this](const QString& t) { events << "got " + t; });
+        QObject::connect(&link.status, &LinkStatus::receivedChanged, &context_, [this](const QString& t) { events << "got " + t; });
         QObject::connect(&port, &SerialPort::notification, &context_, [this](int code) {
             if (code != PortEvent::TransmitDrained)
                 return;
@@ -388,7 +390,7 @@ TEST_F(LinkTest, LinesThatAreNoSecondAnswer)
 
 TEST_F(LinkTest, TerminalGetsTheRawChunkOnlyWhileNoMonitoringRuns)
 {
-    QSignalSpy raw(&link, &CommandLink::rawReceived);
+    QSignalSpy raw(&link.status, &LinkStatus::rawReceived);
     port.receive(">1\r\n");
     ASSERT_EQ(raw.count(), 1);
     EXPECT_EQ(raw.at(0).at(0).toString(), ">1\r\n");
@@ -489,20 +491,26 @@ TEST_F(LinkTest, AutoZeroPendingClearsOnlyOnDoneOrError6)
         {"!0A,ZD\r\n", false}, {"!0A,Error#6\r\n", false}, {"!0A,Error#61\r\n", false},
         {"!0A,ZD1\r\n", true}, {"!0A,zd\r\n", true}, {"!0A,Z2\r\n", true},
     };
+    // Zeroing watches the replies that go to the status panel.
+    bool pending = false;
+    QObject::connect(&link.status, &LinkStatus::statusReply, [&](const QString& payload) {
+        if (pending && zeroingEnded(payload))
+            pending = false;
+    });
     link.setRs232Mode(false);
     for (const auto& c : cases) {
-        link.beginAutoZero();
+        pending = true;
         link.showNextReplyInStatus();
         send("!0A,z,s");
         port.receive(c.line);
-        EXPECT_EQ(link.autoZeroPending(), c.stillPending) << c.line.toStdString();
+        EXPECT_EQ(pending, c.stillPending) << c.line.toStdString();
         EXPECT_EQ(link.statusText(), "Status: " + QString::fromLatin1(c.line).trimmed());
     }
     // Only the one reply went to the status panel; without it the flag is left alone.
-    link.beginAutoZero();
+    pending = true;
     send("!0A,z,s");
     port.receive("!0A,ZD\r\n");
-    EXPECT_TRUE(link.autoZeroPending());
+    EXPECT_TRUE(pending);
     EXPECT_EQ(link.statusText(), "Status: !0A,Z2");
 }
 
@@ -541,14 +549,11 @@ TEST_F(LinkTest, MultiMonitorTimeOutsRaiseNoMessage)
 
 TEST_F(LinkTest, EveryEventAndErrorCodeShowsItsText)
 {
+    // The codes a port sends, and one it never does.
     struct Case { int code; const char* status; } cases[] = {
-        {3, "Status: Change in CTS Detected"}, {4, "Status: Change in DSR Detected"},
-        {5, "Status: Change in CD Detected"}, {6, "Status:  "}, {7, "Status: End of File Detected"},
-        {1002, "Status: CTS Timeout"}, {1003, "Status: DSR Timeout"}, {1006, "Status: Overrun Error"},
-        {1007, "Status: Carrier Detect Timeout"}, {1008, "Status: Receive Buffer Overflow"},
-        {1009, "Status: Parity Error"}, {1010, "Status: Transmit Buffer Full"},
-        {1011, "Status: Error retrieving DCB"}, {1005, "Status: Unknown error or event"},
-        {1099, "Status: Unknown error or event"},
+        {PortEvent::CtsChanged, "Status: Change in CTS Detected"}, {PortEvent::DsrChanged, "Status: Change in DSR Detected"},
+        {PortEvent::CdChanged, "Status: Change in CD Detected"}, {PortEvent::Ring, "Status:  "},
+        {PortEvent::Unknown, "Status: Unknown error or event"}, {4242, "Status: Unknown error or event"},
     };
     link.setStatusLifetime(20);
     for (const auto& c : cases) {
@@ -556,34 +561,27 @@ TEST_F(LinkTest, EveryEventAndErrorCodeShowsItsText)
         EXPECT_EQ(link.statusText(), c.status) << c.code;
     }
     // Each text is cleared from the panel a while later.
-    waitUntil(&link, &CommandLink::statusChanged, [&] { return link.statusText() == "Status: "; }, 1000);
+    waitUntil(&link.status, &LinkStatus::statusChanged, [&] { return link.statusText() == "Status: "; }, 1000);
     EXPECT_EQ(link.statusText(), "Status: ");
-    // Break and framing errors keep the previous error text.
-    port.raise(1009);
-    port.raise(1001);
-    EXPECT_EQ(link.lastErrorText(), "Parity Error");
-    EXPECT_EQ(link.statusText(), "Status: Parity Error");
-    port.raise(1004);
-    EXPECT_EQ(link.lastErrorText(), "Parity Error");
 }
 
 TEST_F(LinkTest, SecondPortErrorAsksAndCancelClosesThePort)
 {
     link.setStatusLifetime(20);
-    port.raise(1009);
+    port.raise(PortEvent::Unknown);
     EXPECT_TRUE(prompts.asked.empty());
     EXPECT_EQ(link.commErrorCount(), 1);
     prompts.answer(PromptButton::Cancel);
-    port.raise(1006);
+    port.raise(PortEvent::Unknown);
     ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].text, "Overrun Error");
+    EXPECT_EQ(prompts.asked[0].text, "Unknown error or event");
     EXPECT_EQ(prompts.asked[0].title, "Click Cancel to quit, OK to ignore.");
     EXPECT_EQ(prompts.asked[0].buttons, PromptButtons::OkCancel);
     EXPECT_EQ(clock.beeps, 1);
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(link.commErrorCount(), 0);
     // The status panel is cleared two seconds (here: shortened) later.
-    waitUntil(&link, &CommandLink::statusChanged, [&] { return link.statusText() == "Status: "; }, 1000);
+    waitUntil(&link.status, &LinkStatus::statusChanged, [&] { return link.statusText() == "Status: "; }, 1000);
     EXPECT_EQ(link.statusText(), "Status: ");
 }
 
