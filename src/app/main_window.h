@@ -84,8 +84,6 @@ public:
 
     // Engineering-unit conversion factors (flow per SLPM) by unit code; the user unit's is not
     // fixed.
-    const std::array<double, 10>& unitConversion() const { return unitConversion_; }
-    int multiViewSize() const { return multiViewSize_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -163,7 +161,6 @@ private:
     PanelStatusBar* sbrStatus_ = nullptr;
     PanelStatusBar* sbrStatus1_ = nullptr;
 
-    std::array<double, 10> unitConversion_{};
     int multiViewSize_ = 4;
 };
 

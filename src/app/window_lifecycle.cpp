@@ -57,7 +57,6 @@ void TerminalWindow::startUp()
     view_.setText(ui::main_window::devicePanel, QStringLiteral("Device: ") + registry_.currentEntry().number);
     view_.setText(ui::main_window::tempPressPanel, QStringLiteral("Temp/Press: NO "));
     multiViewSize_ = view_.isChecked(ui::main_menu::eightDevices) ? 8 : 4;
-    unitConversion_ = {0.0, 1.0, 60.0, 1000.0, 60000.0, 2.1189, 0.035315, 0.13245, 0.022075, 0.0};
     linkStatus_->forgetStatusReply();
     commands_->units.unitUploadFailed = 0;
 

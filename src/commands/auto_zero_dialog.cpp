@@ -1,3 +1,4 @@
+#include "common/prompts.h"
 #include "commands/auto_zero_dialog.h"
 
 #include "widgets/plain_label.h"
@@ -17,7 +18,7 @@ AutoZeroDialog::AutoZeroDialog(std::function<bool()> zeroing, QWidget* parent)
       ok_(new QPushButton(QStringLiteral("OK"), this))
 {
     setObjectName(ui::auto_zero::window);
-    setWindowTitle(QStringLiteral("System Monitor"));
+    setWindowTitle(kSystemMonitorTitle);
     setModal(false);
     label_->setObjectName(ui::auto_zero::message);
     label_->setMinimumWidth(label_->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 48);

@@ -19,7 +19,7 @@ using MenuHandlers = QList<std::pair<Control, std::function<void()>>>;
 
 class CommandRunner {
 public:
-    static inline const QString kTitle = QStringLiteral("System Monitor");
+    static inline const QString kTitle = kSystemMonitorTitle;
 
     CommandRunner(Exchanges& door, DeviceRegistry& registry, Prompts& prompts);
 

@@ -15,7 +15,6 @@ namespace nxf {
 
 namespace {
 
-const QString kSystemMonitor = QStringLiteral("System Monitor");
 
 } // namespace
 
@@ -151,7 +150,7 @@ bool DeviceSync::switchTo(int p)
             if (!returningToFirst_)
                 prompts_.information(QStringLiteral("Device is Disabled for Communication!\r"
                                                     "Change Device Properties and try again!"),
-                                     kSystemMonitor);
+                                     kSystemMonitorTitle);
             if (!alive)
                 return false;
             resumeMonitor();
@@ -216,7 +215,7 @@ bool DeviceSync::ProbeTempPressure(int p)
     showTempPressOption(false, t);
     prompts_.information(QStringLiteral("Device is not accessible. Transmission is terminated!\r"
                                         " Make sure device is connected to the system!"),
-                         kSystemMonitor);
+                         kSystemMonitorTitle);
     return false;
 }
 

@@ -4,6 +4,7 @@
 // usable: live readings of internal channels, direct writes to the output converters, reads and
 // writes of EEPROM variables by index, and switching the instrument's own output updating.
 
+#include "registry/back_door.h"
 #include "commands/command_runner.h"
 #include "commands/continuous_read.h"
 #include "common/view_state.h"
@@ -47,7 +48,7 @@ public:
 
     // The instrument's back-door keys. They are settings (section "Instrument") rather than
     // constants in the program, so a site can hold them in its own configuration.
-    QString backDoorOpenCommand = QStringLiteral("iq,4615,6");
+    QString backDoorOpenCommand = kDefaultBackDoorOpenCommand;
     QString backDoorCloseCommand = QStringLiteral("ta,5976,7");
 
     void openBackDoor();

@@ -8,6 +8,9 @@
 
 namespace nxf {
 
+// The title of the program's own messages and progress windows.
+inline const QString kSystemMonitorTitle = QStringLiteral("System Monitor");
+
 enum class PromptIcon { None, Information, Exclamation, Question, Critical };
 // ReloadOverwriteCancel: a file changed on disk since it was read; take it, or replace it.
 enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, AbortRetryIgnore, RetryCancel, ReloadOverwriteCancel };

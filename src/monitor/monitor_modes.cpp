@@ -113,7 +113,7 @@ void MonitorModes::startSingle()
     if (registry_.currentEntry().commEnabled != 1) {
         prompts_.information(QStringLiteral("Device is Disabled for Communication!\r"
                                             "Change Device Properties and try again!"),
-                             QStringLiteral("System Monitor"));
+                             kSystemMonitorTitle);
         return;
     }
     const QPointer<MonitorModes> alive(this);

@@ -13,6 +13,7 @@
 // locations written so far (for the message of a procedure cut short), and the audit log record
 // of every memory write.
 
+#include "registry/back_door.h"
 #include "common/clock.h"
 #include "common/prompts.h"
 #include "registry/device_table.h"
@@ -33,7 +34,7 @@ namespace nxf {
 class ToolSession : public QObject {
     Q_OBJECT
 public:
-    static inline const QString kTitle = QStringLiteral("System Monitor");
+    static inline const QString kTitle = kSystemMonitorTitle;
     static inline const QString kBackDoorOpened = QStringLiteral("BackDoorEnabled: Y");
 
     ToolSession(Exchanges& door, DeviceRegistry& registry, Prompts& prompts, Clock& clock, AuditLog& audit,
@@ -41,7 +42,7 @@ public:
 
     // The back door's opening key (a setting of the program; the instruments' standard key unless
     // configured otherwise).
-    QString backDoorOpenCommand = QStringLiteral("iq,4615,6");
+    QString backDoorOpenCommand = kDefaultBackDoorOpenCommand;
 
     // Opens the port when it is closed; a failure is reported by the port's own message. True when
     // the port is open: a procedure does not go on with a closed port, where nothing would be sent

@@ -1,3 +1,4 @@
+#include "common/prompts.h"
 #include "tools/span/span_windows.h"
 
 #include "widgets/view_binder.h"
@@ -27,7 +28,7 @@ void keepOnTop(QDialog* window, const Control& name, const QString& caption)
 
 SpanReadingWindow::SpanReadingWindow(SpanSetting& span, QWidget* parent) : QDialog(parent), span_(span)
 {
-    keepOnTop(this, ui::span::adjustWindow, QStringLiteral("System Monitor - Span Adjustment"));
+    keepOnTop(this, ui::span::adjustWindow, kSystemMonitorTitle + QStringLiteral(" - Span Adjustment"));
     auto* label = plainLabel(this);
     label->setObjectName(ui::span::reading);
     label->setWordWrap(true);
