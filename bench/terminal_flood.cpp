@@ -1,6 +1,6 @@
 // A flood of received text into the terminal: a writer thread pushes CR LF lines into the master
 // side of a pty, the QSerialPort adapter and the command link deliver the raw chunks, and the
-// terminal shows them (ShowReceived, with its 16000-character limit). The same text also goes, in
+// terminal shows them (showReceived, with its 16000-character limit). The same text also goes, in
 // the same run, to a plain QPlainTextEdit with appendPlainText per chunk as a baseline. Each run
 // reports the process CPU time per MiB and the longest stall of the event loop, seen by a 10 ms
 // timer firing late. Figures only; nothing is judged.
@@ -220,7 +220,7 @@ int main(int argc, char** argv)
     const QByteArray fast = floodText(qsizetype(kMiB));
     const QByteArray paced = floodText(64 * 1024);
     const int baud115200 = 11520;
-    auto toTerminal = [&](const QString& chunk) { controller.ShowReceived(chunk); };
+    auto toTerminal = [&](const QString& chunk) { controller.showReceived(chunk); };
     auto toPlain = [&](const QString& chunk) { plain.appendPlainText(chunk); };
 
     std::printf("received-text flood over a pty into the terminal (offscreen), 1 MiB = 1048576 bytes; the terminal draws at most every 50 ms, the baseline per chunk\n");

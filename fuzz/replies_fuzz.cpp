@@ -224,7 +224,7 @@ constexpr Case kCases[] = {
     readBack<takeTotalizer>,
     readBack<takeFlowAlarmStatus>,
     tempOrPressureReading,
-    [](ReplyLine& l, int) { l.sync.SynchronizeDevice(1); },
+    [](ReplyLine& l, int) { l.sync.synchronizeDevice(1); },
     [](ReplyLine& l, int) { l.totalizer.readTotalizer(); },
     [](ReplyLine& l, int flags) { flags & 2 ? l.totalizer.enableTotalizer() : l.totalizer.disableTotalizer(); },
     [](ReplyLine& l, int) {

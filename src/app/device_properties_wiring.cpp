@@ -19,7 +19,7 @@ void TerminalWindow::bindDeviceProperties()
 void TerminalWindow::showDeviceProperties()
 {
     // The dialog's settings go to the instruments at once, so it needs the port.
-    if (!port_->EnsureOpen())
+    if (!port_->ensureOpen())
         return;
     DevicePropertiesDialog dialog(commands_->runner, view_, this);
     if (dialog.exec() != QDialog::Accepted)

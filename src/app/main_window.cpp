@@ -89,7 +89,7 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
     setWindowTitle(kTitle);
     port_ = new PortController(services.port, services.store, services.prompts, services.clock, this);
     connect(port_, &PortController::wiringChanged, link_, &CommandLink::setWiring);
-    door_->setPortOpener([this] { return port_->EnsureOpen(); });
+    door_->setPortOpener([this] { return port_->ensureOpen(); });
     monitorState_->setSamplingTimer(singleSamplingTimer_);
 
     buildMenus();
@@ -256,7 +256,7 @@ void TerminalWindow::buildCentral()
     setCentralWidget(central);
 
     connect(cboCurUnit_, &QComboBox::activated, this, &TerminalWindow::onDeviceChosen);
-    connect(connection_, &ConnectionIndicator::clicked, this, [this] { port_->ToggleOpen(); });
+    connect(connection_, &ConnectionIndicator::clicked, this, [this] { port_->toggleOpen(); });
 }
 
 void TerminalWindow::buildStatusBars()
@@ -346,7 +346,7 @@ void TerminalWindow::bindCommands()
     // The check mark of Port Open follows the port, never the click itself.
     wireMenu(ui::main_menu::portOpen, [this] {
         view_.setChecked(ui::main_menu::portOpen, services_.port.isOpen() || port_->reconnecting());
-        port_->ToggleOpen();
+        port_->toggleOpen();
     });
     wireMenu(ui::main_menu::portProperties, [this] { showProperties(); });
     wireTool(ui::toolbar::portProperties, [this] { showProperties(); });
@@ -367,8 +367,8 @@ void TerminalWindow::bindCommands()
     wireMenu(ui::main_menu::synchronize, [this] { synchronizeCurrent(); });
     wireTool(ui::toolbar::synchronize, [this] { synchronizeCurrent(); });
     wireTool(ui::toolbar::hangUp, [] {});
-    wireMenu(ui::main_menu::deviceInfo, [this] { deviceInfo_->ToggleDeviceInfo(); });
-    wireTool(ui::toolbar::deviceInfo, [this] { deviceInfo_->ToggleDeviceInfo(); });
+    wireMenu(ui::main_menu::deviceInfo, [this] { deviceInfo_->toggleDeviceInfo(); });
+    wireTool(ui::toolbar::deviceInfo, [this] { deviceInfo_->toggleDeviceInfo(); });
 
     for (const auto& [name, handler] : commands_->menuHandlers())
         wireMenu(name, handler);
@@ -399,15 +399,15 @@ void TerminalWindow::onDeviceChosen(int listIndex)
 {
     const int position = cboCurUnit_->itemData(listIndex).toInt();
     // A refused switch (a synchronisation is still running) leaves the list on the current device.
-    if (!sync_->SelectCurrentDevice(position))
+    if (!sync_->selectCurrentDevice(position))
         selectListItemFor(registry_.currentDevice);
 }
 
 void TerminalWindow::synchronizeCurrent()
 {
-    if (!port_->EnsureOpen())
+    if (!port_->ensureOpen())
         return;
-    sync_->SynchronizeDevice(registry_.currentDevice);
+    sync_->synchronizeDevice(registry_.currentDevice);
 }
 
 DeviceCommand TerminalWindow::commandForCurrent(const QString& command) const

@@ -39,7 +39,7 @@ void TerminalWindow::startUp()
     port_->loadPortSettings();
     // Temporary files of a save that was killed half-way; nothing else reads them.
     removeStaleSaveFiles(programDir());
-    const DeviceTableLoad load = LoadDeviceTable(registry_);
+    const DeviceTableLoad load = loadDeviceTable(registry_);
     fillDeviceList(load);
     port_->loadTiming();
     // A stored position outside the table (an edited settings file) falls back to the first.
@@ -70,17 +70,17 @@ void TerminalWindow::startUp()
         services_.prompts.error(note);
 
     // With no port the window stays usable; the open reported why.
-    if (!services_.port.isOpen() && !port_->ToggleOpen())
+    if (!services_.port.isOpen() && !port_->toggleOpen())
         return;
     linkStatus_->resetErrorCount();
     // Choosing the current device in the list synchronises it and fills the information panel.
     selectListItemFor(registry_.currentDevice);
-    sync_->SelectCurrentDevice(registry_.currentDevice);
+    sync_->selectCurrentDevice(registry_.currentDevice);
     view_.setText(ui::main_window::fullScalePanel, QStringLiteral("FSF: ") + text(registry_.currentState().fullScale));
     commands_->units.unitUploadFailed = 0;
     // Idle with the port closed, also when the line went during start-up and is being reconnected.
     if (services_.port.isOpen() || port_->reconnecting())
-        port_->ToggleOpen();
+        port_->toggleOpen();
 }
 
 void TerminalWindow::deferredRefresh()
@@ -104,7 +104,7 @@ void TerminalWindow::deferredRefresh()
         if (registry_.entry(p).commEnabled == 1) {
             commands_->units.applyPendingUnits(p);
             if (p == registry_.currentDevice)
-                deviceInfo_->ShowDeviceInfo();
+                deviceInfo_->showDeviceInfo();
         }
         registry_.engUnitPending[p - 1] = DeviceRegistry::kFlagClear;
     }
@@ -122,7 +122,7 @@ void TerminalWindow::exitProgram()
     closeAlarmLog();
     if (services_.port.isOpen()) {
         pauseEvents(500);
-        if (services_.port.isOpen() && !port_->ToggleOpen())
+        if (services_.port.isOpen() && !port_->toggleOpen())
             return;
     }
     port_->saveWindowState(registry_.currentDevice, terminal_->commandMonitorOn(), deviceInfo_->deviceInfoShown);
@@ -135,7 +135,7 @@ void TerminalWindow::closeEvent(QCloseEvent* event)
     // Nothing is polled while the window goes.
     endMonitoring();
     // Abort in the drain question closes the window without closing the port or the log.
-    if ((services_.port.isOpen() || port_->reconnecting()) && !port_->CloseWithDrain()) {
+    if ((services_.port.isOpen() || port_->reconnecting()) && !port_->closeWithDrain()) {
         event->accept();
         return;
     }

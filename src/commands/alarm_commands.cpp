@@ -184,9 +184,9 @@ void AlarmCommands::setRelay(int relay, int code)
 MenuHandlers AlarmCommands::menuHandlers()
 {
     MenuHandlers handlers{
-        {ui::main_menu::flowAlarmRead, [this] { sync_.ReadFlowAlarmStatus(runner_.registry().currentDevice); }},
+        {ui::main_menu::flowAlarmRead, [this] { sync_.readFlowAlarmStatus(runner_.registry().currentDevice); }},
         {ui::main_menu::flowAlarmStatus,
-         [this] { sync_.ReadFlowAlarmSettings(runner_.registry().currentDevice); }},
+         [this] { sync_.readFlowAlarmSettings(runner_.registry().currentDevice); }},
         {ui::main_menu::flowAlarmEnable, [this] { enableFlowAlarm(); }},
         {ui::main_menu::flowAlarmDisable, [this] { disableFlowAlarm(); }},
         {ui::main_menu::flowAlarmHighLimit, [this] { setHighLimit(); }},
@@ -199,9 +199,9 @@ MenuHandlers AlarmCommands::menuHandlers()
         {ui::main_menu::pressAlarmEnable, [this] { enablePressAlarm(); }},
         {ui::main_menu::pressAlarmDisable, [this] { disablePressAlarm(); }},
         {ui::main_menu::relay1Status,
-         [this] { sync_.ReadRelayStatus(runner_.registry().currentDevice, 1); }},
+         [this] { sync_.readRelayStatus(runner_.registry().currentDevice, 1); }},
         {ui::main_menu::relay2Status,
-         [this] { sync_.ReadRelayStatus(runner_.registry().currentDevice, 2); }},
+         [this] { sync_.readRelayStatus(runner_.registry().currentDevice, 2); }},
     };
     for (int code = 0; code < kRelayActionCount; ++code) {
         handlers.append({kRelay1Controls[code], [this, code] { setRelay(1, code); }});

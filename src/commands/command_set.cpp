@@ -17,7 +17,7 @@ CommandSet::CommandSet(Exchanges& door, DeviceRegistry& registry, Prompts& promp
       autoZero(runner, view, clock, zeroingWindow),
       tools(runner)
 {
-    measurement.readFlowCondition = [&sync](int p) { sync.ReadFlowCondition(p); };
+    measurement.readFlowCondition = [&sync](int p) { sync.readFlowCondition(p); };
 }
 
 MenuHandlers CommandSet::menuHandlers(const QHash<Control, std::function<void()>>& toolOpeners)

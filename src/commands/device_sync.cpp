@@ -49,7 +49,7 @@ DeviceSync::DeviceSync(Exchanges& door, DeviceRegistry& registry, ViewState& vie
 
 DeviceSync::~DeviceSync() = default;
 
-SyncOutcome DeviceSync::SynchronizeDevice(int p)
+SyncOutcome DeviceSync::synchronizeDevice(int p)
 {
     if (busy_ || !DeviceRegistry::isValidPosition(p))
         return SyncOutcome::Refused;
@@ -72,31 +72,31 @@ SyncOutcome DeviceSync::synchronize(int p)
         return outcome;
     };
 
-    if (!ProbeTempPressure(p))
+    if (!probeTempPressure(p))
         return finish(alive && left_ ? SyncOutcome::Left : SyncOutcome::NoAnswer);
 
     const std::function<void()> steps[] = {
-        [&] { ReadFullScale(p); },
-        [&] { ReadEngUnit(p); },
-        [&] { ReadGasTable(p); },
-        [&] { ReadFlowCondition(p); },
-        [&] { ReadKFactor(p); },
-        [&] { ReadTotalizerSettings(p); },
-        [&] { ReadFlowAlarmSettings(p); },
-        [&] { ReadRelayStatus(p, 1); },
-        [&] { ReadRelayStatus(p, 2); },
+        [&] { readFullScale(p); },
+        [&] { readEngUnit(p); },
+        [&] { readGasTable(p); },
+        [&] { readFlowCondition(p); },
+        [&] { readKFactor(p); },
+        [&] { readTotalizerSettings(p); },
+        [&] { readFlowAlarmSettings(p); },
+        [&] { readRelayStatus(p, 1); },
+        [&] { readRelayStatus(p, 2); },
         [&] {
             const bool installed = registry_.state(p).tempPressInstalled == 1;
             if (installed) {
-                ReadTempAlarmSettings(p);
-                ReadPressAlarmSettings(p);
+                readTempAlarmSettings(p);
+                readPressAlarmSettings(p);
             }
             if (!alive)
                 return;
             view_.setEnabled(ui::main_menu::tempAlarmMenu, installed);
             view_.setEnabled(ui::main_menu::pressAlarmMenu, installed);
         },
-        [&] { ReadTotalizer(p); },
+        [&] { readTotalizer(p); },
     };
     for (const auto& step : steps) {
         if (!alive)
@@ -113,7 +113,7 @@ SyncOutcome DeviceSync::synchronize(int p)
     return finish(goesOn() ? SyncOutcome::Completed : SyncOutcome::Left);
 }
 
-bool DeviceSync::SelectCurrentDevice(int p)
+bool DeviceSync::selectCurrentDevice(int p)
 {
     if (busy_ || !DeviceRegistry::isValidPosition(p))
         return false;
@@ -169,7 +169,7 @@ bool DeviceSync::switchTo(int p)
     }
     // The panel describes the device now current, also one that is not talked to.
     if (!unitUploadFailed())
-        ShowDeviceInfo(registry_, view_);
+        showDeviceInfo(registry_, view_);
 
     view_.setText(ui::main_window::addressPanel, QStringLiteral("Address: ") + registry_.currentAddress);
     view_.setText(ui::main_window::devicePanel, QStringLiteral("Device: ") + registry_.entry(p).number);
@@ -188,7 +188,7 @@ void DeviceSync::abandon()
     left_ = true;
 }
 
-bool DeviceSync::ProbeTempPressure(int p)
+bool DeviceSync::probeTempPressure(int p)
 {
     const QPointer<DeviceSync> alive(this);
     holdMonitor();
@@ -219,19 +219,19 @@ bool DeviceSync::ProbeTempPressure(int p)
     return false;
 }
 
-void DeviceSync::ReadFullScale(int p) { readBack(p, kReadFullScale); }
-void DeviceSync::ReadEngUnit(int p) { readBack(p, kReadEngUnit); }
-void DeviceSync::ReadGasTable(int p) { readBack(p, kReadGasTable); }
-void DeviceSync::ReadFlowCondition(int p) { readBack(p, kReadFlowCondition); }
-void DeviceSync::ReadKFactor(int p) { readBack(p, kReadKFactor); }
-void DeviceSync::ReadTotalizerSettings(int p) { readBack(p, kReadTotalizerSettings); }
-void DeviceSync::ReadFlowAlarmSettings(int p) { readBack(p, kReadFlowAlarmSettings); }
-void DeviceSync::ReadTempAlarmSettings(int p) { readBack(p, kReadTempAlarmSettings); }
-void DeviceSync::ReadPressAlarmSettings(int p) { readBack(p, kReadPressAlarmSettings); }
-void DeviceSync::ReadTotalizer(int p) { readBack(p, kReadTotalizer); }
-void DeviceSync::ReadFlowAlarmStatus(int p) { readBack(p, kReadFlowAlarmStatus); }
+void DeviceSync::readFullScale(int p) { readBack(p, kReadFullScale); }
+void DeviceSync::readEngUnit(int p) { readBack(p, kReadEngUnit); }
+void DeviceSync::readGasTable(int p) { readBack(p, kReadGasTable); }
+void DeviceSync::readFlowCondition(int p) { readBack(p, kReadFlowCondition); }
+void DeviceSync::readKFactor(int p) { readBack(p, kReadKFactor); }
+void DeviceSync::readTotalizerSettings(int p) { readBack(p, kReadTotalizerSettings); }
+void DeviceSync::readFlowAlarmSettings(int p) { readBack(p, kReadFlowAlarmSettings); }
+void DeviceSync::readTempAlarmSettings(int p) { readBack(p, kReadTempAlarmSettings); }
+void DeviceSync::readPressAlarmSettings(int p) { readBack(p, kReadPressAlarmSettings); }
+void DeviceSync::readTotalizer(int p) { readBack(p, kReadTotalizer); }
+void DeviceSync::readFlowAlarmStatus(int p) { readBack(p, kReadFlowAlarmStatus); }
 
-void DeviceSync::ReadRelayStatus(int p, int relay)
+void DeviceSync::readRelayStatus(int p, int relay)
 {
     if (relay != 1 && relay != 2)
         return;

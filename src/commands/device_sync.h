@@ -54,34 +54,34 @@ public:
 
     // Every read-back of the device at position p, then the totalizer. Opens the port first when
     // it is closed; refused while another synchronisation runs.
-    SyncOutcome SynchronizeDevice(int p);
+    SyncOutcome synchronizeDevice(int p);
     // A selection in cboCurUnit: makes p the current device and synchronises it when it is enabled
     // for communication. While single-device monitoring runs a disabled device is refused with a
     // message and the list goes back to its first item (firstDeviceRequested). False when refused
     // because a synchronisation runs, or when that first item is disabled as well; the list should
     // then show currentDevice again.
-    bool SelectCurrentDevice(int p);
+    bool selectCurrentDevice(int p);
     // The window is closing: a running synchronisation ends after its current wait.
     void abandon();
 
     // First step of a synchronisation: whether the temperature/pressure option answers. Does not
     // open the port. False when the synchronisation must end (no answer twice, or left).
-    bool ProbeTempPressure(int p);
+    bool probeTempPressure(int p);
 
     // Single read-backs, also run on their own by the status commands of the menus.
-    void ReadFullScale(int p);
-    void ReadEngUnit(int p);
-    void ReadGasTable(int p);
-    void ReadFlowCondition(int p);
-    void ReadKFactor(int p);
-    void ReadTotalizerSettings(int p);
-    void ReadFlowAlarmSettings(int p);
+    void readFullScale(int p);
+    void readEngUnit(int p);
+    void readGasTable(int p);
+    void readFlowCondition(int p);
+    void readKFactor(int p);
+    void readTotalizerSettings(int p);
+    void readFlowAlarmSettings(int p);
     // relay 1 or 2; holds single-device sampling and waits for the link.
-    void ReadRelayStatus(int p, int relay);
-    void ReadTempAlarmSettings(int p);
-    void ReadPressAlarmSettings(int p);
-    void ReadTotalizer(int p);
-    void ReadFlowAlarmStatus(int p);
+    void readRelayStatus(int p, int relay);
+    void readTempAlarmSettings(int p);
+    void readPressAlarmSettings(int p);
+    void readTotalizer(int p);
+    void readFlowAlarmStatus(int p);
 
 signals:
     void busyChanged(bool busy);

@@ -196,7 +196,7 @@ MenuHandlers UnitCommands::menuHandlers()
     handlers.append({ui::main_menu::kFactorUser, [this] { enableUserKFactor(); }});
     handlers.append({ui::main_menu::gasTableSet,
                      [this] { selectGasTable(runner_.registry().currentDevice, kAskUser); }});
-    handlers.append({ui::main_menu::gasTableStatus, [this] { sync_.ReadGasTable(runner_.registry().currentDevice); }});
+    handlers.append({ui::main_menu::gasTableStatus, [this] { sync_.readGasTable(runner_.registry().currentDevice); }});
     return handlers;
 }
 

@@ -119,7 +119,7 @@ void MonitorModes::startSingle()
     const QPointer<MonitorModes> alive(this);
     // A monitor that cannot reach the line does not run: the flag goes back when the port stays
     // closed (the open reported why).
-    if (!port_.EnsureOpen())
+    if (!port_.ensureOpen())
         return;
     if (!alive || mode_ != Mode::Off)
         return;
@@ -134,7 +134,7 @@ void MonitorModes::startSingle()
 void MonitorModes::startMulti(int viewSize)
 {
     const QPointer<MonitorModes> alive(this);
-    if (!port_.EnsureOpen())
+    if (!port_.ensureOpen())
         return;
     if (!alive || mode_ != Mode::Off)
         return;
@@ -178,7 +178,7 @@ void MonitorModes::finishStop()
     const QPointer<MonitorModes> alive(this);
     // A port still being reconnected is closed too: the toggle ends the reconnecting.
     if (door_.port().isOpen() || port_.reconnecting())
-        port_.ToggleOpen();
+        port_.toggleOpen();
     if (!alive)
         return;
     stopping_ = false;

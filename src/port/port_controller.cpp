@@ -142,7 +142,7 @@ void PortController::showConnectTime()
                                          .arg(s % 60, 2, 10, QLatin1Char('0')));
 }
 
-bool PortController::ToggleOpen()
+bool PortController::toggleOpen()
 {
     bool ok = true;
     if (reconnecting()) {
@@ -157,18 +157,18 @@ bool PortController::ToggleOpen()
     return ok;
 }
 
-bool PortController::EnsureOpen()
+bool PortController::ensureOpen()
 {
     if (reconnecting() && !reconnect_->tryNow()) {
         reportPortError();
         return false;
     }
     if (!port_.isOpen())
-        ToggleOpen();
+        toggleOpen();
     return port_.isOpen();
 }
 
-bool PortController::CloseWithDrain()
+bool PortController::closeWithDrain()
 {
     reconnect_->stop();
     QPointer<PortController> self(this);

@@ -95,16 +95,16 @@ public:
     // Opens a closed port or closes an open one; an error is shown. Then the indicators, the
     // "Settings" panel and the connect clock follow the port's real state. True when the port
     // changed state. While reconnecting, the port counts as open: the toggle ends the reconnecting.
-    bool ToggleOpen();
-    // For callers about to exchange a command: opens the port with ToggleOpen() if it is closed
+    bool toggleOpen();
+    // For callers about to exchange a command: opens the port with toggleOpen() if it is closed
     // (while reconnecting: tries the device now). True when the port is open; false means an
     // error was shown and the caller stops.
-    bool EnsureOpen();
+    bool ensureOpen();
     // Waits, sleeping in the event loop, until the transmit buffer is empty, then closes the port.
     // After 10 s without draining asks "Data cannot be sent": Retry waits another 10 s, Ignore
     // closes anyway, Abort returns false with the port left open. True when the port is closed.
     // Ends any reconnecting.
-    bool CloseWithDrain();
+    bool closeWithDrain();
 
     // Opening the port again after its device went away.
     PortReconnect& reconnect() { return *reconnect_; }

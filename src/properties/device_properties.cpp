@@ -67,13 +67,13 @@ void DeviceProperties::open()
     dialogDevice = registry_.currentDevice;
     if (!registry_.isConfigured(dialogDevice) && !list_.empty())
         dialogDevice = qint16(list_.front().position);
-    ShowDeviceInDialog();
+    showDeviceInDialog();
     showCounts();
     selectListItemFor(dialogDevice);
     dialogReady = 1;
 }
 
-void DeviceProperties::ShowDeviceInDialog()
+void DeviceProperties::showDeviceInDialog()
 {
     const int p = dialogDevice;
     const DeviceEntry& e = std::as_const(registry_).entry(p);
@@ -131,7 +131,7 @@ void DeviceProperties::chooseDevice(int listIndex)
     dialogReady = 0;
     dialogDevice = qint16(list_[listIndex].position);
     dialog_.setCurrentIndex(ui::device_properties::deviceList, listIndex);
-    ShowDeviceInDialog();
+    showDeviceInDialog();
     dialogReady = 1;
 }
 
@@ -322,7 +322,7 @@ void DeviceProperties::add()
     registry_.gasTablePending[p - 1] = DeviceRegistry::kFlagClear;
     ++dialogCount;
     dialogDevice = qint16(p);
-    ShowDeviceInDialog();
+    showDeviceInDialog();
     list_.push_back({*number, p});
     emit deviceListChanged();
     registry_.addedFlags[p - 1] = 1;
@@ -358,7 +358,7 @@ void DeviceProperties::remove()
         if (shown >= 0)
             chooseDevice(shown);
         else
-            ShowDeviceInDialog();
+            showDeviceInDialog();
     }
     if (alive)
         emit deviceListFocusRequested();
@@ -380,7 +380,7 @@ bool DeviceProperties::ok()
         if (answer == PromptButton::Reload)
             return reloadChangedFile();
     }
-    const DeviceTableSave saved = SaveDeviceTable(registry_, dialogCount, directory_);
+    const DeviceTableSave saved = saveDeviceTable(registry_, dialogCount, directory_);
     if (!saved.ok) {
         runner_.prompts().message(saved.error, CommandRunner::kTitle, PromptButtons::Ok, PromptIcon::Exclamation);
         return false;
@@ -399,7 +399,7 @@ bool DeviceProperties::ok()
 
 bool DeviceProperties::reloadChangedFile()
 {
-    const QStringList problems = ReloadDeviceTable(registry_, directory_);
+    const QStringList problems = reloadDeviceTable(registry_, directory_);
     if (!problems.isEmpty())
         runner_.prompts().message(summarizeProblems(problems), CommandRunner::kTitle, PromptButtons::Ok,
                                   PromptIcon::Exclamation);
@@ -419,7 +419,7 @@ bool DeviceProperties::cancel()
 {
     if (busy())
         return false;
-    const QStringList problems = ReloadDeviceTable(registry_, directory_);
+    const QStringList problems = reloadDeviceTable(registry_, directory_);
     if (!problems.isEmpty())
         runner_.prompts().message(summarizeProblems(problems), CommandRunner::kTitle, PromptButtons::Ok,
                                   PromptIcon::Exclamation);

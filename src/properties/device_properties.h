@@ -59,7 +59,7 @@ public:
     bool busy() const { return tabs_.busy(); }
 
     // Fills every control of every tab from the records of dialogDevice. Never counts as an edit.
-    void ShowDeviceInDialog();
+    void showDeviceInDialog();
 
     // The user's actions.
     void chooseDevice(int listIndex);                      // cboNumU

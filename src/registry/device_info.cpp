@@ -37,7 +37,7 @@ QString kFactorText(const DeviceState& s)
 
 } // namespace
 
-void ShowDeviceInfo(DeviceRegistry& registry, ViewState& view)
+void showDeviceInfo(DeviceRegistry& registry, ViewState& view)
 {
     const DeviceEntry& e = registry.currentEntry();
     const DeviceState& s = registry.currentState();
@@ -78,7 +78,7 @@ void DeviceInfo::load(bool shown)
     applyShown();
 }
 
-void DeviceInfo::ToggleDeviceInfo()
+void DeviceInfo::toggleDeviceInfo()
 {
     deviceInfoShown = !deviceInfoShown;
     applyShown();

@@ -14,7 +14,7 @@ class ViewState;
 // unitLabel and volumeUnitLabel from its unit code. lblValveMode, lblGas and the temperature and
 // pressure alarm labels are left to the read-backs. Relay labels are rewritten for the codes 0-4
 // only; for 5-8 they keep what the relay read-back showed.
-void ShowDeviceInfo(DeviceRegistry& registry, ViewState& view);
+void showDeviceInfo(DeviceRegistry& registry, ViewState& view);
 
 // Whether the panel is shown. Loaded at start-up from "Dev_info" (1 = shown) and saved under that
 // name at exit, both by the window.
@@ -29,10 +29,10 @@ public:
     // The "Dev_info" value that goes with the flag.
     int devInfoSetting() const { return deviceInfoShown ? 1 : 0; }
 
-    void ShowDeviceInfo() { nxf::ShowDeviceInfo(registry_, view_); }
+    void showDeviceInfo() { nxf::showDeviceInfo(registry_, view_); }
     // Menu "Info &Enable" and the toolbar key "TransmitTextFile": shows a hidden panel and hides a
     // shown one. The labels are not rewritten.
-    void ToggleDeviceInfo();
+    void toggleDeviceInfo();
 
 private:
     void applyShown();

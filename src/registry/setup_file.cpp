@@ -311,7 +311,7 @@ QByteArray setupFileLine(const DeviceEntry& e)
         + QByteArray::number(e.commEnabled) + "\r\n";
 }
 
-DeviceTableLoad LoadDeviceTable(DeviceRegistry& registry, const QString& directory)
+DeviceTableLoad loadDeviceTable(DeviceRegistry& registry, const QString& directory)
 {
     const FileContents file = readSetupFile(setupFilePath(directory));
     DeviceTableLoad out;
@@ -336,7 +336,7 @@ DeviceTableLoad LoadDeviceTable(DeviceRegistry& registry, const QString& directo
     return out;
 }
 
-DeviceTableSave SaveDeviceTable(DeviceRegistry& registry, int count, const QString& directory)
+DeviceTableSave saveDeviceTable(DeviceRegistry& registry, int count, const QString& directory)
 {
     DeviceTableSave out;
     const std::size_t limit = std::size_t(std::clamp(count, 0, kMaxDevices));
@@ -426,7 +426,7 @@ int removeStaleSaveFiles(const QString& directory)
     return removed;
 }
 
-QStringList ReloadDeviceTable(DeviceRegistry& registry, const QString& directory)
+QStringList reloadDeviceTable(DeviceRegistry& registry, const QString& directory)
 {
     const FileContents file = readSetupFile(setupFilePath(directory));
     QStringList problems = file.problems;

@@ -69,12 +69,12 @@ struct DeviceTableSave {
 
 // Start-up: fills `devices` from the file (every other entry free), sets `deviceCount`, gives
 // each loaded device DeviceState::loaded() and clears the pending unit and gas table marks.
-DeviceTableLoad LoadDeviceTable(DeviceRegistry& registry, const QString& directory = programDir());
+DeviceTableLoad loadDeviceTable(DeviceRegistry& registry, const QString& directory = programDir());
 
 // Replaces the file with the configured entries in position order, at most `count` lines (and
 // never more than 64). An entry that cannot be written (see entryProblem) fails the whole save.
 // The file is replaced in one step, so a failed save leaves the previous one as it was.
-DeviceTableSave SaveDeviceTable(DeviceRegistry& registry, int count, const QString& directory = programDir());
+DeviceTableSave saveDeviceTable(DeviceRegistry& registry, int count, const QString& directory = programDir());
 
 // The first kProblemsShown problems, one a line, and "... and N more problems." after them, so a
 // message about a file of any size stays small.
@@ -97,6 +97,6 @@ int removeStaleSaveFiles(const QString& directory = programDir());
 // touches nothing else. Each line goes back to the position it was loaded into or saved from, so
 // gaps left by a confirmed removal stay gaps and positions keep their meaning; entries that are
 // not in the file become free. When the file exists but cannot be read the table is left as it is.
-QStringList ReloadDeviceTable(DeviceRegistry& registry, const QString& directory = programDir());
+QStringList reloadDeviceTable(DeviceRegistry& registry, const QString& directory = programDir());
 
 } // namespace nxf

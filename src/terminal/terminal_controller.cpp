@@ -22,7 +22,7 @@ TerminalController::TerminalController(SerialPort& port, LinkStatus& link, PortC
       log_(prompts, view),
       deviceInfoOn_([&portController] { return portController.devInfo(); })
 {
-    connect(&link, &LinkStatus::rawReceived, this, &TerminalController::ShowReceived);
+    connect(&link, &LinkStatus::rawReceived, this, &TerminalController::showReceived);
     showStartState();
 }
 
@@ -39,7 +39,7 @@ void TerminalController::showStartState()
     log_.showClosedMenus();
 }
 
-void TerminalController::ShowReceived(const QString& chunk)
+void TerminalController::showReceived(const QString& chunk)
 {
     const ReceivedText received = processReceived(chunk);
     emit this->received(received);
@@ -48,7 +48,7 @@ void TerminalController::ShowReceived(const QString& chunk)
 
 void TerminalController::startTerminal()
 {
-    if (!portController_.EnsureOpen())
+    if (!portController_.ensureOpen())
         return;
     view_.setVisible(ui::info_panel::window, false);
     view_.setChecked(ui::main_menu::deviceInfo, false);
@@ -63,7 +63,7 @@ void TerminalController::startTerminal()
 
 void TerminalController::stopTerminal()
 {
-    if (!portController_.CloseWithDrain())
+    if (!portController_.closeWithDrain())
         return; // Abort: the port stays open and the terminal shown
     view_.setEnabled(ui::main_menu::terminalStart, true);
     view_.setEnabled(ui::main_menu::terminalStop, false);

@@ -57,7 +57,7 @@ public:
 
 public slots:
     // One raw received chunk: shown at the end of txtTerm and appended to the log if one is open.
-    void ShowReceived(const QString& chunk);
+    void showReceived(const QString& chunk);
     void startTerminal();
     void stopTerminal();
     void openLog() { log_.openLog(); }

@@ -20,7 +20,7 @@ ToolSession::ToolSession(Exchanges& door, DeviceRegistry& registry, Prompts& pro
 {
 }
 
-bool ToolSession::EnsurePortOpen()
+bool ToolSession::ensurePortOpen()
 {
     return door_.openPort();
 }
@@ -35,7 +35,7 @@ DeviceCommand ToolSession::address(const QString& command) const
     return {registry_.currentEntry().address, command};
 }
 
-QString ToolSession::ToolExchange(const QString& command, bool replyToStatus)
+QString ToolSession::toolExchange(const QString& command, bool replyToStatus)
 {
     return readLine(command, replyToStatus).value_or(QString());
 }
@@ -65,7 +65,7 @@ void ToolSession::sendOnly(const QString& command)
 
 bool ToolSession::openBackDoor()
 {
-    return ToolExchange(backDoorOpenCommand) == kBackDoorOpened;
+    return toolExchange(backDoorOpenCommand) == kBackDoorOpened;
 }
 
 void ToolSession::waitForLink()

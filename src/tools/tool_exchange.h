@@ -1,6 +1,6 @@
 #pragma once
 // The one exchange path of the calibration and maintenance tools, shared by every tool dialog:
-// the port check EnsurePortOpen and ToolExchange, which frames a command for the current
+// the port check ensurePortOpen and toolExchange, which frames a command for the current
 // instrument, sends it over the command link, shows it in lblTr and waits for its reply.
 //
 // Unlike the menu commands a tool neither holds the monitors' sampling nor waits for a free link.
@@ -47,16 +47,16 @@ public:
     // Opens the port when it is closed; a failure is reported by the port's own message. True when
     // the port is open: a procedure does not go on with a closed port, where nothing would be sent
     // and nothing could be confirmed.
-    bool EnsurePortOpen();
+    bool ensurePortOpen();
 
     // Sends `command` to the current instrument and waits for its reply: the reply, or "" when
     // none came. With `replyToStatus` the reply line is also shown in the "Status" panel.
-    QString ToolExchange(const QString& command, bool replyToStatus = false);
+    QString toolExchange(const QString& command, bool replyToStatus = false);
     // The same, telling an empty reply line from none at all (nothing).
     std::optional<QString> readLine(const QString& command, bool replyToStatus = false);
     // Sends without waiting for the reply.
     void sendOnly(const QString& command);
-    // ToolExchange with the back door's key; true when the instrument answered that it is open.
+    // toolExchange with the back door's key; true when the instrument answered that it is open.
     bool openBackDoor();
     // Waits until no reply of another command is awaited.
     void waitForLink();
@@ -64,7 +64,7 @@ public:
     // `command` for the current instrument.
     DeviceCommand address(const QString& command) const;
 
-    // A memory write recorded in the audit log: ToolExchange with `command` (the complete command,
+    // A memory write recorded in the audit log: toolExchange with `command` (the complete command,
     // "MW,35,0.000400"), then a record with the location, the value before (where the procedure
     // read it), the value written and the reply. Returns the reply.
     //

@@ -76,7 +76,7 @@ TEST(DeviceSyncE2E, SwitchingBetweenTwoInstrumentsShowsWhatEachHolds)
     const double fullScale = value(f.link.exchange(f.link.frame("0B", "e")));
     ASSERT_GT(fullScale, 0);
 
-    ASSERT_TRUE(f.sync.SelectCurrentDevice(2));
+    ASSERT_TRUE(f.sync.selectCurrentDevice(2));
 
     const DeviceState& s = f.registry.state(2);
     EXPECT_EQ(s.tempPressInstalled, 1);
@@ -127,7 +127,7 @@ TEST(DeviceSyncE2E, SwitchingBetweenTwoInstrumentsShowsWhatEachHolds)
     EXPECT_EQ(f.link.transmitted(), "!0B,t,r");
 
     // Back to the first instrument, which still has its factory settings.
-    ASSERT_TRUE(f.sync.SelectCurrentDevice(1));
+    ASSERT_TRUE(f.sync.selectCurrentDevice(1));
     EXPECT_EQ(f.registry.currentAddress, "0A");
     EXPECT_EQ(f.registry.state(1).gasTable, 0);
     EXPECT_EQ(f.view.text(ui::info_panel::gasTable), "Gas Table (1-10)  :   1 Nitrogen");
@@ -142,7 +142,7 @@ TEST(DeviceSyncE2E, InstrumentWithoutTheOption)
     SimFixture f({"--no-temp-pressure", "--no-noise"});
     REQUIRE_SIM(f);
 
-    EXPECT_EQ(f.sync.SynchronizeDevice(1), SyncOutcome::Completed);
+    EXPECT_EQ(f.sync.synchronizeDevice(1), SyncOutcome::Completed);
 
     EXPECT_EQ(f.registry.state(1).tempPressInstalled, 0);
     EXPECT_EQ(f.view.text(ui::info_panel::valveMode), "Temp./Pressure  :   Not Installed");

@@ -88,33 +88,33 @@ auto rd(void (DeviceSync::*f)(int))
 }
 auto relay(int r)
 {
-    return [r](DeviceSync& s) { s.ReadRelayStatus(1, r); };
+    return [r](DeviceSync& s) { s.readRelayStatus(1, r); };
 }
 
 TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
 {
     using S = DeviceState;
     const ReadCase cases[] = {
-        {"full scale", rd(&DeviceSync::ReadFullScale), "e", "10.5", [](S& s) { s.fullScale = 10.5; },
+        {"full scale", rd(&DeviceSync::readFullScale), "e", "10.5", [](S& s) { s.fullScale = 10.5; },
          {{ui::info_panel::fullScale, "Full Scale Range :   10.5  SLPM"}, {ui::main_window::fullScalePanel, "FSF: 10.5"}}},
-        {"full scale from any text", rd(&DeviceSync::ReadFullScale), "e", "abc", [](S& s) { s.fullScale = 0; },
+        {"full scale from any text", rd(&DeviceSync::readFullScale), "e", "abc", [](S& s) { s.fullScale = 0; },
          {{ui::info_panel::fullScale, "Full Scale Range :   0  SLPM"}, {ui::main_window::fullScalePanel, "FSF: 0"}}},
-        {"unit", rd(&DeviceSync::ReadEngUnit), "u,s", "UmL/min", [](S& s) { s.engUnit = 3; },
+        {"unit", rd(&DeviceSync::readEngUnit), "u,s", "UmL/min", [](S& s) { s.engUnit = 3; },
          {{ui::info_panel::engineeringUnit, "Engineering Unit  :   mL/min"}}, "mL/min"},
-        {"unit percent", rd(&DeviceSync::ReadEngUnit), "u,s", "U%", [](S& s) { s.engUnit = 0; },
+        {"unit percent", rd(&DeviceSync::readEngUnit), "u,s", "U%", [](S& s) { s.engUnit = 0; },
          {{ui::info_panel::engineeringUnit, "Engineering Unit  :   %"}}, "%"},
-        {"unit not in the table", rd(&DeviceSync::ReadEngUnit), "u,s", "USLPM", [](S&) {},
+        {"unit not in the table", rd(&DeviceSync::readEngUnit), "u,s", "USLPM", [](S&) {},
          {{ui::info_panel::engineeringUnit, "Engineering Unit  :   SLPM"}}, "SLPM"},
-        {"unit wrong marker", rd(&DeviceSync::ReadEngUnit), "u,s", "Error#1", nullptr, {}},
-        {"gas table", rd(&DeviceSync::ReadGasTable), "g,s", "GS3,Argon", [](S& s) { s.gasTable = 3; },
+        {"unit wrong marker", rd(&DeviceSync::readEngUnit), "u,s", "Error#1", nullptr, {}},
+        {"gas table", rd(&DeviceSync::readGasTable), "g,s", "GS3,Argon", [](S& s) { s.gasTable = 3; },
          {{ui::info_panel::gasTable, "Gas Table (1-10)  :   4 Argon"}}},
-        {"gas table wrong marker", rd(&DeviceSync::ReadGasTable), "g,s", "GT3,Argon", nullptr, {}},
-        {"condition actual", rd(&DeviceSync::ReadFlowCondition), "FC,S", "FC,ACTUAL", [](S& s) { s.flowCondition = 1; },
+        {"gas table wrong marker", rd(&DeviceSync::readGasTable), "g,s", "GT3,Argon", nullptr, {}},
+        {"condition actual", rd(&DeviceSync::readFlowCondition), "FC,S", "FC,ACTUAL", [](S& s) { s.flowCondition = 1; },
          {{ui::info_panel::engineeringUnit, "Engineering Unit  :   L/min ACTUAL"}}},
-        {"condition other text", rd(&DeviceSync::ReadFlowCondition), "FC,S", "FC,NORMAL", [](S&) {},
+        {"condition other text", rd(&DeviceSync::readFlowCondition), "FC,S", "FC,NORMAL", [](S&) {},
          {{ui::info_panel::engineeringUnit, "Engineering Unit  :   L/min NORMAL"}}},
-        {"condition wrong marker", rd(&DeviceSync::ReadFlowCondition), "FC,S", "F,STD", nullptr, {}},
-        {"k factor internal", rd(&DeviceSync::ReadKFactor), "K,S", "KI=1.4573[5]Argon",
+        {"condition wrong marker", rd(&DeviceSync::readFlowCondition), "FC,S", "F,STD", nullptr, {}},
+        {"k factor internal", rd(&DeviceSync::readKFactor), "K,S", "KI=1.4573[5]Argon",
          [](S& s) {
              s.kFactorMode = 1;
              s.kFactorIndex = 5;
@@ -122,26 +122,26 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
              s.userKFactor = 1.4573;
          },
          {{ui::info_panel::kFactor, "K Factor (N2)         :   KI=1.4573[5]Argon"}}},
-        {"k factor internal without brackets", rd(&DeviceSync::ReadKFactor), "K,S", "KI=1.2",
+        {"k factor internal without brackets", rd(&DeviceSync::readKFactor), "K,S", "KI=1.2",
          [](S& s) {
              s.kFactorMode = 1;
              s.userKFactor = 1.2;
          },
          {{ui::info_panel::kFactor, "K Factor (N2)         :   KI=1.2"}}},
-        {"k factor user", rd(&DeviceSync::ReadKFactor), "K,S", "KU=2.5",
+        {"k factor user", rd(&DeviceSync::readKFactor), "K,S", "KU=2.5",
          [](S& s) {
              s.kFactorMode = 2;
              s.userKFactor = 2.5;
          },
          {{ui::info_panel::kFactor, "K Factor (N2)         :   User KU=2.5"}}},
-        {"k factor disabled", rd(&DeviceSync::ReadKFactor), "K,S", "KD",
+        {"k factor disabled", rd(&DeviceSync::readKFactor), "K,S", "KD",
          [](S& s) {
              s.kFactorMode = 0;
              s.userKFactor = 1.0;
          },
          {{ui::info_panel::kFactor, "K Factor (N2)         :   Disabled (1.00000)"}}},
-        {"k factor other kind", rd(&DeviceSync::ReadKFactor), "K,S", "KX=3", nullptr, {}},
-        {"totalizer disabled", rd(&DeviceSync::ReadTotalizerSettings), "T,S", "TS:S,2.0,100",
+        {"k factor other kind", rd(&DeviceSync::readKFactor), "K,S", "KX=3", nullptr, {}},
+        {"totalizer disabled", rd(&DeviceSync::readTotalizerSettings), "T,S", "TS:S,2.0,100",
          [](S& s) {
              s.totalizerEnabled = 0;
              s.totalizerStartFlow = 2;
@@ -150,7 +150,7 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
          {{ui::info_panel::totalizerMode, "Totalizer Mode     :   Disabled"},
           {ui::info_panel::totalizerStart, "    Start Flow (%)    :   2"},
           {ui::info_panel::totalizerStop, "    Stop Volume     :   100  L"}}},
-        {"totalizer enabled by any other letter", rd(&DeviceSync::ReadTotalizerSettings), "T,S", "TS:E,2.5,0",
+        {"totalizer enabled by any other letter", rd(&DeviceSync::readTotalizerSettings), "T,S", "TS:E,2.5,0",
          [](S& s) {
              s.totalizerEnabled = 1;
              s.totalizerStartFlow = 2.5;
@@ -158,8 +158,8 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
          {{ui::info_panel::totalizerMode, "Totalizer Mode     :   Enabled"},
           {ui::info_panel::totalizerStart, "    Start Flow (%)    :   2.5"},
           {ui::info_panel::totalizerStop, "    Stop Volume     :   0  L"}}},
-        {"totalizer wrong marker", rd(&DeviceSync::ReadTotalizerSettings), "T,S", "TS,S,2.0,100", nullptr, {}},
-        {"flow alarm, low limit first", rd(&DeviceSync::ReadFlowAlarmSettings), "A,S", "AS:E,10,90,3",
+        {"totalizer wrong marker", rd(&DeviceSync::readTotalizerSettings), "T,S", "TS,S,2.0,100", nullptr, {}},
+        {"flow alarm, low limit first", rd(&DeviceSync::readFlowAlarmSettings), "A,S", "AS:E,10,90,3",
          [](S& s) {
              s.flowAlarmEnabled = 1;
              s.flowAlarmLow = 10;
@@ -170,7 +170,7 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
           {ui::info_panel::flowAlarmHigh, "   High (%F.S.)       :   90"},
           {ui::info_panel::flowAlarmLow, "    Low (% F.S.)      :   10"},
           {ui::info_panel::flowAlarmDelay, "    Action Delay      :   3 Sec."}}},
-        {"flow alarm delay half to even", rd(&DeviceSync::ReadFlowAlarmSettings), "A,S", "AS:S,5.5,80,2.5",
+        {"flow alarm delay half to even", rd(&DeviceSync::readFlowAlarmSettings), "A,S", "AS:S,5.5,80,2.5",
          [](S& s) {
              s.flowAlarmLow = 5.5;
              s.flowAlarmHigh = 80;
@@ -180,8 +180,8 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
           {ui::info_panel::flowAlarmHigh, "   High (%F.S.)       :   80"},
           {ui::info_panel::flowAlarmLow, "    Low (% F.S.)      :   5.5"},
           {ui::info_panel::flowAlarmDelay, "    Action Delay      :   2 Sec."}}},
-        {"flow alarm wrong marker", rd(&DeviceSync::ReadFlowAlarmSettings), "A,S", "TAS:E,10,90", nullptr, {}},
-        {"temperature alarm", rd(&DeviceSync::ReadTempAlarmSettings), "TA,S", "TAS:E,5,45.5",
+        {"flow alarm wrong marker", rd(&DeviceSync::readFlowAlarmSettings), "A,S", "TAS:E,10,90", nullptr, {}},
+        {"temperature alarm", rd(&DeviceSync::readTempAlarmSettings), "TA,S", "TAS:E,5,45.5",
          [](S& s) {
              s.tempAlarmEnabled = 1;
              s.tempAlarmLow = 5;
@@ -190,8 +190,8 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
          {{ui::info_panel::tempAlarmMode, "Temper. Alarm     :   Enabled"},
           {ui::info_panel::tempAlarmHigh, "    High (deg.C)      :   45.5"},
           {ui::info_panel::tempAlarmLow, "    Low  (deg.C)      :   5"}}},
-        {"temperature alarm wrong marker", rd(&DeviceSync::ReadTempAlarmSettings), "TA,S", "PAS:E,5,45", nullptr, {}},
-        {"pressure alarm", rd(&DeviceSync::ReadPressAlarmSettings), "PA,S", "PAS:S,12,95",
+        {"temperature alarm wrong marker", rd(&DeviceSync::readTempAlarmSettings), "TA,S", "PAS:E,5,45", nullptr, {}},
+        {"pressure alarm", rd(&DeviceSync::readPressAlarmSettings), "PA,S", "PAS:S,12,95",
          [](S& s) {
              s.pressAlarmLow = 12;
              s.pressAlarmHigh = 95;
@@ -199,7 +199,7 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
          {{ui::info_panel::pressAlarmMode, "Pressure Alarm    :   Disabled"},
           {ui::info_panel::pressAlarmHigh, "    High (PSI)           :   95"},
           {ui::info_panel::pressAlarmLow, "    Low  (PSI)           :   12"}}},
-        {"pressure alarm wrong marker", rd(&DeviceSync::ReadPressAlarmSettings), "PA,S", "AS:S,12,95,1", nullptr, {}},
+        {"pressure alarm wrong marker", rd(&DeviceSync::readPressAlarmSettings), "PA,S", "AS:S,12,95,1", nullptr, {}},
         {"relay 1", relay(1), "r,1,s", "R1H", [](S& s) { s.relay1Assignment = 2; },
          {{ui::info_panel::relay1, "Relay #1 Status   :   High Flow Alarm"}}},
         {"relay 2 range", relay(2), "r,2,s", "R2R", [](S& s) { s.relay2Assignment = 4; },
@@ -208,11 +208,11 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
          {{ui::info_panel::relay2, "Relay #2 Status   :   High Temperature"}}},
         {"relay invalid letter", relay(1), "r,1,s", "R1X", nullptr, {}},
         {"relay lower-case letter", relay(1), "r,1,s", "R1h", nullptr, {}},
-        {"totalizer reading", rd(&DeviceSync::ReadTotalizer), "t,r", "12.34", [](S& s) { s.totalizer = 12.34; }, {}},
-        {"totalizer error keeps the total", rd(&DeviceSync::ReadTotalizer), "t,r", "Error#1", nullptr, {}},
-        {"alarm high", rd(&DeviceSync::ReadFlowAlarmStatus), "a,r", "H", [](S& s) { s.flowAlarmState = 1; }, {}},
-        {"alarm low", rd(&DeviceSync::ReadFlowAlarmStatus), "a,r", "L", [](S& s) { s.flowAlarmState = 2; }, {}},
-        {"alarm longer reply", rd(&DeviceSync::ReadFlowAlarmStatus), "a,r", "HL", nullptr, {}},
+        {"totalizer reading", rd(&DeviceSync::readTotalizer), "t,r", "12.34", [](S& s) { s.totalizer = 12.34; }, {}},
+        {"totalizer error keeps the total", rd(&DeviceSync::readTotalizer), "t,r", "Error#1", nullptr, {}},
+        {"alarm high", rd(&DeviceSync::readFlowAlarmStatus), "a,r", "H", [](S& s) { s.flowAlarmState = 1; }, {}},
+        {"alarm low", rd(&DeviceSync::readFlowAlarmStatus), "a,r", "L", [](S& s) { s.flowAlarmState = 2; }, {}},
+        {"alarm longer reply", rd(&DeviceSync::readFlowAlarmStatus), "a,r", "HL", nullptr, {}},
     };
 
     DeviceState base = DeviceState::addedInDialog();
@@ -251,12 +251,12 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
 TEST_F(SyncTest, NoReplyChangesNothing)
 {
     const std::function<void(DeviceSync&)> reads[] = {
-        rd(&DeviceSync::ReadFullScale),         rd(&DeviceSync::ReadEngUnit),
-        rd(&DeviceSync::ReadGasTable),          rd(&DeviceSync::ReadFlowCondition),
-        rd(&DeviceSync::ReadKFactor),           rd(&DeviceSync::ReadTotalizerSettings),
-        rd(&DeviceSync::ReadFlowAlarmSettings), rd(&DeviceSync::ReadTempAlarmSettings),
-        rd(&DeviceSync::ReadPressAlarmSettings), relay(1), relay(2),
-        rd(&DeviceSync::ReadTotalizer),         rd(&DeviceSync::ReadFlowAlarmStatus),
+        rd(&DeviceSync::readFullScale),         rd(&DeviceSync::readEngUnit),
+        rd(&DeviceSync::readGasTable),          rd(&DeviceSync::readFlowCondition),
+        rd(&DeviceSync::readKFactor),           rd(&DeviceSync::readTotalizerSettings),
+        rd(&DeviceSync::readFlowAlarmSettings), rd(&DeviceSync::readTempAlarmSettings),
+        rd(&DeviceSync::readPressAlarmSettings), relay(1), relay(2),
+        rd(&DeviceSync::readTotalizer),         rd(&DeviceSync::readFlowAlarmStatus),
     };
     for (const QString& c : kFullSync)
         responder.silence(c);
@@ -279,7 +279,7 @@ TEST_F(SyncTest, ReadBackFramesForTheDeviceAndOpensAClosedPort)
     port.close();
     responder.on("K,S", {"KU=0.75"});
 
-    sync.ReadKFactor(2);
+    sync.readKFactor(2);
 
     EXPECT_TRUE(port.isOpen());
     EXPECT_EQ(responder.commands, QStringList{"!0B,K,S"});
@@ -289,7 +289,7 @@ TEST_F(SyncTest, ReadBackFramesForTheDeviceAndOpensAClosedPort)
     // A port that cannot be opened: nothing is sent and nothing changes.
     port.close();
     port.failOpen = true;
-    sync.ReadKFactor(1);
+    sync.readKFactor(1);
     EXPECT_EQ(responder.commands.size(), 1);
     EXPECT_EQ(registry.state(1), DeviceState::loaded());
 }
@@ -301,7 +301,7 @@ TEST_F(SyncTest, ReadBackStartedInsideAnotherWaitLetsThatReplyComeFirst)
     responder.replyDelayMs = 5;
     responder.onCommand = [&](const QString& line) {
         if (line == "f") // a timer tick runs a read-back while the reading is awaited
-            QTimer::singleShot(1, &sync, [this] { sync.ReadGasTable(1); });
+            QTimer::singleShot(1, &sync, [this] { sync.readGasTable(1); });
     };
 
     const QString reading = link.exchange("f");
@@ -322,7 +322,7 @@ TEST_F(SyncTest, SynchronizeReadsEverythingInOrderWithTheOption)
     for (const QString& c : kFullSync)
         framed << "!0B," + c;
 
-    EXPECT_EQ(sync.SynchronizeDevice(2), SyncOutcome::Completed);
+    EXPECT_EQ(sync.synchronizeDevice(2), SyncOutcome::Completed);
 
     EXPECT_EQ(responder.commands, framed);
     EXPECT_EQ(link.transmitted(), "!0B,t,r");
@@ -346,7 +346,7 @@ TEST_F(SyncTest, OptionMissingSkipsTheTemperatureAndPressureAlarms)
     view.setEnabled(ui::main_menu::pressAlarmMenu, true);
     registry.state(1).tempPressInstalled = 1;
 
-    EXPECT_EQ(sync.SynchronizeDevice(1), SyncOutcome::Completed);
+    EXPECT_EQ(sync.synchronizeDevice(1), SyncOutcome::Completed);
 
     QStringList expected = kFullSync;
     expected.removeAll("TA,S");
@@ -364,7 +364,7 @@ TEST_F(SyncTest, OptionMissingSkipsTheTemperatureAndPressureAlarms)
 TEST_F(SyncTest, ProbeIsRepeatedOnceWhenUnanswered)
 {
     responder.on("tr", {QString(), "22.0 C"});
-    EXPECT_EQ(sync.SynchronizeDevice(1), SyncOutcome::Completed);
+    EXPECT_EQ(sync.synchronizeDevice(1), SyncOutcome::Completed);
     EXPECT_EQ(responder.commands, QStringList{"tr"} + kFullSync);
     EXPECT_EQ(registry.state(1).tempPressInstalled, 1);
 }
@@ -375,7 +375,7 @@ TEST_F(SyncTest, SilentDeviceGetsTwoProbesThenTheMessageAndNothingMore)
     responder.silence("tr");
     registry.state(1).tempPressInstalled = 1;
 
-    EXPECT_EQ(sync.SynchronizeDevice(1), SyncOutcome::NoAnswer);
+    EXPECT_EQ(sync.synchronizeDevice(1), SyncOutcome::NoAnswer);
 
     EXPECT_EQ(responder.commands, QStringList({"tr", "tr"}));
     ASSERT_FALSE(prompts.asked.empty());
@@ -396,7 +396,7 @@ TEST_F(SyncTest, SamplingIsHeldFromTheProbeUntilTheFirstRelayReadBack)
     QHash<QString, bool> sampling;
     responder.onCommand = [&](const QString& line) { sampling[line] = timer4.isActive(); };
 
-    EXPECT_EQ(sync.SynchronizeDevice(1), SyncOutcome::Completed);
+    EXPECT_EQ(sync.synchronizeDevice(1), SyncOutcome::Completed);
 
     const std::pair<const char*, bool> expected[] = {
         {"tr", false},    {"e", false},     {"A,S", false},  {"r,1,s", false},
@@ -418,11 +418,11 @@ TEST_F(SyncTest, NestedSynchronisationIsRefusedWhileOneWaits)
             return;
         EXPECT_TRUE(sync.busy());
         listEnabledInside = view.isEnabled(ui::main_window::currentDeviceList);
-        nested = sync.SynchronizeDevice(2);
-        nestedSelect = sync.SelectCurrentDevice(2);
+        nested = sync.synchronizeDevice(2);
+        nestedSelect = sync.selectCurrentDevice(2);
     };
 
-    EXPECT_EQ(sync.SynchronizeDevice(1), SyncOutcome::Completed);
+    EXPECT_EQ(sync.synchronizeDevice(1), SyncOutcome::Completed);
 
     EXPECT_EQ(nested, SyncOutcome::Refused);
     EXPECT_EQ(nestedSelect, false);
@@ -456,7 +456,7 @@ TEST_F(SyncTest, SynchronisationLeftByTheUserSendsNothingMore)
                 c.leave();
         };
 
-        EXPECT_EQ(sync.SynchronizeDevice(1), SyncOutcome::Left);
+        EXPECT_EQ(sync.synchronizeDevice(1), SyncOutcome::Left);
 
         EXPECT_EQ(responder.commands.mid(before), c.sent);
         EXPECT_EQ(port.openCount, opened); // not opened again behind the user's back
@@ -471,12 +471,12 @@ TEST_F(SyncTest, SynchronisationLeftByTheUserSendsNothingMore)
 TEST_F(SyncTest, SynchronizeOpensAClosedPortAndStopsSilentlyWhenItCannot)
 {
     port.close();
-    EXPECT_EQ(sync.SynchronizeDevice(1), SyncOutcome::Completed);
+    EXPECT_EQ(sync.synchronizeDevice(1), SyncOutcome::Completed);
     EXPECT_EQ(responder.commands, kFullSync);
 
     port.close();
     port.failOpen = true;
-    EXPECT_EQ(sync.SynchronizeDevice(1), SyncOutcome::PortClosed);
+    EXPECT_EQ(sync.synchronizeDevice(1), SyncOutcome::PortClosed);
     EXPECT_EQ(responder.commands, kFullSync);
     EXPECT_TRUE(prompts.asked.empty());
 }
@@ -490,7 +490,7 @@ TEST_F(SyncTest, SelectingAnEnabledDeviceSynchronisesAndReports)
     registry.state(2).fullScale = 55;
     responder.on("e", {"20"});
 
-    EXPECT_TRUE(sync.SelectCurrentDevice(2));
+    EXPECT_TRUE(sync.selectCurrentDevice(2));
 
     EXPECT_EQ(registry.currentDevice, 2);
     EXPECT_EQ(registry.currentAddress, "0B");
@@ -505,7 +505,7 @@ TEST_F(SyncTest, SelectingAnEnabledDeviceSynchronisesAndReports)
 TEST_F(SyncTest, FailedUnitUploadKeepsTheReportAsItWas)
 {
     sync.unitUploadFailed = [] { return 1; };
-    EXPECT_TRUE(sync.SelectCurrentDevice(2));
+    EXPECT_TRUE(sync.selectCurrentDevice(2));
     EXPECT_EQ(responder.commands, kFullSync);
     EXPECT_FALSE(view.hasText(ui::info_panel::description));
     EXPECT_EQ(view.text(ui::main_window::devicePanel), "Device: 2");
@@ -517,7 +517,7 @@ TEST_F(SyncTest, DisabledDeviceIsMadeCurrentWithoutTalkingToIt)
     registry.state(3).fullScale = 12;
     QSignalSpy first(&sync, &DeviceSync::firstDeviceRequested);
 
-    EXPECT_TRUE(sync.SelectCurrentDevice(3));
+    EXPECT_TRUE(sync.selectCurrentDevice(3));
 
     EXPECT_TRUE(responder.commands.isEmpty());
     EXPECT_TRUE(prompts.asked.empty());
@@ -540,7 +540,7 @@ TEST_F(SyncTest, DisabledDeviceWhileMonitoringSendsTheListBackToItsFirstItem)
     QObject::connect(&sync, &DeviceSync::firstDeviceRequested, &sync, [&] { busyWhenAsked = sync.busy(); });
     QSignalSpy first(&sync, &DeviceSync::firstDeviceRequested);
 
-    EXPECT_TRUE(sync.SelectCurrentDevice(3));
+    EXPECT_TRUE(sync.selectCurrentDevice(3));
 
     EXPECT_EQ(prompts.messages(), QStringList{kDisabledDevice});
     EXPECT_EQ(prompts.asked.back().title, "System Monitor");
@@ -565,7 +565,7 @@ TEST_F(SyncTest, SwitchWhileMonitoringPreparesTheMonitorPanelAfterTheSynchronisa
         EXPECT_EQ(view.text(ui::main_window::devicePanel), "Device: 2");
     };
 
-    EXPECT_TRUE(sync.SelectCurrentDevice(2));
+    EXPECT_TRUE(sync.selectCurrentDevice(2));
 
     EXPECT_EQ(preparedFor, 2);
     EXPECT_EQ(commandsWhenPrepared, kFullSync.size());
@@ -587,10 +587,10 @@ TEST_F(SyncTest, DisabledFirstItemWhileMonitoringKeepsTheMonitoredDeviceAndTells
     bool listKept = true;
     QObject::connect(&sync, &DeviceSync::firstDeviceRequested, &sync, [&] {
         ASSERT_LT(++returns, 3) << "the list keeps going back to its first item";
-        listKept = sync.SelectCurrentDevice(1);
+        listKept = sync.selectCurrentDevice(1);
     });
 
-    EXPECT_TRUE(sync.SelectCurrentDevice(3));
+    EXPECT_TRUE(sync.selectCurrentDevice(3));
 
     EXPECT_EQ(prompts.messages(), QStringList{kDisabledDevice});
     EXPECT_EQ(returns, 1);

@@ -112,12 +112,12 @@ TEST(DevicePropertiesE2E, EditingTheSecondInstrumentOnAnRs485Line)
     DeviceState& s = window.registry().state(2);
     s = DeviceState::loaded();
     DeviceSync& sync = window.deviceSync();
-    sync.ReadFlowAlarmSettings(2);
-    sync.ReadRelayStatus(2, 2);
-    sync.ReadEngUnit(2);
-    sync.ReadGasTable(2);
-    sync.ReadTotalizerSettings(2);
-    sync.ReadKFactor(2);
+    sync.readFlowAlarmSettings(2);
+    sync.readRelayStatus(2, 2);
+    sync.readEngUnit(2);
+    sync.readGasTable(2);
+    sync.readTotalizerSettings(2);
+    sync.readKFactor(2);
     EXPECT_EQ(s.flowAlarmHigh, 55);
     EXPECT_EQ(s.totalizerStartFlow, 12.3);
     EXPECT_EQ(s.kFactorMode, 1);
@@ -127,7 +127,7 @@ TEST(DevicePropertiesE2E, EditingTheSecondInstrumentOnAnRs485Line)
     EXPECT_EQ(s.engUnit, 3);
     EXPECT_EQ(s.gasTable, 2);
     // The first instrument kept its own settings.
-    sync.ReadFlowAlarmSettings(1);
+    sync.readFlowAlarmSettings(1);
     EXPECT_EQ(window.registry().state(1).flowAlarmHigh, 90);
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('|').toStdString();
 }

@@ -149,7 +149,7 @@ TEST_F(ControllerTest, UnreadableFlagsLeaveTheirValues)
 
 TEST_F(ControllerTest, ToggleOpensAndClosesWithIndicatorsAndClock)
 {
-    EXPECT_TRUE(controller.ToggleOpen());
+    EXPECT_TRUE(controller.toggleOpen());
     EXPECT_TRUE(port.isOpen());
     EXPECT_EQ(indicators.back(), true);
     EXPECT_EQ(panels["Settings"], "Settings: 9600,N,8,1");
@@ -157,7 +157,7 @@ TEST_F(ControllerTest, ToggleOpensAndClosesWithIndicatorsAndClock)
     EXPECT_EQ(timer1()->interval(), 1000);
     EXPECT_EQ(controller.connectStart(), clock.current);
 
-    EXPECT_TRUE(controller.ToggleOpen());
+    EXPECT_TRUE(controller.toggleOpen());
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(indicators.back(), false);
     EXPECT_EQ(panels["Settings"], "Settings: ");
@@ -170,7 +170,7 @@ TEST_F(ControllerTest, AFailedOpenIsShownAndIndicatorsStayClosed)
 {
     port.failOpen = true;
     port.number = 4;
-    EXPECT_FALSE(controller.ToggleOpen());
+    EXPECT_FALSE(controller.toggleOpen());
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, "Port not found: Com4");
     EXPECT_EQ(prompts.asked[0].icon, PromptIcon::Exclamation);
@@ -181,20 +181,20 @@ TEST_F(ControllerTest, AFailedOpenIsShownAndIndicatorsStayClosed)
 
 TEST_F(ControllerTest, EnsureOpenOpensOnlyAClosedPort)
 {
-    EXPECT_TRUE(controller.EnsureOpen());
-    EXPECT_TRUE(controller.EnsureOpen());
+    EXPECT_TRUE(controller.ensureOpen());
+    EXPECT_TRUE(controller.ensureOpen());
     EXPECT_EQ(port.openCount, 1);
     EXPECT_TRUE(port.isOpen());
 
     port.close();
     port.failOpen = true;
-    EXPECT_FALSE(controller.EnsureOpen());
+    EXPECT_FALSE(controller.ensureOpen());
     EXPECT_EQ(prompts.messages(), QStringList{"Port not found: Com1"});
 }
 
 TEST_F(ControllerTest, IndicatorsFollowAPortClosedElsewhere)
 {
-    controller.ToggleOpen();
+    controller.toggleOpen();
     port.close(); // a port error answered with Cancel, or the device went away
     EXPECT_EQ(indicators.back(), false);
     EXPECT_EQ(panels["Settings"], "Settings: ");
@@ -203,7 +203,7 @@ TEST_F(ControllerTest, IndicatorsFollowAPortClosedElsewhere)
 
 TEST_F(ControllerTest, ConnectClockShowsElapsedTimeBeyondADay)
 {
-    controller.ToggleOpen();
+    controller.toggleOpen();
     struct Case { qint64 elapsedS; QString text; } cases[] = {{3725, "01:02:05 "}, {90061, "25:01:01 "}};
     qint64 done = 0;
     for (const auto& c : cases) {
@@ -213,7 +213,7 @@ TEST_F(ControllerTest, ConnectClockShowsElapsedTimeBeyondADay)
         ASSERT_TRUE(waitUntil(timer1(), &QTimer::timeout, [&] { return panels.contains(ui::main_window::connectTimePanel); }, 5000));
         EXPECT_EQ(panels[ui::main_window::connectTimePanel], c.text);
     }
-    controller.ToggleOpen();
+    controller.toggleOpen();
     EXPECT_EQ(panels[ui::main_window::connectTimePanel], "");
 }
 
@@ -225,7 +225,7 @@ struct DrainFixture : PortFixture {
     void SetUp() override
     {
         port.autoDrain = false;
-        controller.ToggleOpen();
+        controller.toggleOpen();
         port.write("t,r\r");
         indicators.clear();
     }
@@ -247,7 +247,7 @@ TEST_F(CloseWithDrainTest, ClosesOnceTheBufferHasDrained)
 {
     QTimer::singleShot(0, &port, [this] { port.drain(); });
     infoKeyFollows.clear();
-    EXPECT_TRUE(controller.CloseWithDrain());
+    EXPECT_TRUE(controller.closeWithDrain());
     EXPECT_FALSE(port.isOpen());
     EXPECT_TRUE(prompts.asked.empty());
     ASSERT_FALSE(indicators.empty());
@@ -262,7 +262,7 @@ TEST_F(CloseWithDrainTest, AsksOnlyAfterTenSeconds)
 {
     later(9999);
     QTimer::singleShot(1, &port, [this] { port.drain(); });
-    EXPECT_TRUE(controller.CloseWithDrain());
+    EXPECT_TRUE(controller.closeWithDrain());
     EXPECT_TRUE(prompts.asked.empty());
     EXPECT_FALSE(port.isOpen());
 }
@@ -281,13 +281,13 @@ TEST_F(CloseWithDrainTest, TheQuestionDecidesWhatHappens)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (!port.isOpen())
-            controller.ToggleOpen();
+            controller.toggleOpen();
         port.write("x");
         prompts.asked.clear();
         indicators.clear();
         prompts.answer(c.answer);
         later(10001);
-        EXPECT_EQ(controller.CloseWithDrain(), c.result);
+        EXPECT_EQ(controller.closeWithDrain(), c.result);
         EXPECT_EQ(port.isOpen(), c.open);
         ASSERT_EQ(prompts.asked.size(), 1u);
         EXPECT_EQ(prompts.asked[0].text, "Data cannot be sent");
@@ -311,14 +311,14 @@ TEST_F(CloseWithDrainTest, RetryWaitsAnotherTenSeconds)
             QTimer::singleShot(0, &port, [this] { port.drain(); });
     };
     later(10001);
-    EXPECT_TRUE(controller.CloseWithDrain());
+    EXPECT_TRUE(controller.closeWithDrain());
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(port.isOpen());
 }
 
 TEST_F(ControllerTest, CloseWithDrainOfAClosedPortOnlyShowsTheClosedState)
 {
-    EXPECT_TRUE(controller.CloseWithDrain());
+    EXPECT_TRUE(controller.closeWithDrain());
     EXPECT_EQ(indicators, std::vector<bool>{false});
     EXPECT_TRUE(prompts.asked.empty());
 }

@@ -153,7 +153,7 @@ protected:
     ControllerReconnectTest()
     {
         controller.reconnect().setRetryInterval(60000);
-        controller.ToggleOpen();
+        controller.toggleOpen();
         indicators.clear();
         port.failOpen = true;
         port.vanish("Com1 (/dev/ttyUSB0): Input/output error");
@@ -172,30 +172,30 @@ TEST_F(ControllerReconnectTest, ALostPortShowsClosedAndIsBeingReconnected)
 TEST_F(ControllerReconnectTest, TheToggleAndTheCloseWithDrainEndTheReconnecting)
 {
     const int opens = port.openCount;
-    EXPECT_TRUE(controller.ToggleOpen());
+    EXPECT_TRUE(controller.toggleOpen());
     EXPECT_FALSE(controller.reconnecting());
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(port.openCount, opens);
     EXPECT_TRUE(prompts.asked.empty());
 
-    controller.ToggleOpen(); // no device: the error is shown
+    controller.toggleOpen(); // no device: the error is shown
     port.failOpen = false;
-    controller.ToggleOpen();
+    controller.toggleOpen();
     port.failOpen = true;
     port.vanish("gone");
     ASSERT_TRUE(controller.reconnecting());
-    EXPECT_TRUE(controller.CloseWithDrain());
+    EXPECT_TRUE(controller.closeWithDrain());
     EXPECT_FALSE(controller.reconnecting());
 }
 
 TEST_F(ControllerReconnectTest, ACallerThatNeedsThePortTriesTheDeviceAtOnce)
 {
-    EXPECT_FALSE(controller.EnsureOpen());
+    EXPECT_FALSE(controller.ensureOpen());
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, "Port not found: Com1");
     EXPECT_TRUE(controller.reconnecting());
     port.failOpen = false;
-    EXPECT_TRUE(controller.EnsureOpen());
+    EXPECT_TRUE(controller.ensureOpen());
     EXPECT_FALSE(controller.reconnecting());
     EXPECT_TRUE(indicators.back());
     EXPECT_EQ(panels["Settings"], "Settings: 9600,N,8,1");

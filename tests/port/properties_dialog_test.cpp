@@ -286,7 +286,7 @@ TEST_F(PropertiesTest, OkAppliesAndStoresTheChoice)
 
 TEST_F(PropertiesTest, ChangingThePortWhileOpenClosesSwitchesAndReopens)
 {
-    controller.ToggleOpen();
+    controller.toggleOpen();
     open();
     get(ui::port_properties::portName)->setCurrentIndex(2);
     clickOk();
@@ -301,7 +301,7 @@ TEST_F(PropertiesTest, ChangingThePortWhileOpenClosesSwitchesAndReopens)
 
 TEST_F(PropertiesTest, AFailedPortChangeKeepsTheOldPortAndTheDialog)
 {
-    controller.ToggleOpen();
+    controller.toggleOpen();
     port.failSetPortNumber = true;
     open();
     get(ui::port_properties::portName)->setCurrentIndex(2);
@@ -318,7 +318,7 @@ TEST_F(PropertiesTest, AFailedPortChangeKeepsTheOldPortAndTheDialog)
 
 TEST_F(PropertiesTest, APortThatWillNotReopenIsShownClosed)
 {
-    controller.ToggleOpen();
+    controller.toggleOpen();
     open();
     port.failOpen = true;
     get(ui::port_properties::portName)->setCurrentIndex(3);
@@ -350,7 +350,7 @@ TEST_F(PropertiesTest, RefusedSettingsOrHandshakingKeepTheDialogOpen)
 
 TEST_F(PropertiesTest, DevicePathsAreEditedPerPortAndStoredOnOk)
 {
-    controller.ToggleOpen();
+    controller.toggleOpen();
     open();
     auto* path = get(ui::port_properties::devicePath);
     EXPECT_EQ(path->currentText(), SettingsStore::defaultPortPath(1));

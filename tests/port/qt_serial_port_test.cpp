@@ -173,8 +173,8 @@ TEST_F(QtSerialPortTest, ARefusedOpenIsExplainedAndChangesNothing)
         std::vector<bool> indicators;
         QObject::connect(&controller, &PortController::openIndicatorsChanged, [&](bool open) { indicators.push_back(open); });
 
-        EXPECT_FALSE(controller.ToggleOpen());
-        EXPECT_FALSE(controller.EnsureOpen());
+        EXPECT_FALSE(controller.toggleOpen());
+        EXPECT_FALSE(controller.ensureOpen());
         EXPECT_FALSE(port.isOpen());
         ASSERT_EQ(prompts.asked.size(), 2u);
         for (const auto& a : prompts.asked) {

@@ -348,10 +348,10 @@ TEST_F(DeviceTableEdit, OkAsksBeforeOverwritingWhatAnotherCopySaved)
         writeSetup(kTwoDevices);
         told();
         DeviceRegistry otherCopy;
-        LoadDeviceTable(otherCopy, dir.path());
+        loadDeviceTable(otherCopy, dir.path());
         otherCopy.entry(2).name = "Theirs";
         otherCopy.entry(3) = DeviceEntry::newDevice("9", "0C");
-        ASSERT_TRUE(SaveDeviceTable(otherCopy, 3, dir.path()).ok);
+        ASSERT_TRUE(saveDeviceTable(otherCopy, 3, dir.path()).ok);
 
         props.open();
         props.textEdited(ui::device_properties::name, "Ours");

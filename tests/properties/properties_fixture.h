@@ -62,7 +62,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(contents);
         file.close();
-        LoadDeviceTable(registry, dir.path());
+        loadDeviceTable(registry, dir.path());
         registry.currentDevice = 1;
         for (int p : registry.configuredPositions()) {
             DeviceState& s = registry.state(p);

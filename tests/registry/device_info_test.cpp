@@ -52,7 +52,7 @@ TEST_F(InfoTest, ReportShowsTheCurrentDevice)
     s.kFactorIndex = 5;
     s.kFactorGasName = "Argon";
 
-    ShowDeviceInfo(registry, view);
+    showDeviceInfo(registry, view);
 
     const std::pair<Control, const char*> expected[] = {
         {ui::info_panel::description, "Description            :   Line, north"},
@@ -81,7 +81,7 @@ TEST_F(InfoTest, ReportShowsTheCurrentDevice)
 
     registry.entry(3).commEnabled = 1;
     state().flowAlarmEnabled = 1;
-    ShowDeviceInfo(registry, view);
+    showDeviceInfo(registry, view);
     EXPECT_EQ(view.text(ui::info_panel::commStatus), "Communication    :    Enabled");
     EXPECT_EQ(view.text(ui::info_panel::flowAlarmMode), "Flow Alarm Mode :   Enabled");
 }
@@ -101,7 +101,7 @@ TEST_F(InfoTest, UnitTextsFollowTheUnitCode)
         state().engUnit = c.code;
         state().flowCondition = c.condition;
         state().totalizerStopVolume = 7;
-        ShowDeviceInfo(registry, view);
+        showDeviceInfo(registry, view);
         EXPECT_EQ(view.text(ui::info_panel::engineeringUnit), c.label) << c.code;
         EXPECT_EQ(registry.unitLabel, c.unit) << c.code;
         EXPECT_EQ(engUnitText(c.code), c.unit) << c.code;
@@ -121,7 +121,7 @@ TEST_F(InfoTest, KFactorAndRelayLabelsKeepTheReadBackTextWhereTheReportHasNone)
     for (const auto& c : kCases) {
         view.setText(ui::info_panel::kFactor, "K Factor (N2)         :   as read");
         state().kFactorMode = c.mode;
-        ShowDeviceInfo(registry, view);
+        showDeviceInfo(registry, view);
         EXPECT_EQ(view.text(ui::info_panel::kFactor), c.shown) << c.mode;
     }
 
@@ -135,7 +135,7 @@ TEST_F(InfoTest, KFactorAndRelayLabelsKeepTheReadBackTextWhereTheReportHasNone)
     for (const auto& c : rCases) {
         view.setText(ui::info_panel::relay1, "Relay #1 Status   :   High Temperature");
         state().relay1Assignment = c.code;
-        ShowDeviceInfo(registry, view);
+        showDeviceInfo(registry, view);
         EXPECT_EQ(view.text(ui::info_panel::relay1), c.shown) << c.code;
     }
 }
@@ -148,13 +148,13 @@ TEST_F(InfoTest, ToggleShowsAndHidesThePanelWithItsCheckMark)
     EXPECT_TRUE(view.isChecked(ui::main_menu::deviceInfo));
     QSignalSpy texts(&view, &ViewState::textChanged);
 
-    info.ToggleDeviceInfo();
+    info.toggleDeviceInfo();
     EXPECT_FALSE(info.deviceInfoShown);
     EXPECT_EQ(info.devInfoSetting(), 0);
     EXPECT_FALSE(view.isVisible(ui::info_panel::window, true));
     EXPECT_FALSE(view.isChecked(ui::main_menu::deviceInfo, true));
 
-    info.ToggleDeviceInfo();
+    info.toggleDeviceInfo();
     EXPECT_TRUE(info.deviceInfoShown);
     EXPECT_EQ(info.devInfoSetting(), 1);
     EXPECT_TRUE(view.isVisible(ui::info_panel::window, false));
@@ -184,7 +184,7 @@ TEST_F(InfoTest, PanelHoldsEveryLabelTheLogicWrites)
     QObject::connect(&view, &ViewState::textChanged, &view,
                      [&](const QString& name, const QString& text) { written.insert(name, text); });
     state().kFactorMode = 1;
-    ShowDeviceInfo(registry, view);
+    showDeviceInfo(registry, view);
     DeviceState s;
     QString unit, volume;
     ReadBackTarget t{s, unit, volume, view};

@@ -20,7 +20,7 @@ TEST(DeviceDefaults, ANewDeviceIsSavedAsTheDefaultLineAndARemovedOneNotAtAll)
     reg.entry(1) = DeviceEntry::newDevice(QStringLiteral("7"), QStringLiteral(" 1f "));
     reg.entry(2) = DeviceEntry::newDevice(QStringLiteral("8"), QStringLiteral("20"));
     reg.entry(2) = DeviceEntry::removed();
-    ASSERT_TRUE(SaveDeviceTable(reg, 2, dir.path()).ok);
+    ASSERT_TRUE(saveDeviceTable(reg, 2, dir.path()).ok);
     QFile file(setupFilePath(dir.path()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "\"7\",\"1f\",\"NXF\",1,1,1,0,0\r\n");
@@ -33,7 +33,7 @@ TEST(DeviceDefaults, ADeviceAddedInTheDialogReportsItsStartingSettings)
     reg.state(1) = DeviceState::addedInDialog();
     reg.currentDevice = 1;
     ViewState view;
-    ShowDeviceInfo(reg, view);
+    showDeviceInfo(reg, view);
     const std::pair<Control, const char*> shown[] = {
         {ui::info_panel::description, "Description            :   NXF"},
         {ui::info_panel::fullScale, "Full Scale Range :   100  SLPM"},

@@ -71,8 +71,8 @@ protected:
         reg.entry(p) = e;
         reg.deviceCount = qint16(reg.configuredPositions().size());
     }
-    DeviceTableSave save(int count) { return SaveDeviceTable(reg, count, dir.path()); }
-    DeviceTableLoad load(DeviceRegistry& into) { return LoadDeviceTable(into, dir.path()); }
+    DeviceTableSave save(int count) { return saveDeviceTable(reg, count, dir.path()); }
+    DeviceTableLoad load(DeviceRegistry& into) { return loadDeviceTable(into, dir.path()); }
 
     QTemporaryDir dir;
     DeviceRegistry reg;
@@ -432,7 +432,7 @@ TEST_F(SetupFileTest, ReloadRestoresOnlyTheEntries)
     reg.volumeUnitLabel = QStringLiteral("  mL");
     const DeviceRegistry before = reg;
 
-    const QStringList problems = ReloadDeviceTable(reg, dir.path());
+    const QStringList problems = reloadDeviceTable(reg, dir.path());
     EXPECT_TRUE(problems.isEmpty());
     EXPECT_EQ(reg.devices, savedDevices);
     EXPECT_EQ(reg.deviceCount, 2);
@@ -458,7 +458,7 @@ TEST_F(SetupFileTest, ReloadKeepsPositionsAfterAConfirmedRemoval)
 
     // The dialog is opened again, the third device renamed, and Cancel pressed.
     reg.entry(3).name = QStringLiteral("unsaved");
-    EXPECT_TRUE(ReloadDeviceTable(reg, dir.path()).isEmpty());
+    EXPECT_TRUE(reloadDeviceTable(reg, dir.path()).isEmpty());
     EXPECT_EQ(reg.deviceCount, 2);
     EXPECT_EQ(summary(reg), (QStringList{"1:1|01|NXF", "3:3|03|NXF"}));
 
@@ -467,7 +467,7 @@ TEST_F(SetupFileTest, ReloadKeepsPositionsAfterAConfirmedRemoval)
     ASSERT_TRUE(save(3).ok);
     EXPECT_EQ(readFile(), lineFor("1", "01") + lineFor("4", "04") + lineFor("3", "03"));
     reg.entry(2).name = QStringLiteral("unsaved");
-    ReloadDeviceTable(reg, dir.path());
+    reloadDeviceTable(reg, dir.path());
     EXPECT_EQ(summary(reg), (QStringList{"1:1|01|NXF", "2:4|04|NXF", "3:3|03|NXF"}));
 }
 
@@ -478,7 +478,7 @@ TEST_F(SetupFileTest, ReloadPlacesLinesTheFileGainedAtFreePositions)
     reg.entry(2) = DeviceEntry::removed();
     ASSERT_TRUE(save(2).ok);
     writeFile(lineFor("1", "01") + lineFor("3", "03") + lineFor("7", "07"));
-    ReloadDeviceTable(reg, dir.path());
+    reloadDeviceTable(reg, dir.path());
     EXPECT_EQ(reg.deviceCount, 3);
     EXPECT_EQ(summary(reg), (QStringList{"1:1|01|NXF", "2:7|07|NXF", "3:3|03|NXF"}));
 }
@@ -490,7 +490,7 @@ TEST_F(SetupFileTest, ReloadOfAnUnreadableFileLeavesTheTable)
     reg.entry(1).name = QStringLiteral("edited");
     ASSERT_TRUE(QFile::remove(path()));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("setup.dat")));
-    const QStringList problems = ReloadDeviceTable(reg, dir.path());
+    const QStringList problems = reloadDeviceTable(reg, dir.path());
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems[0].contains("left as it was"));
     EXPECT_EQ(summary(reg), (QStringList{"1:1|01|edited"}));

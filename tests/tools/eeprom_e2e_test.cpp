@@ -67,7 +67,7 @@ void setFileValue(QByteArray& bytes, int location, const QByteArray& value)
 TEST_F(EepromE2E, ExportChangeCompareImportAndReadBack)
 {
     REQUIRE_SIM(*this);
-    ASSERT_TRUE(session.EnsurePortOpen());
+    ASSERT_TRUE(session.ensurePortOpen());
     // Memory writes need the back door open, as an operator opens it from the Query menu first.
     ASSERT_TRUE(session.openBackDoor());
 
@@ -100,7 +100,7 @@ TEST_F(EepromE2E, ExportChangeCompareImportAndReadBack)
     importer.upload();
     EXPECT_EQ(prompts.messages().last(), "EEPROM Table has been Saved. Click OK.");
 
-    EXPECT_EQ(session.ToolExchange("mr,16"), "7.5");
+    EXPECT_EQ(session.toolExchange("mr,16"), "7.5");
     EXPECT_EQ(link.transmitted(), "!0B,mr,16");
 
     QFile log(audit.path());
@@ -116,7 +116,7 @@ TEST_F(EepromE2E, ExportChangeCompareImportAndReadBack)
 TEST_F(EepromE2E, ImportStopsBeforeItsNextWriteWhenTheLogCannotBeWritten)
 {
     REQUIRE_SIM(*this);
-    ASSERT_TRUE(session.EnsurePortOpen());
+    ASSERT_TRUE(session.ensurePortOpen());
     ASSERT_TRUE(session.openBackDoor());
     const QString path = dir.filePath("unit.epr");
     ASSERT_EQ(exportTo(path), "EEPROM Table has been Saved. Click OK.");
@@ -124,7 +124,7 @@ TEST_F(EepromE2E, ImportStopsBeforeItsNextWriteWhenTheLogCannotBeWritten)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QByteArray bytes = file.readAll();
     file.close();
-    const QString old17 = session.ToolExchange("mr,17");
+    const QString old17 = session.toolExchange("mr,17");
     setFileValue(bytes, 16, "7.5");
     setFileValue(bytes, 17, "9.25");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -151,8 +151,8 @@ TEST_F(EepromE2E, ImportStopsBeforeItsNextWriteWhenTheLogCannotBeWritten)
     EXPECT_TRUE(message.contains("Already written (kept by the instrument): locations 1-2, 4-6, 8-15."));
 
     // 16 reached the instrument without a record, as the message says; nothing after it.
-    EXPECT_EQ(session.ToolExchange("mr,16"), "7.5");
-    EXPECT_EQ(session.ToolExchange("mr,17"), old17);
+    EXPECT_EQ(session.toolExchange("mr,16"), "7.5");
+    EXPECT_EQ(session.toolExchange("mr,17"), old17);
     QFile kept(dir.filePath("kept.log"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = kept.readAll().split('\n');
@@ -169,7 +169,7 @@ protected:
 TEST_F(HostileEepromE2E, ExportRefusesAQuoteTheFileCannotCarry)
 {
     REQUIRE_SIM(*this);
-    ASSERT_TRUE(session.EnsurePortOpen());
+    ASSERT_TRUE(session.ensurePortOpen());
     const QString path = dir.filePath("unit.epr");
     EXPECT_EQ(exportTo(path), "Location 101 holds a character the EEPROM file cannot carry (<22>).\r"
                               "Correct it with Tools > Edit Gas Info, then export again.\rNothing has been saved.");

@@ -10,21 +10,21 @@ class ToolExchangeTest : public ::testing::Test, protected ToolLine {};
 
 TEST_F(ToolExchangeTest, FramesForTheCurrentInstrumentAndTellsAnEmptyReplyFromNone)
 {
-    EXPECT_EQ(session.ToolExchange("mr,4"), "9600");
+    EXPECT_EQ(session.toolExchange("mr,4"), "9600");
     EXPECT_EQ(port.written, "!0A,mr,4\r");
     EXPECT_EQ(link.transmitted(), "!0A,mr,4");
     takeOver = replyTo("mr,107", "");
     EXPECT_EQ(session.readLine("mr,107"), std::optional<QString>(QString()));
     takeOver = goneFrom("mr,");
     EXPECT_EQ(session.readLine("mr,108"), std::nullopt);
-    EXPECT_EQ(session.ToolExchange("mr,108"), "");
+    EXPECT_EQ(session.toolExchange("mr,108"), "");
 }
 
 TEST_F(ToolExchangeTest, WaitsForAnotherCommandsReplyBeforeSending)
 {
     // A command of someone else is still out: its reply must not be taken for the tool's.
     link.SendCommand(link.frame("0A", "mr,5"));
-    EXPECT_EQ(session.ToolExchange("mr,4"), "9600");
+    EXPECT_EQ(session.toolExchange("mr,4"), "9600");
     EXPECT_EQ(heard(), (QStringList{"mr,5", "mr,4"}));
 }
 
@@ -32,7 +32,7 @@ TEST_F(ToolExchangeTest, ClosedPortThatWillNotOpenStopsBeforeSending)
 {
     port.close();
     port.failOpen = true;
-    EXPECT_FALSE(session.EnsurePortOpen());
+    EXPECT_FALSE(session.ensurePortOpen());
     EXPECT_EQ(session.readLine("mr,1"), std::nullopt);
     EXPECT_TRUE(port.written.isEmpty());
 }

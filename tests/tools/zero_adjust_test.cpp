@@ -36,7 +36,7 @@ TEST_F(ZeroTest, PresentZeroIsReadAndPollingShowsTheSensorCounts)
     EXPECT_EQ(heard(), (QStringList{"iq,4615,6", "Read,4", "WRITE,0,2100"}));
     EXPECT_EQ(zero.view.text(ui::zero_adjust::zeroCounts), "2100");
     EXPECT_EQ(zero.view.value(ui::zero_adjust::zeroScroll), 2100);
-    EXPECT_TRUE(due.wait(1000)); // Timer1, 1.5 s scaled
+    EXPECT_TRUE(due.wait(1000)); // pollTimer, 1.5 s scaled
 
     trace.clear();
     QSignalSpy closed(&zero, &ZeroAdjust::closeRequested);
@@ -45,7 +45,7 @@ TEST_F(ZeroTest, PresentZeroIsReadAndPollingShowsTheSensorCounts)
     EXPECT_EQ(zero.view.text(ui::zero_adjust::sensorCounts), "1587"); // 1560 at the middle zero, half a count per DAC count
     EXPECT_EQ(link.statusText(), "Status: !0A,Avg:1587");
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_FALSE(zero.Timer1.isActive());
+    EXPECT_FALSE(zero.pollTimer.isActive());
 }
 
 TEST_F(ZeroTest, PresentZeroOutsideTheRangeOrNotANumberIsNotTaken)

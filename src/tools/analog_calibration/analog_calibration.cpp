@@ -140,7 +140,7 @@ std::optional<qint16> AnalogCalibration::readPoint(const InputCalibration& input
 {
     std::optional<qint16> reading;
     const bool completed = stableWait([&] {
-        const QString reply = session_.ToolExchange(QLatin1String(input.command));
+        const QString reply = session_.toolExchange(QLatin1String(input.command));
         if (reply.isEmpty())
             return;
         lastReply = reply;
@@ -185,7 +185,7 @@ void AnalogCalibration::calibrateInput(const InputCalibration& input)
         const Control offsetLabel = input.offsetLabel;
         view.setText(spanLabel, QLatin1String(input.spanHead));
         view.setText(offsetLabel, QLatin1String(input.offsetHead));
-        if (!session_.EnsurePortOpen() || !session_.openBackDoor())
+        if (!session_.ensurePortOpen() || !session_.openBackDoor())
             return;
         QString lastReply;
         const std::optional<qint16> high = readPoint(input, input.spanLabel, input.spanHead, lastReply);
@@ -260,7 +260,7 @@ void AnalogCalibration::closingExchange()
     // The instrument goes back to updating its outputs itself, even after a stop.
     const bool stopped = session_.stopRequested();
     session_.clearStop();
-    session_.ToolExchange(QStringLiteral("write,4,n"));
+    session_.toolExchange(QStringLiteral("write,4,n"));
     if (stopped)
         session_.requestStop();
 }
@@ -282,9 +282,9 @@ void AnalogCalibration::calibrateOutput(const OutputCalibration& out)
             return;
         view.setText(spanLabel, dac + QStringLiteral(" Span  :   "));
         view.setText(offsetLabel, dac + QStringLiteral(" Offset :   "));
-        if (!session_.EnsurePortOpen() || !session_.openBackDoor())
+        if (!session_.ensurePortOpen() || !session_.openBackDoor())
             return;
-        QString reply = session_.ToolExchange(QStringLiteral("write,4,d"));
+        QString reply = session_.toolExchange(QStringLiteral("write,4,d"));
         if (reply != QLatin1String("DisableUpdate: D")) {
             session_.tell(commError(reply) + session_.cutShortNote(QStringLiteral("\"write,4,d\"")));
             return;
@@ -296,7 +296,7 @@ void AnalogCalibration::calibrateOutput(const OutputCalibration& out)
                                                           "Reading in Vdc. Hit [OK] when done, Cancel to Quit."))
                                   .arg(dac);
         const auto writeStep = [&](const QString& command) {
-            reply = session_.ToolExchange(command);
+            reply = session_.toolExchange(command);
             if (reply.isEmpty())
                 session_.tell(commError(reply) + session_.cutShortNote(QLatin1Char('"') + command + QLatin1Char('"')));
             return !reply.isEmpty();

@@ -17,7 +17,7 @@ EepromExport::EepromExport(ToolSession& session, QObject* parent) : QObject(pare
 
 bool EepromExport::load()
 {
-    if (!session_.EnsurePortOpen())
+    if (!session_.ensurePortOpen())
         return false;
     for (int location : EepromTable::exportedLocations()) {
         const std::optional<QString> reply =

@@ -23,9 +23,9 @@ QString withoutTrailingBlanks(QString text)
 
 EepromImport::EepromImport(ToolSession& session, QObject* parent) : QObject(parent), session_(session)
 {
-    Timer1.setObjectName(ui::eeprom::importStepTimer);
-    Timer1.setInterval(kPauseMs);
-    Timer1.setSingleShot(true);
+    stepTimer.setObjectName(ui::eeprom::importStepTimer);
+    stepTimer.setInterval(kPauseMs);
+    stepTimer.setSingleShot(true);
     view.setText(ui::eeprom::importWindow, kCaption);
     view.setVisible(ui::eeprom::importTable, false);
     view.setVisible(ui::eeprom::importProgress, false);
@@ -80,7 +80,7 @@ bool EepromImport::openPath(const QString& path)
 
 void EepromImport::compare()
 {
-    if (!table_ || !session_.EnsurePortOpen())
+    if (!table_ || !session_.ensurePortOpen())
         return;
     setBusy(true);
     QHash<int, QString> present;
@@ -121,7 +121,7 @@ void EepromImport::upload()
         session_.tell(QStringLiteral("Open an EEPROM table file first.\rNothing has been written to the instrument."));
         return;
     }
-    if (!session_.EnsurePortOpen())
+    if (!session_.ensurePortOpen())
         return;
     setBusy(true);
     session_.forgetWritten();
@@ -148,7 +148,7 @@ void EepromImport::upload()
         }
         session_.noteWritten(location);
         view.setValue(ui::eeprom::importProgress, i + 1);
-        if (!session_.pause(kPauseMs, &Timer1)) {
+        if (!session_.pause(kPauseMs, &stepTimer)) {
             if (i + 1 < locations.size()) {
                 ending = session_.stoppedBefore(QStringLiteral("EEPROM Table Writing is stopped!"),
                                                 QString::number(locations[i + 1]));

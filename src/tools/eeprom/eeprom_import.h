@@ -1,7 +1,7 @@
 #pragma once
 // Import EEPROM (frmImportE): opens an ".epr" file and writes its table into the current
 // instrument, location by location (1-72 except 3 and 7, then 100-134), each write confirmed by
-// the instrument before the next, 250 ms apart (Timer1).
+// the instrument before the next, 250 ms apart (stepTimer).
 //
 // The whole file is checked when it is opened, before anything can be written: a file refused
 // there (its line and the reason are named) writes nothing. Upload cannot run before a file is
@@ -36,7 +36,7 @@ public:
     // frmImportE, Text1, ProgBar1, cmdOpen, cmdCompare, cmdUpload, cmdCancel, fraChanges, txtChanges.
     ViewState view;
     // The one-shot pause between writes.
-    QTimer Timer1;
+    QTimer stepTimer;
 
     // Asks for a file and reads it.
     void openFile();

@@ -19,7 +19,7 @@ bool GasTableEditor::load()
     const DeviceRegistry& registry = session_.registry();
     view.setText(ui::gas_table::window,
                  QStringLiteral("Edit Gas Table #%1   [1-10]").arg(registry.currentState().gasTable + 1));
-    if (!session_.EnsurePortOpen())
+    if (!session_.ensurePortOpen())
         return false;
     for (int i = 0; i < kFields; ++i) {
         const std::optional<QString> reply = session_.readForTable(QStringLiteral("mr,") + QString::number(locationOf(i)),
@@ -56,7 +56,7 @@ void GasTableEditor::save()
         }
     }
     view.setEnabled(ui::gas_table::save, false);
-    if (!session_.EnsurePortOpen()) {
+    if (!session_.ensurePortOpen()) {
         view.setEnabled(ui::gas_table::save, true);
         return;
     }

@@ -45,9 +45,9 @@ Linearization::Linearization(ToolSession& session, QObject* parent)
 void Linearization::load()
 {
     setupFailures_ = 0;
-    if (!session_.EnsurePortOpen() || !session_.openBackDoor())
+    if (!session_.ensurePortOpen() || !session_.openBackDoor())
         return;
-    QString reply = session_.ToolExchange(QStringLiteral("WRITE,4,N"));
+    QString reply = session_.toolExchange(QStringLiteral("WRITE,4,N"));
     if (reply != QLatin1String("DisableUpdate: N")) {
         session_.tell(QStringLiteral("Communication Error! Can Not Enable Update!\rController may be locked![") + reply
                       + QLatin1Char(']'));
@@ -55,7 +55,7 @@ void Linearization::load()
     }
     if (session_.stopRequested())
         return;
-    reply = session_.ToolExchange(QStringLiteral("u,%"));
+    reply = session_.toolExchange(QStringLiteral("u,%"));
     if (reply != QLatin1String("U%")) {
         session_.tell(QStringLiteral("Communication Error! Can not Set E.U. in to %F.S.!\r") + kCheck + reply
                       + QLatin1Char(']'));
@@ -72,7 +72,7 @@ bool Linearization::readTable()
 {
     // A reply that is no number is as unusable as none: shown as 0 it would be written back as such.
     const auto read = [this](int location) -> std::optional<double> {
-        const QString reply = session_.ToolExchange(QStringLiteral("mr,") + QString::number(location));
+        const QString reply = session_.toolExchange(QStringLiteral("mr,") + QString::number(location));
         if (session_.stopRequested())
             return std::nullopt;
         const std::optional<double> number = leadingNumber(reply);
@@ -233,7 +233,7 @@ QString Linearization::unitCommand(const DeviceEntry& entry, const DeviceState& 
 void Linearization::restoreUnit()
 {
     const DeviceRegistry& registry = session_.registry();
-    const QString reply = session_.ToolExchange(unitCommand(registry.currentEntry(), registry.currentState()));
+    const QString reply = session_.toolExchange(unitCommand(registry.currentEntry(), registry.currentState()));
     if (!reply.startsWith(u'U'))
         session_.tell(QStringLiteral("Communication Error! Can not Restore E.U.!\r") + kCheck + reply + QLatin1Char(']'));
 }

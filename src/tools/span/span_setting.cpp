@@ -59,7 +59,7 @@ void SpanSetting::run()
                                PromptButton::No)
                == PromptButton::Yes;
     };
-    if (!yes(kWarning) || !yes(kConfirmation) || !session_.EnsurePortOpen())
+    if (!yes(kWarning) || !yes(kConfirmation) || !session_.ensurePortOpen())
         return;
     spanSaved_ = false;
     windowView_.setEnabled(ui::main_window::currentDeviceFrame, false);
@@ -71,7 +71,7 @@ void SpanSetting::run()
 
 std::optional<QString> SpanSetting::readUntilDone()
 {
-    const QString reply = session_.ToolExchange(session_.backDoorOpenCommand);
+    const QString reply = session_.toolExchange(session_.backDoorOpenCommand);
     if (reply != ToolSession::kBackDoorOpened) {
         communicationError(reply);
         return std::nullopt;
@@ -82,7 +82,7 @@ std::optional<QString> SpanSetting::readUntilDone()
     showReading(true);
     QString last;
     while (!cancel_.isSet()) {
-        const QString reading = session_.ToolExchange(QStringLiteral("Read,7"), true);
+        const QString reading = session_.toolExchange(QStringLiteral("Read,7"), true);
         if (reading.isEmpty()) {
             cancel_.set();
             showReading(false);

@@ -13,9 +13,9 @@ namespace {
 ZeroAdjust::ZeroAdjust(ToolSession& session, QObject* parent)
     : QObject(parent), session_(session), live_([this](int v) { writeZero(v); })
 {
-    Timer1.setObjectName(ui::zero_adjust::pollTimer);
-    Timer1.setSingleShot(true);
-    connect(&Timer1, &QTimer::timeout, this, &ZeroAdjust::pollDue);
+    pollTimer.setObjectName(ui::zero_adjust::pollTimer);
+    pollTimer.setSingleShot(true);
+    connect(&pollTimer, &QTimer::timeout, this, &ZeroAdjust::pollDue);
     view.setText(ui::zero_adjust::window, QStringLiteral("Zero Adjustment (Manual)"));
     view.setValue(ui::zero_adjust::zeroScroll, scroll_);
 }
@@ -23,10 +23,10 @@ ZeroAdjust::ZeroAdjust(ToolSession& session, QObject* parent)
 void ZeroAdjust::load()
 {
     zeroPollStop_ = false;
-    if (!session_.EnsurePortOpen())
+    if (!session_.ensurePortOpen())
         return;
     if (session_.openBackDoor()) {
-        const QString text = sensorZeroText(session_.ToolExchange(QStringLiteral("Read,4")));
+        const QString text = sensorZeroText(session_.toolExchange(QStringLiteral("Read,4")));
         const std::optional<double> zero = leadingNumber(text);
         if (zero && *zero >= 0 && *zero < kMaxCounts + 1) {
             presentZero_ = text;
@@ -35,16 +35,16 @@ void ZeroAdjust::load()
         }
     }
     if (!zeroPollStop_)
-        Timer1.start(session_.scaled(kFirstPollMs));
+        pollTimer.start(session_.scaled(kFirstPollMs));
 }
 
 void ZeroAdjust::poll()
 {
-    Timer1.stop();
+    pollTimer.stop();
     polling_ = true;
     while (!zeroPollStop_ && !session_.stopRequested()) {
         session_.waitForLink();
-        const QString reply = session_.ToolExchange(QStringLiteral("read,2"), true);
+        const QString reply = session_.toolExchange(QStringLiteral("read,2"), true);
         if (const std::optional<QString> counts = sensorAverageText(reply))
             view.setText(ui::zero_adjust::sensorCounts, *counts);
         session_.pause(kPollMs, nullptr, [this] { return zeroPollStop_; });
@@ -71,7 +71,7 @@ void ZeroAdjust::scrollTo(int value)
 
 void ZeroAdjust::writeZero(int value)
 {
-    session_.ToolExchange(QStringLiteral("WRITE,0,") + QString::number(value));
+    session_.toolExchange(QStringLiteral("WRITE,0,") + QString::number(value));
 }
 
 void ZeroAdjust::zeroEntered(const QString& text)
@@ -83,7 +83,7 @@ void ZeroAdjust::zeroEntered(const QString& text)
                           .arg(text));
         return;
     }
-    session_.ToolExchange(QStringLiteral("write,0,") + text);
+    session_.toolExchange(QStringLiteral("write,0,") + text);
     scrollTo(*zero);
 }
 
@@ -116,7 +116,7 @@ void ZeroAdjust::save()
 void ZeroAdjust::stopPolling()
 {
     zeroPollStop_ = true;
-    Timer1.stop();
+    pollTimer.stop();
     session_.wake();
 }
 

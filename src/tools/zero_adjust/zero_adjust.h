@@ -28,9 +28,9 @@ public:
     // frmZeroMan, Text1, VScroll1 (value), Label1, cmdSave, cmdExit.
     ViewState view;
     // Starts the polling 1.5 s after the dialog has opened; its tick asks for poll().
-    QTimer Timer1;
+    QTimer pollTimer;
 
-    // Reads the present zero and starts Timer1.
+    // Reads the present zero and starts pollTimer.
     void load();
     // The polling loop, until Exit or Save.
     void poll();
