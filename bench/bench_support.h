@@ -53,8 +53,8 @@ inline double cpuSeconds()
 // One figure for the benchmark report (scripts/bench.sh gathers these lines into one table): what
 // was measured, its value and unit, and the baseline measured in the same run. `lowerIsBetter`
 // tells how to read the ratio.
-inline void printFigure(const char* what, double value, const char* unit, const char* baseline,
-                        double baselineValue, bool lowerIsBetter = true)
+inline void printFigure(const char* what, double value, const char* unit, const char* baseline, double baselineValue,
+                        bool lowerIsBetter = true)
 {
     std::printf("FIGURE\t%s\t%.4g\t%s\t%s\t%.4g\t%s\n", what, value, unit, baseline, baselineValue,
                 lowerIsBetter ? "lower is better" : "higher is better");

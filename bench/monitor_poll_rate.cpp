@@ -5,16 +5,16 @@
 // CPU seconds per minute of monitoring with the trend plot shown and hidden.
 //
 // Usage: bench_monitor [seconds per measurement, default 20]
-#include "bench_support.h"
 #include "app/main_window.h"
 #include "app/system_clock.h"
+#include "bench_support.h"
 #include "common/event_wait.h"
 #include "common/program_dir.h"
+#include "controls/main_menu.h"
+#include "controls/multi_monitor.h"
 #include "monitor/multi_device_monitor.h"
 #include "port/qt_serial_port.h"
 #include "port/settings_store.h"
-#include "controls/main_menu.h"
-#include "controls/multi_monitor.h"
 
 #include <QAction>
 #include <QApplication>

@@ -11,11 +11,12 @@
 // was lost or mangled and no reply was taken for another command's answer.
 //
 // Usage: bench_soak [minutes, default 30] [minutes between reports, default 5]
-#include "bench_support.h"
 #include "app/main_window.h"
 #include "app/system_clock.h"
+#include "bench_support.h"
 #include "common/event_wait.h"
 #include "common/program_dir.h"
+#include "controls/main_menu.h"
 #include "monitor/auto_log.h"
 #include "monitor/bus_health.h"
 #include "monitor/multi_device_monitor.h"
@@ -23,8 +24,6 @@
 #include "port/settings_store.h"
 #include "terminal/terminal_controller.h"
 #include "transport/framing.h"
-#include "controls/main_menu.h"
-
 
 #include <QAction>
 #include <QApplication>
@@ -67,8 +66,8 @@ long heapInUseKb()
     return long((m.uordblks + m.hblkhd) / 1024);
 }
 
-const QRegularExpression kMultiRecord(QStringLiteral(
-    "^\\d\\d/\\d\\d/\\d{4}    \\d\\d:\\d\\d:\\d\\d(    \\d+    -?\\d+\\.\\d{4}(   -?\\d+\\.\\d   -?\\d+\\.\\d{3})?)*$"));
+const QRegularExpression kMultiRecord(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}    \\d\\d:\\d\\d:\\d\\d(    \\d+    "
+                                                     "-?\\d+\\.\\d{4}(   -?\\d+\\.\\d   -?\\d+\\.\\d{3})?)*$"));
 const QRegularExpression kGapLine(QStringLiteral("^\\*\\*\\* Line lost .*\\*\\*\\*$"));
 const QRegularExpression kFlowReading(QStringLiteral("^-?\\d+\\.\\d+$"));
 
@@ -127,16 +126,16 @@ public:
         });
         auto* multi = window.findChild<nxf::MultiDeviceMonitor*>();
         QObject::connect(multi, &nxf::MultiDeviceMonitor::visitEnded, [this](int p) { t_.visits += p != 0; });
-        QObject::connect(multi, &nxf::MultiDeviceMonitor::passEnded, [this] {
-            t_.passesRecorded += autoLog().recording() ? 1 : 0;
-        });
+        QObject::connect(multi, &nxf::MultiDeviceMonitor::passEnded,
+                         [this] { t_.passesRecorded += autoLog().recording() ? 1 : 0; });
         nxf::PortReconnect& reconnect = window.portController().reconnect();
         QObject::connect(&reconnect, &nxf::PortReconnect::lost, [this] { ++t_.lost; });
         QObject::connect(&reconnect, &nxf::PortReconnect::reconnected, [this] { ++t_.reconnects; });
-        QObject::connect(&window.view(), &nxf::ViewState::textChanged, [this](const QString& name, const QString& text) {
-            if (name == QLatin1String("Status"))
-                countStatus(text);
-        });
+        QObject::connect(&window.view(), &nxf::ViewState::textChanged,
+                         [this](const QString& name, const QString& text) {
+                             if (name == QLatin1String("Status"))
+                                 countStatus(text);
+                         });
         watchdog_.setInterval(10);
         watchdog_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&watchdog_, &QTimer::timeout, [this] {
@@ -177,8 +176,7 @@ public:
                     (long long)t_.late, (long long)t_.stray, (long long)t_.wrongAddress, (long long)t_.noAddress,
                     (long long)t_.misplaced, (long long)autoLog().linesWritten(), (long long)t_.passesRecorded,
                     (long long)log.readings, (long long)log.gaps, (long long)log.mangled,
-                    log.complete ? "" : ", last line unfinished", t_.lost, t_.reconnects,
-                    (long long)t_.longestStallMs);
+                    log.complete ? "" : ", last line unfinished", t_.lost, t_.reconnects, (long long)t_.longestStallMs);
         std::fflush(stdout);
     }
 
@@ -186,7 +184,8 @@ private:
     void checkAnswer(const QString& command, const QString& line)
     {
         ++t_.answers;
-        const QString prefix = nxf::addressPrefixAt(command, 0) ? command.left(nxf::kRs485PrefixLength).toUpper() : QString();
+        const QString prefix =
+            nxf::addressPrefixAt(command, 0) ? command.left(nxf::kRs485PrefixLength).toUpper() : QString();
         const qsizetype at = line.indexOf(prefix, 0, Qt::CaseInsensitive);
         const bool fromAsked = !prefix.isEmpty() && at >= 0;
         const bool flowAsked = command.mid(prefix.size()).compare(QLatin1String("f"), Qt::CaseInsensitive) == 0;
@@ -225,9 +224,20 @@ int run(int minutes, int reportEvery)
 
     const QString link = dir.filePath("Com1");
     QProcess sim;
-    const QStringList simArgs{"--rs485", addresses.join(','), "--silent", addresses[kSilentPosition - 1],
-                              "--garbage-bytes", "41", "--stale-every", "97", "--return-after-ms",
-                              QString::number(kReturnAfterMs), "--seed", "11", "--link", link};
+    const QStringList simArgs{"--rs485",
+                              addresses.join(','),
+                              "--silent",
+                              addresses[kSilentPosition - 1],
+                              "--garbage-bytes",
+                              "41",
+                              "--stale-every",
+                              "97",
+                              "--return-after-ms",
+                              QString::number(kReturnAfterMs),
+                              "--seed",
+                              "11",
+                              "--link",
+                              link};
     sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     if (!nxf::bench::startSim(sim, QStringLiteral(NXF_SIM_PATH), simArgs))
         return 2;
@@ -292,7 +302,8 @@ int run(int minutes, int reportEvery)
                 ::kill(pid_t(sim.processId()), SIGUSR1);
             }
             if (wall.elapsed() >= nextReport && wall.elapsed() < endMs) {
-                soak.report("report", wall.elapsed() / 60000.0, rssStartKb, heapStartKb, nxf::bench::cpuSeconds() - cpu0);
+                soak.report("report", wall.elapsed() / 60000.0, rssStartKb, heapStartKb,
+                            nxf::bench::cpuSeconds() - cpu0);
                 nextReport += qint64(reportEvery) * 60000;
             }
         }
@@ -310,7 +321,8 @@ int run(int minutes, int reportEvery)
         std::printf("verdict: %s; %s; reconnects %d of %d; %s\n",
                     linesKept ? "every log line expected is in the file, whole" : "LOG LINES LOST OR MANGLED",
                     t.misplaced == 0 ? "no reply taken for another command's answer" : "MISPLACED ANSWERS",
-                    t.reconnects, kUnplugs, window.monitorState().multiMonitorOn() ? "MONITORING DID NOT STOP" : "stopped cleanly");
+                    t.reconnects, kUnplugs,
+                    window.monitorState().multiMonitorOn() ? "MONITORING DID NOT STOP" : "stopped cleanly");
         if (!linesKept || t.misplaced != 0 || t.reconnects != kUnplugs)
             status = 1;
     }

@@ -4,9 +4,9 @@
 // open the port and write one command with a bare QSerialPort. Medians of several rounds.
 //
 // Usage: bench_startup [rounds, default 10]
-#include "bench_support.h"
 #include "app/main_window.h"
 #include "app/system_clock.h"
+#include "bench_support.h"
 #include "common/program_dir.h"
 #include "port/qt_serial_port.h"
 #include "port/settings_store.h"

@@ -5,7 +5,7 @@
 // reports the process CPU time per MiB and the longest stall of the event loop, seen by a 10 ms
 // timer firing late. Figures only; nothing is judged.
 #include "bench_support.h"
-#include "bench_support.h"
+#include "common/clock.h"
 #include "common/event_wait.h"
 #include "common/view_state.h"
 #include "port/port_controller.h"
@@ -13,10 +13,9 @@
 #include "port/settings_store.h"
 #include "terminal/terminal_controller.h"
 #include "terminal/terminal_edit.h"
-#include "common/clock.h"
-#include "transport/monitor_state.h"
 #include "transport/command_link.h"
 #include "transport/link_status.h"
+#include "transport/monitor_state.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -39,7 +38,6 @@ namespace {
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr int kIdleMs = 3000;
 
-
 class WallClock : public nxf::Clock {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
@@ -58,8 +56,8 @@ QByteArray floodText(qsizetype atLeast)
 {
     QByteArray out;
     for (int i = 0; out.size() < atLeast; ++i)
-        out += QByteArray("!0A,") + QByteArray::number(i % 1000 * 0.137, 'f', 3) + ',' + QByteArray::number(i) +
-               ",ALARM OFF\r\n";
+        out += QByteArray("!0A,") + QByteArray::number(i % 1000 * 0.137, 'f', 3) + ',' + QByteArray::number(i)
+               + ",ALARM OFF\r\n";
     return out;
 }
 
@@ -161,7 +159,8 @@ Figures run(nxf::SerialPort& port, nxf::LinkStatus& link, int master, const QByt
         f.complete = true;
     } else {
         std::thread writer(feed, master, std::cref(text), bytesPerSecond);
-        f.complete = nxf::waitUntil(&link, &nxf::LinkStatus::rawReceived, [&] { return received >= text.size(); }, 300000);
+        f.complete = nxf::waitUntil(
+            &link, &nxf::LinkStatus::rawReceived, [&] { return received >= text.size(); }, 300000);
         writer.join();
     }
     tick.stop();
@@ -223,7 +222,8 @@ int main(int argc, char** argv)
     auto toTerminal = [&](const QString& chunk) { controller.showReceived(chunk); };
     auto toPlain = [&](const QString& chunk) { plain.appendPlainText(chunk); };
 
-    std::printf("received-text flood over a pty into the terminal (offscreen), 1 MiB = 1048576 bytes; the terminal draws at most every 50 ms, the baseline per chunk\n");
+    std::printf("received-text flood over a pty into the terminal (offscreen), 1 MiB = 1048576 bytes; the terminal "
+                "draws at most every 50 ms, the baseline per chunk\n");
     std::printf("  %-30s %9s %7s %7s %10s %6s %13s\n", "run", "bytes", "chunks", "wall s", "CPU s/MiB", "CPU %",
                 "max stall ms");
     print("idle: port open, no data", QByteArray(), run(port, link, line.master, QByteArray(), 0, toTerminal));

@@ -3,13 +3,13 @@
 // Prints both medians and their ratio. Then the CPU the program uses while its commands wait for
 // slow replies: CPU seconds per 100 exchanges against an instrument that answers after 50 ms.
 #include "bench_support.h"
-#include "port/qt_serial_port.h"
-#include "port/settings_store.h"
 #include "commands/exchanges.h"
 #include "common/clock.h"
-#include "transport/monitor_state.h"
+#include "port/qt_serial_port.h"
+#include "port/settings_store.h"
 #include "transport/command_link.h"
 #include "transport/link_status.h"
+#include "transport/monitor_state.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

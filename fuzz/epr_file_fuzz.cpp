@@ -2,8 +2,8 @@
 // the line and the reason, or read whole; a table read from it writes every location as exactly
 // one command line, and exporting it again gives a file that reads back as the same table.
 
-#include "fuzz_support.h"
 #include "common/wire_text.h"
+#include "fuzz_support.h"
 #include "tools/eeprom/eeprom_table.h"
 
 using namespace nxf;

@@ -23,14 +23,11 @@ using namespace nxf::fuzz;
 namespace {
 
 // Every notification code a port can deliver, and one it never does.
-constexpr int kCodes[] = {PortEvent::TransmitDrained, PortEvent::DataReceived, PortEvent::CtsChanged,
-                          PortEvent::DsrChanged,      PortEvent::CdChanged,    PortEvent::Ring,
-                          PortEvent::Unknown,         4242};
+constexpr int kCodes[] = {
+    PortEvent::TransmitDrained, PortEvent::DataReceived, PortEvent::CtsChanged, PortEvent::DsrChanged,
+    PortEvent::CdChanged,       PortEvent::Ring,         PortEvent::Unknown,    4242};
 
-bool hasLineEnd(const QString& s)
-{
-    return s.contains(u'\r') || s.contains(u'\n');
-}
+bool hasLineEnd(const QString& s) { return s.contains(u'\r') || s.contains(u'\n'); }
 
 // The terminal's text: every line end is CR LF, never one without the other, and no backspace
 // is left to draw.
@@ -104,30 +101,53 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         switch (op & 7) {
         case 0:
         case 1:
-        case 2: chunk = in.bytes(std::size_t(variant) + 1); break;
-        case 3: chunk = in.bytes(std::size_t(in.byte()) * 32 + 1); break;
+        case 2:
+            chunk = in.bytes(std::size_t(variant) + 1);
+            break;
+        case 3:
+            chunk = in.bytes(std::size_t(in.byte()) * 32 + 1);
+            break;
         case 4:
             if (!port.isOpen())
                 port.open();
-            link.SendCommand(link.frame(QStringLiteral("0A"), variant & 1 ? QStringLiteral("t,r") : QStringLiteral("z,s")));
+            link.SendCommand(
+                link.frame(QStringLiteral("0A"), variant & 1 ? QStringLiteral("t,r") : QStringLiteral("z,s")));
             if (link.awaitingReply())
                 askedPrefix = link.rs232Mode() ? QString() : QStringLiteral("!0A,");
             break;
-        case 5: port.raise(kCodes[variant % std::size(kCodes)]); break;
-        case 6: port.raise(PortEvent::TransmitDrained); break;
+        case 5:
+            port.raise(kCodes[variant % std::size(kCodes)]);
+            break;
+        case 6:
+            port.raise(PortEvent::TransmitDrained);
+            break;
         case 7:
             switch (variant & 7) {
-            case 0: link.showNextReplyInStatus(); break;
-            case 1: link.beginAutoZero(); break;
-            case 2: link.endAutoZero(); break;
+            case 0:
+                link.showNextReplyInStatus();
+                break;
+            case 1:
+                link.beginAutoZero();
+                break;
+            case 2:
+                link.endAutoZero();
+                break;
             case 3:
                 link.setRs232Mode(!link.rs232Mode());
                 everRs485 = everRs485 || !link.rs232Mode();
                 break;
-            case 4: link.singleMonitorOn() ? link.endSingleMonitor() : link.beginSingleMonitor(); break;
-            case 5: link.multiMonitorOn() ? link.endMultiMonitor() : link.beginMultiMonitor(); break;
-            case 6: port.close(); break;
-            default: port.open(); break;
+            case 4:
+                link.singleMonitorOn() ? link.endSingleMonitor() : link.beginSingleMonitor();
+                break;
+            case 5:
+                link.multiMonitorOn() ? link.endMultiMonitor() : link.beginMultiMonitor();
+                break;
+            case 6:
+                port.close();
+                break;
+            default:
+                port.open();
+                break;
             }
             break;
         }

@@ -9,31 +9,31 @@
 // the n-th line and, once they run out, with the last one again (auto zero: with "ZD", so that
 // zeroing ends).
 
-#include "support/link_under_test.h"
 #include "commands/alarm_commands.h"
 #include "commands/auto_zero.h"
 #include "commands/command_runner.h"
+#include "commands/device_sync.h"
 #include "commands/measurement_commands.h"
+#include "commands/read_back.h"
 #include "commands/totalizer_commands.h"
 #include "commands/unit_commands.h"
 #include "common/reading_text.h"
 #include "common/view_state.h"
 #include "common/wire_text.h"
+#include "controls/device_properties.h"
 #include "fuzz_support.h"
 #include "monitor/log_lines.h"
 #include "properties/device_settings_tabs.h"
-#include "commands/device_sync.h"
-#include "commands/read_back.h"
 #include "properties/value_boxes.h"
 #include "support/fake_serial_port.h"
+#include "support/link_under_test.h"
 #include "support/scripted_instrument.h"
 #include "support/scripted_prompts.h"
-#include "controls/device_properties.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <iterator>
+#include <limits>
 
 using namespace nxf;
 using namespace nxf::fuzz;
@@ -63,16 +63,10 @@ public:
 // commands wired to them, and the instrument that answers with the fuzzer's lines.
 struct ReplyLine {
     explicit ReplyLine(QList<QByteArray> lines)
-        : link(port, prompts, clock),
-          runner(link, registry, prompts),
-          sync(link, registry, mainView, prompts),
-          totalizer(runner, mainView),
-          alarms(runner, mainView, sync),
-          units(runner, mainView, sync),
-          measurement(runner, mainView),
-          autoZero(runner, mainView, clock, zeroWindow),
-          tabs(runner, mainView, dialogView),
-          replies(std::move(lines)),
+        : link(port, prompts, clock), runner(link, registry, prompts), sync(link, registry, mainView, prompts),
+          totalizer(runner, mainView), alarms(runner, mainView, sync), units(runner, mainView, sync),
+          measurement(runner, mainView), autoZero(runner, mainView, clock, zeroWindow),
+          tabs(runner, mainView, dialogView), replies(std::move(lines)),
           instrument(port, [this](const QByteArray& line) { return answer(line); })
     {
         registry.devices[0] = DeviceEntry::newDevice(QStringLiteral("1"), QStringLiteral("0A"));
@@ -121,8 +115,7 @@ struct ReplyLine {
 };
 
 // A read-back taken on its own: a reply of the wrong form changes nothing.
-template <ReplyTaker take>
-void readBack(ReplyLine& l, int)
+template <ReplyTaker take> void readBack(ReplyLine& l, int)
 {
     DeviceState& state = l.registry.state(1);
     const DeviceState before = state;
@@ -144,10 +137,7 @@ void tempOrPressureReading(ReplyLine& l, int flags)
                                      flags & 4 ? &l.mainView : nullptr);
 }
 
-void askedNumber(ReplyLine& l, const char* typed)
-{
-    l.prompts.answerInput(QString::fromLatin1(typed));
-}
+void askedNumber(ReplyLine& l, const char* typed) { l.prompts.answerInput(QString::fromLatin1(typed)); }
 
 // The number a whole reading's text stands for, read apart from the parsers it checks: printable
 // ASCII only, and the number's text read whole.
@@ -255,9 +245,15 @@ constexpr Case kCases[] = {
         l.registry.state(1).kFactorIndex = qint16(flags >> 2);
         l.registry.state(1).userKFactor = 1.25;
         switch ((flags >> 1) % 3) {
-        case 0: l.units.enableInternalKFactor(); break;
-        case 1: l.units.enableUserKFactor(); break;
-        default: l.units.disableKFactor(); break;
+        case 0:
+            l.units.enableInternalKFactor();
+            break;
+        case 1:
+            l.units.enableUserKFactor();
+            break;
+        default:
+            l.units.disableKFactor();
+            break;
         }
     },
     [](ReplyLine& l, int flags) {
@@ -278,9 +274,15 @@ constexpr Case kCases[] = {
     [](ReplyLine& l, int flags) { sendFlowCondition(l.runner, l.mainView, flags & 2 ? 1 : 0, 1); },
     [](ReplyLine& l, int flags) {
         switch ((flags >> 1) % 3) {
-        case 0: l.measurement.readFlow(); break;
-        case 1: l.measurement.readTemperature(); break;
-        default: l.measurement.readPressure(); break;
+        case 0:
+            l.measurement.readFlow();
+            break;
+        case 1:
+            l.measurement.readTemperature();
+            break;
+        default:
+            l.measurement.readPressure();
+            break;
         }
     },
     [](ReplyLine& l, int) {
@@ -299,13 +301,17 @@ constexpr Case kCases[] = {
         // A value box sent with Enter.
         const QStringList boxes = valueBoxNames();
         const QString box = boxes[(flags >> 1) % boxes.size()];
-        l.registry.state(1).flowAlarmHigh = l.registry.state(1).tempAlarmHigh = l.registry.state(1).pressAlarmHigh = 100;
+        l.registry.state(1).flowAlarmHigh = l.registry.state(1).tempAlarmHigh = l.registry.state(1).pressAlarmHigh =
+            100;
         l.dialogView.setText(box, QStringLiteral("12.5"));
         l.tabs.valueBoxKey(box, kEnterKey);
     },
     [](ReplyLine& l, int flags) {
         // The dialog's option pairs, K factor source and relay lists.
-        static const char* const groups[] = {ui::device_properties::totalizerOptions, ui::device_properties::flowAlarmOptions, ui::device_properties::tempAlarmOptions, ui::device_properties::pressAlarmOptions, ui::device_properties::flowConditionOptions};
+        static const char* const groups[] = {
+            ui::device_properties::totalizerOptions, ui::device_properties::flowAlarmOptions,
+            ui::device_properties::tempAlarmOptions, ui::device_properties::pressAlarmOptions,
+            ui::device_properties::flowConditionOptions};
         const int pick = (flags >> 1) % 8;
         if (pick < 5) {
             l.tabs.optionChosen(QLatin1String(groups[pick]), 0);

@@ -23,11 +23,10 @@ using namespace nxf::fuzz;
 
 namespace {
 
-const QString kPropertyKeys[] = {SettingKey::Settings, SettingKey::CommPort,   SettingKey::Handshaking,
-                                 SettingKey::Echo,     SettingKey::Interface,  SettingKey::TimeSs,
-                                 SettingKey::TimeSr,   SettingKey::TimeMs,     SettingKey::TimeMr,
-                                 SettingKey::CurUnit,  SettingKey::ComMonitor, SettingKey::DevInfo,
-                                 SettingKey::TotUnit};
+const QString kPropertyKeys[] = {
+    SettingKey::Settings,   SettingKey::CommPort, SettingKey::Handshaking, SettingKey::Echo,   SettingKey::Interface,
+    SettingKey::TimeSs,     SettingKey::TimeSr,   SettingKey::TimeMs,      SettingKey::TimeMr, SettingKey::CurUnit,
+    SettingKey::ComMonitor, SettingKey::DevInfo,  SettingKey::TotUnit};
 constexpr int kPropertyCount = int(std::size(kPropertyKeys));
 
 // The full key of key byte k: a "Properties" key, a port name's path or an instrument key.
@@ -48,12 +47,18 @@ QVariant storedValue(int kind, const QByteArray& bytes)
 {
     const QString text = QString::fromUtf8(bytes);
     switch (kind % 6) {
-    case 0: return text;
-    case 1: return text.split(u','); // an unquoted list in an ini file
-    case 2: return text.toLongLong();
-    case 3: return text.startsWith(u't');
-    case 4: return text.toDouble();
-    default: return bytes;
+    case 0:
+        return text;
+    case 1:
+        return text.split(u','); // an unquoted list in an ini file
+    case 2:
+        return text.toLongLong();
+    case 3:
+        return text.startsWith(u't');
+    case 4:
+        return text.toDouble();
+    default:
+        return bytes;
     }
 }
 

@@ -23,8 +23,8 @@ Bus::Bus(BusOptions options) : options_(std::move(options)), faults_(options_.fa
 
 bool Bus::add(std::unique_ptr<Instrument> instrument)
 {
-    const bool full = options_.wiring == Wiring::Rs232 ? !instruments_.empty()
-                                                        : int(instruments_.size()) >= kMaxInstruments;
+    const bool full =
+        options_.wiring == Wiring::Rs232 ? !instruments_.empty() : int(instruments_.size()) >= kMaxInstruments;
     if (full || !instrument || find(instrument->address()))
         return false;
     instruments_.push_back(std::move(instrument));

@@ -10,7 +10,7 @@ constexpr int kKFactorCount = 33;
 struct GasPreset {
     const char* name;
     double fullScaleSlpm;
-    double densityGramsPerLitre;   // at 0 deg.C and one atmosphere
+    double densityGramsPerLitre; // at 0 deg.C and one atmosphere
 };
 
 struct KFactor {

@@ -3,8 +3,8 @@
 #include "common/number_text.h"
 
 #include <QElapsedTimer>
-#include <algorithm>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace nxf::sim {
 
@@ -41,10 +41,8 @@ QString Instrument::Command::after(int commas) const
 }
 
 Instrument::Instrument(const InstrumentOptions& options, MsClock clock)
-    : options_(options), clock_(clock ? std::move(clock) : steadyClock()),
-      memory_(options.address),
-      sensors_(memory_, options.process, options.noise, options.seed),
-      backDoorOpen_(options.backDoorOpen)
+    : options_(options), clock_(clock ? std::move(clock) : steadyClock()), memory_(options.address),
+      sensors_(memory_, options.process, options.noise, options.seed), backDoorOpen_(options.backDoorOpen)
 {
     startMs_ = lastAdvanceMs_ = clock_();
     maintenanceResetMs_ = lastAdvanceMs_;
@@ -114,8 +112,8 @@ void Instrument::advance()
                 totalStdLitres_ = stop / perLitre;
         }
     }
-    const QChar condition = limitCondition(sensors_.flowFraction(Sensors::Noise::Off) * 100.0,
-                                           cell::FlowAlarmLow, cell::FlowAlarmHigh);
+    const QChar condition =
+        limitCondition(sensors_.flowFraction(Sensors::Noise::Off) * 100.0, cell::FlowAlarmLow, cell::FlowAlarmHigh);
     if (condition != flowAlarmCondition_) {
         flowAlarmCondition_ = condition;
         flowAlarmSinceMs_ = now;
@@ -135,10 +133,7 @@ QString Instrument::setCell(int location, const QString& value, const QString& a
     }
 }
 
-QString Instrument::readFlow(const Command&)
-{
-    return nxf::fixed(sensors_.flowInUnit(Sensors::Noise::On), 3);
-}
+QString Instrument::readFlow(const Command&) { return nxf::fixed(sensors_.flowInUnit(Sensors::Noise::On), 3); }
 
 QString Instrument::readTemperature(const Command&)
 {
@@ -154,9 +149,6 @@ QString Instrument::readPressure(const Command&)
     return nxf::fixed(sensors_.pressure(Sensors::Noise::On), 2) + QStringLiteral(" PSI");
 }
 
-QString Instrument::readFullScale(const Command&)
-{
-    return nxf::text(memory_.number(cell::FullScale));
-}
+QString Instrument::readFullScale(const Command&) { return nxf::text(memory_.number(cell::FullScale)); }
 
 } // namespace nxf::sim

@@ -17,12 +17,12 @@
 namespace nxf::sim {
 
 struct InstrumentOptions {
-    QString address = QStringLiteral("00");   // two hex digits; "00" for a point-to-point unit
-    bool tempPressure = true;                 // temperature/pressure option installed
-    bool noise = true;                        // readings carry a little noise
+    QString address = QStringLiteral("00"); // two hex digits; "00" for a point-to-point unit
+    bool tempPressure = true;               // temperature/pressure option installed
+    bool noise = true;                      // readings carry a little noise
     quint32 seed = 1;
     ProcessConditions process;
-    bool zeroFails = false;                   // auto zero ends with "Error#6"
+    bool zeroFails = false; // auto zero ends with "Error#6"
     bool backDoorOpen = false;
 };
 
@@ -30,12 +30,12 @@ struct InstrumentOptions {
 using MsClock = std::function<qint64()>;
 
 // Error replies.
-inline constexpr const char* kErrUnknown = "Error#1";       // unknown command
-inline constexpr const char* kErrArgument = "Error#2";      // missing or invalid argument
-inline constexpr const char* kErrNoOption = "Error#3";      // temperature/pressure option missing
-inline constexpr const char* kErrDoorClosed = "Error#4";    // needs the back door open
-inline constexpr const char* kErrReadOnly = "Error#5";      // memory location cannot be written
-inline constexpr const char* kErrZeroFailed = "Error#6";    // auto zero failed
+inline constexpr const char* kErrUnknown = "Error#1";    // unknown command
+inline constexpr const char* kErrArgument = "Error#2";   // missing or invalid argument
+inline constexpr const char* kErrNoOption = "Error#3";   // temperature/pressure option missing
+inline constexpr const char* kErrDoorClosed = "Error#4"; // needs the back door open
+inline constexpr const char* kErrReadOnly = "Error#5";   // memory location cannot be written
+inline constexpr const char* kErrZeroFailed = "Error#6"; // auto zero failed
 
 class Instrument {
 public:
@@ -55,8 +55,8 @@ public:
     void setProcess(const ProcessConditions& process) { sensors_.setProcess(process); }
 
     struct Command {
-        QString text;          // the whole command as received
-        QStringList fields;    // split at commas, blanks trimmed
+        QString text;       // the whole command as received
+        QStringList fields; // split at commas, blanks trimmed
         QString field(int i) const { return i < fields.size() ? fields[i] : QString(); }
         QString lower(int i) const { return field(i).toLower(); }
         // The raw text after the n-th comma; empty when there are fewer commas.
@@ -100,7 +100,7 @@ private:
         int enabled;
         int low;
         int high;
-        int delay;   // -1: the alarm has no action delay
+        int delay; // -1: the alarm has no action delay
     };
     QString limitAlarm(const Command& c, const AlarmCells& cells, QChar state);
     QString alarmState(int enabledCell, QChar condition, qint64 since, int delayCell) const;
@@ -126,7 +126,7 @@ private:
     int dacCounts_[4] = {0, 0, 0, 0};
     double outputPfs_[2] = {0.0, 0.0};
 
-    int zeroStatusRequests_ = -1;   // -1: no auto zero running
+    int zeroStatusRequests_ = -1; // -1: no auto zero running
     QString lastZeroResult_ = QStringLiteral("ZD");
 };
 

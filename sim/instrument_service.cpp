@@ -15,10 +15,7 @@ constexpr int kBackDoorLocation = 1000;
 constexpr int kZeroStatusSteps = 4;
 constexpr int kConverterMax = 4095;
 
-QString error(const char* code)
-{
-    return QString::fromLatin1(code);
-}
+QString error(const char* code) { return QString::fromLatin1(code); }
 
 std::optional<int> wholeArgument(const QString& text)
 {

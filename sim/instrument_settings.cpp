@@ -16,15 +16,9 @@ namespace {
 const QString kRelayLetters = QStringLiteral("NTHLRABCD");
 constexpr int kFirstOptionRelayCode = 5;
 
-QString enabledLetter(int enabled)
-{
-    return enabled == 1 ? QStringLiteral("E") : QStringLiteral("S");
-}
+QString enabledLetter(int enabled) { return enabled == 1 ? QStringLiteral("E") : QStringLiteral("S"); }
 
-QString error(const char* code)
-{
-    return QString::fromLatin1(code);
-}
+QString error(const char* code) { return QString::fromLatin1(code); }
 
 } // namespace
 
@@ -95,8 +89,7 @@ QString Instrument::limitAlarm(const Command& c, const AlarmCells& cells, QChar 
     if (sub == u"r")
         return alarmState(cells.enabled, condition, flowAlarmSinceMs_, cells.delay);
     if (sub == u"e" || sub == u"d")
-        return setCell(cells.enabled, sub == u"e" ? QStringLiteral("1") : QStringLiteral("0"),
-                       prefix + sub.toUpper());
+        return setCell(cells.enabled, sub == u"e" ? QStringLiteral("1") : QStringLiteral("0"), prefix + sub.toUpper());
     if (sub == u"h" || sub == u"l" || (sub == u"a" && cells.delay >= 0)) {
         const std::optional<double> v = numberArgument(c.field(2));
         if (!v)
@@ -105,8 +98,7 @@ QString Instrument::limitAlarm(const Command& c, const AlarmCells& cells, QChar 
             const QString seconds = QString::number(std::lround(*v));
             return setCell(cells.delay, seconds, prefix + u'A' + seconds);
         }
-        return setCell(sub == u"h" ? cells.high : cells.low, nxf::text(*v),
-                       prefix + sub.toUpper() + nxf::text(*v));
+        return setCell(sub == u"h" ? cells.high : cells.low, nxf::text(*v), prefix + sub.toUpper() + nxf::text(*v));
     }
     if (sub == u"s") {
         QString reply = prefix + QStringLiteral("S:") + enabledLetter(memory_.integer(cells.enabled)) + u','
@@ -135,8 +127,7 @@ QString Instrument::tempAlarm(const Command& c)
     if (!hasOption())
         return error(kErrNoOption);
     static const AlarmCells cells{"TA", cell::TempAlarmEnabled, cell::TempAlarmLow, cell::TempAlarmHigh, -1};
-    return limitAlarm(c, cells,
-                      limitCondition(sensors_.temperature(Sensors::Noise::Off), cells.low, cells.high));
+    return limitAlarm(c, cells, limitCondition(sensors_.temperature(Sensors::Noise::Off), cells.low, cells.high));
 }
 
 QString Instrument::pressAlarm(const Command& c)

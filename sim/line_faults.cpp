@@ -48,7 +48,8 @@ bool parseReplyOverride(const QString& text, ReplyOverride* override)
             ++i;
         } else if (raw.mid(i + 1, 1) == "x" && i + 3 < raw.size()) {
             const QByteArray hex = raw.mid(i + 2, 2);
-            if (!std::isxdigit(static_cast<unsigned char>(hex[0])) || !std::isxdigit(static_cast<unsigned char>(hex[1])))
+            if (!std::isxdigit(static_cast<unsigned char>(hex[0]))
+                || !std::isxdigit(static_cast<unsigned char>(hex[1])))
                 return false;
             payload += char(hex.toInt(nullptr, 16));
             i += 3;

@@ -21,7 +21,8 @@ struct CommandMatch {
 
     bool matches(const QString& at, const QByteArray& bare) const
     {
-        return bare.compare(command, Qt::CaseInsensitive) == 0 && (address.isEmpty() || address.compare(at, Qt::CaseInsensitive) == 0);
+        return bare.compare(command, Qt::CaseInsensitive) == 0
+               && (address.isEmpty() || address.compare(at, Qt::CaseInsensitive) == 0);
     }
 };
 

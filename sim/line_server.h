@@ -19,10 +19,10 @@
 namespace nxf::sim {
 
 struct LineTiming {
-    int slowMs = 0;       // delay before each reply
-    int splitBytes = 0;   // send replies in chunks of at most this many bytes (0: whole)
-    int baud = 0;         // time the line at 10 bits a byte (0: no timing)
-    int splitGapMs = 20;  // gap between two chunks of a split reply
+    int slowMs = 0;      // delay before each reply
+    int splitBytes = 0;  // send replies in chunks of at most this many bytes (0: whole)
+    int baud = 0;        // time the line at 10 bits a byte (0: no timing)
+    int splitGapMs = 20; // gap between two chunks of a split reply
 };
 
 class LineServer : public QObject {
@@ -49,7 +49,7 @@ private:
     enum class State { Idle, Waiting, Holding, Sending, Draining };
     struct Heard {
         QByteArray line;
-        qint64 dueUs;   // when its answer may be made
+        qint64 dueUs; // when its answer may be made
     };
 
     void pump();
@@ -72,7 +72,7 @@ private:
     Heard current_;
     QByteArray out_;
     qsizetype sent_ = 0;
-    qint64 inboundFreeUs_ = 0;   // when the last byte heard has fully arrived
+    qint64 inboundFreeUs_ = 0; // when the last byte heard has fully arrived
     qint64 holdUntilUs_ = 0;
     qint64 replyStartUs_ = 0;
     qint64 lastWriteUs_ = 0;

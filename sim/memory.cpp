@@ -13,10 +13,7 @@ namespace {
 constexpr double kWide = 1e9;
 
 // Counts of the sensor at 0 %, 10 %, ... 100 % of full scale for a new gas table.
-int defaultTableCounts(int point)
-{
-    return 120 + 288 * point;
-}
+int defaultTableCounts(int point) { return 120 + 288 * point; }
 
 bool isTableCounts(int location)
 {
@@ -161,15 +158,31 @@ Memory::Memory(const QString& address)
     for (QString& c : cells_)
         c = QStringLiteral("0");
     const std::pair<int, const char*> initial[] = {
-        {cell::Firmware, "2.14"}, {4, "9600"}, {cell::EngUnit, "1"}, {cell::Model, "NXF-M10"},
-        {cell::KIndex, "1"}, {cell::UserK, "1.0"}, {cell::UserUnitFactor, "1.0"},
-        {cell::UserUnitTimeBase, "1"}, {cell::TotalizerStartFlow, "2.0"},
-        {cell::FlowAlarmLow, "10"}, {cell::FlowAlarmHigh, "90"}, {cell::FlowAlarmDelay, "1"},
-        {cell::TempAlarmLow, "10"}, {cell::TempAlarmHigh, "40"}, {cell::SavedZero, "2047"},
-        {cell::Adc1Span, "0.000400"}, {cell::Adc1Offset, "-0.160000"},
-        {cell::Adc3Span, "0.000400"}, {cell::Adc3Offset, "-0.200000"},
-        {cell::PressAlarmLow, "10"}, {cell::PressAlarmHigh, "90"}, {46, "0.5"},
-        {cell::TempRange, "50"}, {cell::PressRange, "100"}, {50, "8760"},
+        {cell::Firmware, "2.14"},
+        {4, "9600"},
+        {cell::EngUnit, "1"},
+        {cell::Model, "NXF-M10"},
+        {cell::KIndex, "1"},
+        {cell::UserK, "1.0"},
+        {cell::UserUnitFactor, "1.0"},
+        {cell::UserUnitTimeBase, "1"},
+        {cell::TotalizerStartFlow, "2.0"},
+        {cell::FlowAlarmLow, "10"},
+        {cell::FlowAlarmHigh, "90"},
+        {cell::FlowAlarmDelay, "1"},
+        {cell::TempAlarmLow, "10"},
+        {cell::TempAlarmHigh, "40"},
+        {cell::SavedZero, "2047"},
+        {cell::Adc1Span, "0.000400"},
+        {cell::Adc1Offset, "-0.160000"},
+        {cell::Adc3Span, "0.000400"},
+        {cell::Adc3Offset, "-0.200000"},
+        {cell::PressAlarmLow, "10"},
+        {cell::PressAlarmHigh, "90"},
+        {46, "0.5"},
+        {cell::TempRange, "50"},
+        {cell::PressRange, "100"},
+        {50, "8760"},
     };
     for (const auto& [location, value] : initial)
         cells_[std::size_t(location)] = QLatin1String(value);
@@ -248,25 +261,13 @@ const QString& Memory::text(int location) const
     return cells_.at(std::size_t(location));
 }
 
-double Memory::number(int location) const
-{
-    return nxf::value(text(location));
-}
+double Memory::number(int location) const { return nxf::value(text(location)); }
 
-int Memory::integer(int location) const
-{
-    return int(std::lround(number(location)));
-}
+int Memory::integer(int location) const { return int(std::lround(number(location))); }
 
-void Memory::set(int location, const QString& value)
-{
-    slot(location) = value;
-}
+void Memory::set(int location, const QString& value) { slot(location) = value; }
 
-void Memory::setNumber(int location, double value)
-{
-    slot(location) = nxf::text(value);
-}
+void Memory::setNumber(int location, double value) { slot(location) = nxf::text(value); }
 
 int Memory::gasTable() const
 {
@@ -274,9 +275,6 @@ int Memory::gasTable() const
     return t >= 0 && t < kGasTableCount ? t : 0;
 }
 
-QString& Memory::slot(int location)
-{
-    return const_cast<QString&>(std::as_const(*this).text(location));
-}
+QString& Memory::slot(int location) { return const_cast<QString&>(std::as_const(*this).text(location)); }
 
 } // namespace nxf::sim

@@ -53,13 +53,13 @@ constexpr int StdPressurePsi = 103;
 constexpr int StdDensity = 104;
 constexpr int CalibrationGas = 105;
 constexpr int CalibrationDue = 109;
-constexpr int TableFirst = 113;   // zero point counts; fractions at the even locations after it
+constexpr int TableFirst = 113; // zero point counts; fractions at the even locations after it
 constexpr int TableLast = 134;
 constexpr int Last = 136;
 } // namespace cell
 
 constexpr int kTablePoints = 11;
-constexpr int kCellTextLimit = 30;   // characters any cell holds, text or number
+constexpr int kCellTextLimit = 30; // characters any cell holds, text or number
 
 enum class CellKind { Text, Number, Integer, ReadOnly };
 

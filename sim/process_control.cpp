@@ -51,7 +51,9 @@ QString applyProcessCommand(Bus& bus, const QString& line)
         return QStringLiteral("error: unknown quantity \"%1\"").arg(words[0]);
     if (!ok || value < quantity->min || value > quantity->max)
         return QStringLiteral("error: %1 takes a number from %2 to %3")
-            .arg(QLatin1String(quantity->name)).arg(quantity->min).arg(quantity->max);
+            .arg(QLatin1String(quantity->name))
+            .arg(quantity->min)
+            .arg(quantity->max);
     for (const auto& instrument : bus.instruments()) {
         if (only && instrument.get() != only)
             continue;

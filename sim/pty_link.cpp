@@ -23,10 +23,7 @@ QString systemError(const char* what)
 
 PtyLink::PtyLink(QObject* parent) : QObject(parent) {}
 
-PtyLink::~PtyLink()
-{
-    close();
-}
+PtyLink::~PtyLink() { close(); }
 
 bool PtyLink::open(QString* error)
 {
@@ -71,7 +68,7 @@ bool PtyLink::open(QString* error)
 bool PtyLink::linkAt(const QString& path, QString* error)
 {
     const QByteArray p = QFile::encodeName(path);
-    struct stat st{};
+    struct stat st {};
     if (::lstat(p.constData(), &st) == 0) {
         if (!S_ISLNK(st.st_mode)) {
             *error = QStringLiteral("%1 exists and is not a symbolic link").arg(path);

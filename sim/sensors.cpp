@@ -27,19 +27,14 @@ constexpr double kTemperatureDriftC = 0.8;
 constexpr double kPressureDriftPsi = 0.15;
 constexpr double kTwoPi = 6.283185307179586;
 
-double kelvinFromF(double f)
-{
-    return (f - 32.0) * 5.0 / 9.0 + 273.15;
-}
+double kelvinFromF(double f) { return (f - 32.0) * 5.0 / 9.0 + 273.15; }
 
 } // namespace
 
 Sensors::Sensors(const Memory& memory, const ProcessConditions& process, bool noise, quint32 seed)
-    : memory_(memory), process_(process), noise_(noise), engine_(seed),
-      zeroDac_(memory.integer(cell::SavedZero)), flowDrift_(seededDrift()),
-      temperatureDrift_(seededDrift()), pressureDrift_(seededDrift())
-{
-}
+    : memory_(memory), process_(process), noise_(noise), engine_(seed), zeroDac_(memory.integer(cell::SavedZero)),
+      flowDrift_(seededDrift()), temperatureDrift_(seededDrift()), pressureDrift_(seededDrift())
+{}
 
 Sensors::Drift Sensors::seededDrift()
 {
@@ -54,10 +49,7 @@ double Sensors::Drift::at(qint64 ms) const
     return 0.6 * std::sin(kTwoPi * s / periodS[0]) + 0.4 * std::sin(kTwoPi * s / periodS[1]);
 }
 
-double Sensors::drift(const Drift& d, double amplitude) const
-{
-    return noise_ ? amplitude * d.at(elapsedMs_) : 0.0;
-}
+double Sensors::drift(const Drift& d, double amplitude) const { return noise_ ? amplitude * d.at(elapsedMs_) : 0.0; }
 
 double Sensors::jitter(Noise n, double amplitude)
 {
@@ -108,10 +100,7 @@ double Sensors::fractionAtCounts(double counts) const
     return last ? last->at(counts) : 0.0;
 }
 
-double Sensors::flowFraction(Noise n)
-{
-    return fractionAtCounts(flowCounts(n));
-}
+double Sensors::flowFraction(Noise n) { return fractionAtCounts(flowCounts(n)); }
 
 double Sensors::kFactor() const
 {
@@ -127,10 +116,7 @@ double Sensors::kFactor() const
     }
 }
 
-double Sensors::flowStdSlpm(Noise n)
-{
-    return flowFraction(n) * memory_.number(cell::FullScale) * kFactor();
-}
+double Sensors::flowStdSlpm(Noise n) { return flowFraction(n) * memory_.number(cell::FullScale) * kFactor(); }
 
 double Sensors::actualPerStd()
 {
@@ -154,8 +140,8 @@ double Sensors::flowInUnit(Noise n)
     }
     if (code == kUnitUser) {
         const double density = memory_.integer(cell::UserUnitDensity) ? memory_.number(cell::StdDensity) : 1.0;
-        return slpm * memory_.number(cell::UserUnitFactor)
-               * timeBaseMultiplier(memory_.integer(cell::UserUnitTimeBase)) * density;
+        return slpm * memory_.number(cell::UserUnitFactor) * timeBaseMultiplier(memory_.integer(cell::UserUnitTimeBase))
+               * density;
     }
     if (code > 0 && code < kUnitCount)
         return slpm * engUnit(code).perSlpm;
@@ -167,7 +153,7 @@ double Sensors::volumePerStdLitre() const
     const int code = memory_.integer(cell::EngUnit);
     if (code == kUnitPercent) {
         const double fs = memory_.number(cell::FullScale);
-        return fs > 0.0 ? 100.0 * 60.0 / fs : 0.0;   // %FS*sec
+        return fs > 0.0 ? 100.0 * 60.0 / fs : 0.0; // %FS*sec
     }
     if (code == kUnitUser) {
         const double density = memory_.integer(cell::UserUnitDensity) ? memory_.number(cell::StdDensity) : 1.0;
@@ -189,10 +175,7 @@ double Sensors::temperatureFraction(Noise n)
     return temperatureCounts(n) * memory_.number(cell::Adc1Span) + memory_.number(cell::Adc1Offset);
 }
 
-double Sensors::temperature(Noise n)
-{
-    return temperatureFraction(n) * memory_.number(cell::TempRange);
-}
+double Sensors::temperature(Noise n) { return temperatureFraction(n) * memory_.number(cell::TempRange); }
 
 int Sensors::pressureCounts(Noise n)
 {

@@ -16,7 +16,7 @@
 namespace nxf::sim {
 
 struct ProcessConditions {
-    double flowPercent = 50.0;     // true flow through the meter, % of the sensor's span
+    double flowPercent = 50.0; // true flow through the meter, % of the sensor's span
     double temperatureC = 22.0;
     double pressurePsia = 14.72;
 };
@@ -34,9 +34,9 @@ public:
     void setProcess(const ProcessConditions& process) { process_ = process; }
 
     double flowCounts(Noise n);
-    double flowFraction(Noise n);          // fraction of full scale, through the calibration table
-    double flowStdSlpm(Noise n);           // standard litres per minute, K factor applied
-    double flowInUnit(Noise n);            // in the engineering unit and flow condition set
+    double flowFraction(Noise n); // fraction of full scale, through the calibration table
+    double flowStdSlpm(Noise n);  // standard litres per minute, K factor applied
+    double flowInUnit(Noise n);   // in the engineering unit and flow condition set
     double kFactor() const;
 
     int temperatureCounts(Noise n);

@@ -5,8 +5,7 @@
 namespace nxf::sim {
 
 ServedLine::ServedLine(Bus& bus, const LineTiming& timing, const LinePresence& presence, QObject* parent)
-    : QObject(parent), presence_(presence),
-      server_(bus, timing, [this](const QByteArray& bytes) {
+    : QObject(parent), presence_(presence), server_(bus, timing, [this](const QByteArray& bytes) {
           if (link_)
               link_->write(bytes);
       })

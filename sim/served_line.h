@@ -17,9 +17,9 @@ namespace nxf::sim {
 class PtyLink;
 
 struct LinePresence {
-    QString linkPath;        // symbolic link to the pty (empty: none)
-    int vanishAfter = 0;     // unplug once this many commands have been served (0: never)
-    int returnAfterMs = -1;  // plug a new pty in this long after an unplug (negative: never)
+    QString linkPath;       // symbolic link to the pty (empty: none)
+    int vanishAfter = 0;    // unplug once this many commands have been served (0: never)
+    int returnAfterMs = -1; // plug a new pty in this long after an unplug (negative: never)
 };
 
 class ServedLine : public QObject {

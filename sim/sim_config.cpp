@@ -57,60 +57,70 @@ bool checkAddresses(const QStringList& addresses, QString* error)
 
 } // namespace
 
-std::optional<SimConfig> parseSimArguments(QCommandLineParser& parser, const QStringList& arguments,
-                                           QString* error)
+std::optional<SimConfig> parseSimArguments(QCommandLineParser& parser, const QStringList& arguments, QString* error)
 {
-    parser.setApplicationDescription(QStringLiteral(
-        "Simulated NXF mass-flow instruments on a pseudo terminal. Prints one line\n"
-        "\"nxf-sim: serving on <pty>\" when it is ready and serves until SIGINT or SIGTERM.\n"
-        "SIGUSR1 unplugs the line (the pty closes and its link goes; \"nxf-sim: line gone\");\n"
-        "with --return-after-ms a new pty comes back at the same link and the serving line\n"
-        "is printed again. Command reference: sim/COMMANDS.md."));
+    parser.setApplicationDescription(
+        QStringLiteral("Simulated NXF mass-flow instruments on a pseudo terminal. Prints one line\n"
+                       "\"nxf-sim: serving on <pty>\" when it is ready and serves until SIGINT or SIGTERM.\n"
+                       "SIGUSR1 unplugs the line (the pty closes and its link goes; \"nxf-sim: line gone\");\n"
+                       "with --return-after-ms a new pty comes back at the same link and the serving line\n"
+                       "is printed again. Command reference: sim/COMMANDS.md."));
     parser.addHelpOption();
     parser.addOptions({
-        {QStringLiteral("link"), QStringLiteral("Create a symbolic link to the pty at <path> (a stale link is replaced)."),
+        {QStringLiteral("link"),
+         QStringLiteral("Create a symbolic link to the pty at <path> (a stale link is replaced)."),
          QStringLiteral("path")},
-        {QStringLiteral("rs485"), QStringLiteral("RS-485 bus with instruments at these addresses, e.g. 0A,0B "
-                                                 "(up to 64). Without it: one RS-232 instrument."),
+        {QStringLiteral("rs485"),
+         QStringLiteral("RS-485 bus with instruments at these addresses, e.g. 0A,0B "
+                        "(up to 64). Without it: one RS-232 instrument."),
          QStringLiteral("addresses")},
-        {QStringLiteral("baud"), QStringLiteral("Time the line as <n> baud would (10 bits a byte): a command counts "
-                                                "as arrived when its last byte would have, and the reply leaves at "
-                                                "that rate."),
+        {QStringLiteral("baud"),
+         QStringLiteral("Time the line as <n> baud would (10 bits a byte): a command counts "
+                        "as arrived when its last byte would have, and the reply leaves at "
+                        "that rate."),
          QStringLiteral("n")},
-        {QStringLiteral("no-temp-pressure"), QStringLiteral("No temperature/pressure option: its commands answer Error#3.")},
-        {QStringLiteral("silent"), QStringLiteral("The instrument at <address> never answers (may repeat). "
-                                                  "RS-232: any value silences the one instrument."),
+        {QStringLiteral("no-temp-pressure"),
+         QStringLiteral("No temperature/pressure option: its commands answer Error#3.")},
+        {QStringLiteral("silent"),
+         QStringLiteral("The instrument at <address> never answers (may repeat). "
+                        "RS-232: any value silences the one instrument."),
          QStringLiteral("address")},
         {QStringLiteral("slow-ms"), QStringLiteral("Delay every reply by <n> ms."), QStringLiteral("n")},
         {QStringLiteral("split"), QStringLiteral("Send each reply in chunks of at most <n> bytes, 20 ms apart."),
          QStringLiteral("n")},
         {QStringLiteral("noise"), QStringLiteral("Precede every <n>th reply with the garbage line \"#~#~#\" CR LF."),
          QStringLiteral("n")},
-        {QStringLiteral("garbage-bytes"), QStringLiteral("Precede every <n>th reply with 1-8 random bytes that hold "
-                                                         "no line feed, so they run into the reply's line."),
+        {QStringLiteral("garbage-bytes"),
+         QStringLiteral("Precede every <n>th reply with 1-8 random bytes that hold "
+                        "no line feed, so they run into the reply's line."),
          QStringLiteral("n")},
-        {QStringLiteral("wrong-address"), QStringLiteral("RS-485: every <n>th reply carries another instrument's "
-                                                         "address (the next one on the bus)."),
+        {QStringLiteral("wrong-address"),
+         QStringLiteral("RS-485: every <n>th reply carries another instrument's "
+                        "address (the next one on the bus)."),
          QStringLiteral("n")},
-        {QStringLiteral("stale"), QStringLiteral("The instrument at <address> answers late, past the terminal's "
-                                                 "reply time-out (may repeat). RS-232: any value."),
+        {QStringLiteral("stale"),
+         QStringLiteral("The instrument at <address> answers late, past the terminal's "
+                        "reply time-out (may repeat). RS-232: any value."),
          QStringLiteral("address")},
         {QStringLiteral("stale-every"), QStringLiteral("Every <n>th reply answers late."), QStringLiteral("n")},
         {QStringLiteral("stale-ms"), QStringLiteral("How late a late reply comes, in ms (default 2500)."),
          QStringLiteral("n")},
-        {QStringLiteral("reply"), QStringLiteral("Answer [<address>:]<command> with <text> instead (may repeat); "
-                                                 "\\xHH in the text is any byte, \\\\ a backslash. "
-                                                 "E.g. 0A:f=<b>5</b> or TR=22\\x00.0 C."),
+        {QStringLiteral("reply"),
+         QStringLiteral("Answer [<address>:]<command> with <text> instead (may repeat); "
+                        "\\xHH in the text is any byte, \\\\ a backslash. "
+                        "E.g. 0A:f=<b>5</b> or TR=22\\x00.0 C."),
          QStringLiteral("[address:]command=text")},
         {QStringLiteral("mute"), QStringLiteral("Never answer [<address>:]<command> (may repeat), e.g. 0B:TR."),
          QStringLiteral("[address:]command")},
-        {QStringLiteral("impostor"), QStringLiteral("RS-485: the instrument at <address> also answers every command "
-                                                    "on the line under the asked address (may repeat)."),
+        {QStringLiteral("impostor"),
+         QStringLiteral("RS-485: the instrument at <address> also answers every command "
+                        "on the line under the asked address (may repeat)."),
          QStringLiteral("address")},
         {QStringLiteral("vanish-after"), QStringLiteral("Unplug the line once <n> commands have been served."),
          QStringLiteral("n")},
-        {QStringLiteral("return-after-ms"), QStringLiteral("After an unplug, plug a new pty in at the same link "
-                                                           "<n> ms later."),
+        {QStringLiteral("return-after-ms"),
+         QStringLiteral("After an unplug, plug a new pty in at the same link "
+                        "<n> ms later."),
          QStringLiteral("n")},
         {QStringLiteral("prompt"), QStringLiteral("RS-232: precede every reply with \">\".")},
         {QStringLiteral("seed"), QStringLiteral("Seed of the reading noise, drift and random bytes (repeatable runs)."),

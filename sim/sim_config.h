@@ -13,19 +13,18 @@
 namespace nxf::sim {
 
 struct SimConfig {
-    QStringList addresses;          // RS-485 addresses; empty for one RS-232 instrument
+    QStringList addresses; // RS-485 addresses; empty for one RS-232 instrument
     BusOptions bus;
     LineTiming timing;
-    LinePresence presence;          // the link path, unplugging and return
-    InstrumentOptions instrument;   // the settings every instrument starts from
+    LinePresence presence;        // the link path, unplugging and return
+    InstrumentOptions instrument; // the settings every instrument starts from
     bool seeded = false;
-    bool controlStdin = false;      // process changes are read from standard input
+    bool controlStdin = false; // process changes are read from standard input
 };
 
 // Declares the options on `parser` (with --help) and reads `arguments`. On a bad value returns
 // nothing and sets `error`.
-std::optional<SimConfig> parseSimArguments(QCommandLineParser& parser, const QStringList& arguments,
-                                           QString* error);
+std::optional<SimConfig> parseSimArguments(QCommandLineParser& parser, const QStringList& arguments, QString* error);
 
 // The bus with its instruments; instrument n gets the seed plus n, so each has its own noise.
 std::unique_ptr<Bus> buildBus(const SimConfig& config);

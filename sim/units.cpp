@@ -21,10 +21,7 @@ const std::array<EngUnit, kUnitCount> kUnits{{
 
 } // namespace
 
-const EngUnit& engUnit(int code)
-{
-    return kUnits.at(std::size_t(code));
-}
+const EngUnit& engUnit(int code) { return kUnits.at(std::size_t(code)); }
 
 std::optional<int> unitCodeOf(const QString& text)
 {
@@ -47,10 +44,7 @@ double timeBaseMultiplier(int timeBase)
     }
 }
 
-QChar timeBaseLetter(int timeBase)
-{
-    return timeBase == 0 ? u'S' : timeBase == 1 ? u'M' : u'H';
-}
+QChar timeBaseLetter(int timeBase) { return timeBase == 0 ? u'S' : timeBase == 1 ? u'M' : u'H'; }
 
 std::optional<int> timeBaseOf(const QString& letter)
 {

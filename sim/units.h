@@ -12,9 +12,9 @@ constexpr int kUnitUser = 9;
 constexpr int kUnitCount = 10;
 
 struct EngUnit {
-    const char* text;           // as in "u,<text>" and in the "U<text>" reply
-    double perSlpm;             // flow in this unit for 1 SLPM (unused for % and user units)
-    double volumePerStdLitre;   // totalizer volume for 1 standard litre (unused for % and user)
+    const char* text;         // as in "u,<text>" and in the "U<text>" reply
+    double perSlpm;           // flow in this unit for 1 SLPM (unused for % and user units)
+    double volumePerStdLitre; // totalizer volume for 1 standard litre (unused for % and user)
 };
 
 const EngUnit& engUnit(int code);

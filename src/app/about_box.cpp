@@ -1,7 +1,7 @@
 #include "app/about_box.h"
 
-#include "widgets/plain_label.h"
 #include "controls/about_box.h"
+#include "widgets/plain_label.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "app/connection_indicator.h"
 
-#include "widgets/plain_label.h"
 #include "controls/main_window.h"
+#include "widgets/plain_label.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -62,10 +62,7 @@ ConnectionIndicator::ConnectionIndicator(QWidget* parent)
     showConnected(false);
 }
 
-void ConnectionIndicator::showConnected(bool connected)
-{
-    setCurrentWidget(connected ? connected_ : notConnected_);
-}
+void ConnectionIndicator::showConnected(bool connected) { setCurrentWidget(connected ? connected_ : notConnected_); }
 
 bool ConnectionIndicator::eventFilter(QObject* watched, QEvent* event)
 {

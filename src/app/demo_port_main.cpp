@@ -46,7 +46,8 @@ int main(int argc, char** argv)
     }
     const QString commPort = store.text(nxf::SettingKey::CommPort);
     if (!commPort.isEmpty() && commPort != QLatin1String("1"))
-        err << "The terminal is set to Com" << commPort << "; choose Com1 in CommPort > Properties for the simulator.\n";
+        err << "The terminal is set to Com" << commPort
+            << "; choose Com1 in CommPort > Properties for the simulator.\n";
     if (!store.sync()) {
         err << "The settings could not be written: " << store.fileName() << "\n";
         return 1;

@@ -3,8 +3,8 @@
 // tables chosen in the dialog.
 #include "app/main_window.h"
 #include "commands/command_set.h"
-#include "properties/device_properties_dialog.h"
 #include "controls/main_menu.h"
+#include "properties/device_properties_dialog.h"
 
 #include <QComboBox>
 #include <QTimer>

@@ -2,9 +2,9 @@
 #include "app/main_window.h"
 #include "app/system_clock.h"
 #include "app/widget_prompts.h"
+#include "controls/main_window.h"
 #include "port/qt_serial_port.h"
 #include "port/settings_store.h"
-#include "controls/main_window.h"
 
 #include <QApplication>
 

@@ -6,22 +6,22 @@
 #include "app/menu_layout.h"
 #include "app/monitor_wiring.h"
 #include "app/panel_status_bar.h"
-#include "widgets/view_binder.h"
 #include "commands/auto_zero_dialog.h"
 #include "commands/command_set.h"
-#include "widgets/plain_label.h"
+#include "commands/device_sync.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
+#include "controls/toolbar.h"
 #include "port/properties_dialog.h"
 #include "registry/device_info.h"
 #include "registry/device_info_panel.h"
-#include "commands/device_sync.h"
 #include "terminal/cancel_dialog.h"
 #include "terminal/cancel_flag.h"
 #include "terminal/terminal_controller.h"
 #include "terminal/terminal_edit.h"
 #include "transport/serial_port.h"
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
-#include "controls/toolbar.h"
+#include "widgets/plain_label.h"
+#include "widgets/view_binder.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -72,14 +72,10 @@ constexpr ToolButtonDef kToolButtons[] = {
 } // namespace
 
 TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
-    : QMainWindow(parent),
-      services_(services),
-      link_(new CommandLink(services.port, this)),
+    : QMainWindow(parent), services_(services), link_(new CommandLink(services.port, this)),
       monitorState_(new MonitorState(this)),
       linkStatus_(new LinkStatus(*link_, *monitorState_, services.prompts, services.clock, this)),
-      door_(new Exchanges(*link_, *linkStatus_, *monitorState_, this)),
-      port_(nullptr),
-      sync_(nullptr),
+      door_(new Exchanges(*link_, *linkStatus_, *monitorState_, this)), port_(nullptr), sync_(nullptr),
       singleSamplingTimer_(makeTimer(this, ui::main_window::samplingTimer, 100)),
       recordingTimer_(makeTimer(this, ui::main_window::recordingTimer, 1000)),
       deferredRefreshTimer_(makeTimer(this, ui::main_window::deferredRefreshTimer, 50, true)),
@@ -143,15 +139,9 @@ TerminalWindow::~TerminalWindow()
     delete sync_;
 }
 
-void TerminalWindow::buildMenus()
-{
-    buildMenuBar(menuBar());
-}
+void TerminalWindow::buildMenus() { buildMenuBar(menuBar()); }
 
-QStringList TerminalWindow::missedControlNames() const
-{
-    return binding_->missedNames();
-}
+QStringList TerminalWindow::missedControlNames() const { return binding_->missedNames(); }
 
 void TerminalWindow::buildToolBar()
 {

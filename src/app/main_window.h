@@ -5,14 +5,14 @@
 // class only builds the controls and connects them.
 
 #include "app/app_services.h"
+#include "commands/exchanges.h"
 #include "common/view_state.h"
 #include "port/port_controller.h"
 #include "registry/device_table.h"
 #include "registry/setup_file.h"
-#include "commands/exchanges.h"
-#include "transport/monitor_state.h"
 #include "transport/command_link.h"
 #include "transport/link_status.h"
+#include "transport/monitor_state.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -13,10 +13,7 @@ namespace nxf {
 
 namespace {
 
-constexpr MenuEntry onBar(Control name, const char* caption)
-{
-    return {Control(), name, caption, true, false, false};
-}
+constexpr MenuEntry onBar(Control name, const char* caption) { return {Control(), name, caption, true, false, false}; }
 
 constexpr MenuEntry submenu(Control parent, Control name, const char* caption)
 {
@@ -246,10 +243,7 @@ static_assert(wellFormed(), "menu layout: names must be unique and every parent 
 
 } // namespace
 
-std::span<const MenuEntry> menuLayout()
-{
-    return kLayout;
-}
+std::span<const MenuEntry> menuLayout() { return kLayout; }
 
 void buildMenuBar(QMenuBar* bar)
 {

@@ -11,7 +11,7 @@ class QMenuBar;
 namespace nxf {
 
 struct MenuEntry {
-    Control parent;      // the enclosing menu; none (an empty name) for a menu on the bar itself
+    Control parent; // the enclosing menu; none (an empty name) for a menu on the bar itself
     Control name;
     const char* caption; // with its & accelerator
     bool isMenu;         // a QMenu (holds entries) rather than a QAction

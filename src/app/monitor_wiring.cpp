@@ -5,6 +5,11 @@
 
 #include "app/main_window.h"
 #include "commands/command_set.h"
+#include "commands/device_sync.h"
+#include "controls/main_menu.h"
+#include "controls/multi_monitor.h"
+#include "controls/single_monitor.h"
+#include "controls/toolbar.h"
 #include "monitor/alarm_log.h"
 #include "monitor/auto_log.h"
 #include "monitor/bus_health_view.h"
@@ -15,12 +20,7 @@
 #include "monitor/single_device_panel.h"
 #include "monitor/trend_chart.h"
 #include "registry/device_info.h"
-#include "commands/device_sync.h"
 #include "terminal/terminal_controller.h"
-#include "controls/main_menu.h"
-#include "controls/multi_monitor.h"
-#include "controls/single_monitor.h"
-#include "controls/toolbar.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -86,18 +86,18 @@ void TerminalWindow::bindMonitoring()
     m.health = std::make_unique<BusHealth>(this);
     m.alarmLog = std::make_unique<AlarmLog>(prompts, view_, this);
     m.autoLog = std::make_unique<AutoLog>(prompts, view_, clock, *recordingTimer_, this);
-    m.single = std::make_unique<SingleDeviceMonitor>(
-        *door_, registry_, view_, clock, *singleSamplingTimer_,
-        SingleDeviceMonitor::Parts{commands_->alarms, commands_->totalizer, *m.alarmLog, *m.autoLog, m.history,
-                                   commands_->units.unitsChanged},
-        this);
+    m.single = std::make_unique<SingleDeviceMonitor>(*door_, registry_, view_, clock, *singleSamplingTimer_,
+                                                     SingleDeviceMonitor::Parts{commands_->alarms, commands_->totalizer,
+                                                                                *m.alarmLog, *m.autoLog, m.history,
+                                                                                commands_->units.unitsChanged},
+                                                     this);
     m.multi = std::make_unique<MultiDeviceMonitor>(*door_, registry_, view_, clock, *multiSamplingTimer_,
                                                    MultiDeviceMonitor::Parts{*m.autoLog, m.history, *m.health}, this);
-    m.modes = std::make_unique<MonitorModes>(
-        *door_, *port_, registry_, view_, prompts,
-        MonitorModes::Parts{*m.single, m.multi.get(), *m.alarmLog, *m.autoLog, [this] { return terminal_->logOpen(); },
-                            [this] { return deviceInfo_->deviceInfoShown; }},
-        this);
+    m.modes = std::make_unique<MonitorModes>(*door_, *port_, registry_, view_, prompts,
+                                             MonitorModes::Parts{*m.single, m.multi.get(), *m.alarmLog, *m.autoLog,
+                                                                 [this] { return terminal_->logOpen(); },
+                                                                 [this] { return deviceInfo_->deviceInfoShown; }},
+                                             this);
 
     auto* area = new QVBoxLayout(monitorArea_);
     area->setContentsMargins(0, 0, 0, 0);
@@ -163,8 +163,10 @@ void TerminalWindow::bindMonitoring()
     m.autoLog->showStartState();
 
     const std::pair<Control, void (SingleDeviceMonitor::*)()> singleButtons[] = {
-        {ui::single_monitor::flowAlarmOnOff, &SingleDeviceMonitor::toggleFlowAlarm},   {ui::single_monitor::tempAlarmOnOff, &SingleDeviceMonitor::toggleTempAlarm},
-        {ui::single_monitor::pressAlarmOnOff, &SingleDeviceMonitor::togglePressAlarm}, {ui::single_monitor::totalizerOnOff, &SingleDeviceMonitor::toggleTotalizer},
+        {ui::single_monitor::flowAlarmOnOff, &SingleDeviceMonitor::toggleFlowAlarm},
+        {ui::single_monitor::tempAlarmOnOff, &SingleDeviceMonitor::toggleTempAlarm},
+        {ui::single_monitor::pressAlarmOnOff, &SingleDeviceMonitor::togglePressAlarm},
+        {ui::single_monitor::totalizerOnOff, &SingleDeviceMonitor::toggleTotalizer},
         {ui::single_monitor::totalizerReset, &SingleDeviceMonitor::resetTotalizer},
     };
     for (const auto& [name, action] : singleButtons)

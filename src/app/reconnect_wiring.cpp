@@ -3,10 +3,10 @@
 // first, every open log gets a marked line for the gap.
 #include "app/main_window.h"
 #include "app/monitor_wiring.h"
+#include "controls/main_window.h"
 #include "monitor/alarm_log.h"
 #include "monitor/auto_log.h"
 #include "terminal/terminal_controller.h"
-#include "controls/main_window.h"
 
 namespace nxf {
 
@@ -28,7 +28,8 @@ void TerminalWindow::bindReconnect()
     });
     connect(&reconnect, &PortReconnect::reconnected, this,
             [status, markLogs](const QDateTime& lostAt, const QDateTime& backAt) {
-                status(QStringLiteral("Status: Line back at %1 (lost at %2)").arg(timeOfDay(backAt), timeOfDay(lostAt)));
+                status(
+                    QStringLiteral("Status: Line back at %1 (lost at %2)").arg(timeOfDay(backAt), timeOfDay(lostAt)));
                 markLogs(gapLine(lostAt, backAt, true));
             });
     connect(&reconnect, &PortReconnect::stopped, this,

@@ -2,17 +2,16 @@
 // opens its dialog modally over the window with a tool session on the window's command link.
 #include "app/main_window.h"
 #include "commands/command_set.h"
+#include "controls/main_menu.h"
+#include "terminal/cancel_flag.h"
 #include "tools/analog_calibration/calibration_dialog.h"
 #include "tools/audit_log.h"
 #include "tools/eeprom/eeprom_dialogs.h"
 #include "tools/gas_table/gas_table_dialog.h"
 #include "tools/linearization/linearization_dialog.h"
 #include "tools/span/span_windows.h"
-#include "tools/zero_adjust/zero_dialog.h"
-#include "terminal/cancel_flag.h"
 #include "tools/tool_exchange.h"
-#include "controls/main_menu.h"
-
+#include "tools/zero_adjust/zero_dialog.h"
 
 namespace nxf {
 
@@ -52,13 +51,13 @@ void TerminalWindow::bindTools()
          opener<EepromExport, EepromExportDialog>(this, *door_, registry_, services_, QStringLiteral("EEPROM export"))},
         {ui::main_menu::eepromImport,
          opener<EepromImport, EepromImportDialog>(this, *door_, registry_, services_, QStringLiteral("EEPROM import"))},
-        {ui::main_menu::editGasInfo,
-         opener<GasTableEditor, GasTableDialog>(this, *door_, registry_, services_, QStringLiteral("Gas table editor"))},
+        {ui::main_menu::editGasInfo, opener<GasTableEditor, GasTableDialog>(this, *door_, registry_, services_,
+                                                                            QStringLiteral("Gas table editor"))},
         {ui::main_menu::calibrateAnalog,
          opener<AnalogCalibration, CalibrationDialog>(this, *door_, registry_, services_,
                                                       QStringLiteral("ADC/DAC calibration"))},
-        {ui::main_menu::calibrateGasTable,
-         opener<Linearization, LinearizationDialog>(this, *door_, registry_, services_, QStringLiteral("Linearization"))},
+        {ui::main_menu::calibrateGasTable, opener<Linearization, LinearizationDialog>(
+                                               this, *door_, registry_, services_, QStringLiteral("Linearization"))},
         {ui::main_menu::zeroAdjust,
          opener<ZeroAdjust, ZeroDialog>(this, *door_, registry_, services_, QStringLiteral("Manual zero"))},
     };

@@ -15,15 +15,23 @@ namespace {
 QMessageBox::StandardButton toStandard(PromptButton b)
 {
     switch (b) {
-    case PromptButton::Ok: return QMessageBox::Ok;
-    case PromptButton::Cancel: return QMessageBox::Cancel;
-    case PromptButton::Yes: return QMessageBox::Yes;
-    case PromptButton::No: return QMessageBox::No;
-    case PromptButton::Abort: return QMessageBox::Abort;
-    case PromptButton::Retry: return QMessageBox::Retry;
-    case PromptButton::Ignore: return QMessageBox::Ignore;
+    case PromptButton::Ok:
+        return QMessageBox::Ok;
+    case PromptButton::Cancel:
+        return QMessageBox::Cancel;
+    case PromptButton::Yes:
+        return QMessageBox::Yes;
+    case PromptButton::No:
+        return QMessageBox::No;
+    case PromptButton::Abort:
+        return QMessageBox::Abort;
+    case PromptButton::Retry:
+        return QMessageBox::Retry;
+    case PromptButton::Ignore:
+        return QMessageBox::Ignore;
     case PromptButton::Reload:
-    case PromptButton::Overwrite: break; // buttons of their own, not standard ones
+    case PromptButton::Overwrite:
+        break; // buttons of their own, not standard ones
     }
     return QMessageBox::Ok;
 }
@@ -31,26 +39,40 @@ QMessageBox::StandardButton toStandard(PromptButton b)
 PromptButton fromStandard(int b)
 {
     switch (b) {
-    case QMessageBox::Cancel: return PromptButton::Cancel;
-    case QMessageBox::Yes: return PromptButton::Yes;
-    case QMessageBox::No: return PromptButton::No;
-    case QMessageBox::Abort: return PromptButton::Abort;
-    case QMessageBox::Retry: return PromptButton::Retry;
-    case QMessageBox::Ignore: return PromptButton::Ignore;
-    default: return PromptButton::Ok;
+    case QMessageBox::Cancel:
+        return PromptButton::Cancel;
+    case QMessageBox::Yes:
+        return PromptButton::Yes;
+    case QMessageBox::No:
+        return PromptButton::No;
+    case QMessageBox::Abort:
+        return PromptButton::Abort;
+    case QMessageBox::Retry:
+        return PromptButton::Retry;
+    case QMessageBox::Ignore:
+        return PromptButton::Ignore;
+    default:
+        return PromptButton::Ok;
     }
 }
 
 QMessageBox::StandardButtons standardButtons(PromptButtons b)
 {
     switch (b) {
-    case PromptButtons::Ok: return QMessageBox::Ok;
-    case PromptButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case PromptButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case PromptButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case PromptButtons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
-    case PromptButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
-    case PromptButtons::ReloadOverwriteCancel: return QMessageBox::Cancel; // and two buttons of their own
+    case PromptButtons::Ok:
+        return QMessageBox::Ok;
+    case PromptButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case PromptButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case PromptButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case PromptButtons::AbortRetryIgnore:
+        return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case PromptButtons::RetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    case PromptButtons::ReloadOverwriteCancel:
+        return QMessageBox::Cancel; // and two buttons of their own
     }
     return QMessageBox::Ok;
 }
@@ -58,11 +80,16 @@ QMessageBox::StandardButtons standardButtons(PromptButtons b)
 QMessageBox::Icon standardIcon(PromptIcon i)
 {
     switch (i) {
-    case PromptIcon::None: return QMessageBox::NoIcon;
-    case PromptIcon::Information: return QMessageBox::Information;
-    case PromptIcon::Exclamation: return QMessageBox::Warning;
-    case PromptIcon::Question: return QMessageBox::Question;
-    case PromptIcon::Critical: return QMessageBox::Critical;
+    case PromptIcon::None:
+        return QMessageBox::NoIcon;
+    case PromptIcon::Information:
+        return QMessageBox::Information;
+    case PromptIcon::Exclamation:
+        return QMessageBox::Warning;
+    case PromptIcon::Question:
+        return QMessageBox::Question;
+    case PromptIcon::Critical:
+        return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
 }
@@ -81,8 +108,8 @@ QString WidgetPrompts::titleOrDefault(const QString& title) const
     return title.isEmpty() ? QApplication::applicationDisplayName() : title;
 }
 
-PromptButton WidgetPrompts::message(const QString& text, const QString& title, PromptButtons buttons,
-                                    PromptIcon icon, std::optional<PromptButton> defaultButton)
+PromptButton WidgetPrompts::message(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon,
+                                    std::optional<PromptButton> defaultButton)
 {
     QMessageBox box(standardIcon(icon), titleOrDefault(title), shownText(text), standardButtons(buttons), parent_);
     box.setTextFormat(Qt::PlainText);
@@ -109,8 +136,8 @@ PromptButton WidgetPrompts::message(const QString& text, const QString& title, P
 void WidgetPrompts::postMessage(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon,
                                 std::function<void(PromptButton)> answered)
 {
-    auto* box = new QMessageBox(standardIcon(icon), titleOrDefault(title), shownText(text), standardButtons(buttons),
-                                parent_);
+    auto* box =
+        new QMessageBox(standardIcon(icon), titleOrDefault(title), shownText(text), standardButtons(buttons), parent_);
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     // Modal like exec(), but show() returns at once: the caller's work goes on behind the box.

@@ -3,18 +3,18 @@
 #include "app/connection_indicator.h"
 #include "app/main_window.h"
 #include "commands/command_set.h"
+#include "commands/device_sync.h"
 #include "common/event_wait.h"
 #include "common/number_text.h"
 #include "common/program_dir.h"
-#include "port/settings_store.h"
-#include "registry/device_info.h"
-#include "commands/device_sync.h"
-#include "registry/setup_file.h"
-#include "terminal/terminal_controller.h"
-#include "terminal/terminal_edit.h"
 #include "controls/info_panel.h"
 #include "controls/main_menu.h"
 #include "controls/main_window.h"
+#include "port/settings_store.h"
+#include "registry/device_info.h"
+#include "registry/setup_file.h"
+#include "terminal/terminal_controller.h"
+#include "terminal/terminal_edit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -92,9 +92,9 @@ void TerminalWindow::deferredRefresh()
     view_.setText(ui::info_panel::description,
                   QStringLiteral("Description            :   ") + registry_.currentEntry().name);
     view_.setText(ui::info_panel::address, QStringLiteral("Address (Hex)      :   ") + registry_.currentAddress);
-    view_.setText(ui::main_window::tempPressPanel, QStringLiteral("Temp/Press: ")
-                                               + (registry_.currentState().tempPressInstalled ? QStringLiteral("YES")
-                                                                                              : QStringLiteral("NO ")));
+    view_.setText(ui::main_window::tempPressPanel,
+                  QStringLiteral("Temp/Press: ")
+                      + (registry_.currentState().tempPressInstalled ? QStringLiteral("YES") : QStringLiteral("NO ")));
     view_.setText(ui::main_window::fullScalePanel, QStringLiteral("FSF: ") + text(registry_.currentState().fullScale));
     commands_->units.showUnit(current);
 

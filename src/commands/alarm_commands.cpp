@@ -1,9 +1,9 @@
 #include "commands/alarm_commands.h"
 
+#include "commands/device_sync.h"
 #include "commands/number_input.h"
 #include "commands/setting_exchange.h"
 #include "common/number_text.h"
-#include "commands/device_sync.h"
 #include "controls/info_panel.h"
 #include "controls/main_menu.h"
 
@@ -14,18 +14,54 @@ namespace nxf {
 
 namespace {
 
-constexpr ModeSwitch kFlowEnable{"a,e", "AE", AckMatch::Prefix, &DeviceState::flowAlarmEnabled, 1,
-                                 ui::info_panel::flowAlarmMode, "Flow Alarm Mode :   ", "Enabled"};
-constexpr ModeSwitch kFlowDisable{"a,d", "AD", AckMatch::Prefix, &DeviceState::flowAlarmEnabled, 0,
-                                  ui::info_panel::flowAlarmMode, "Flow Alarm Mode :   ", "Disabled"};
-constexpr ModeSwitch kTempEnable{"ta,e", "TAE", AckMatch::Prefix, &DeviceState::tempAlarmEnabled, 1,
-                                 ui::info_panel::tempAlarmMode, "Temper. Alarm     :   ", "Enabled"};
-constexpr ModeSwitch kTempDisable{"ta,d", "TAD", AckMatch::Prefix, &DeviceState::tempAlarmEnabled, 0,
-                                  ui::info_panel::tempAlarmMode, "Temper. Alarm     :   ", "Disabled"};
-constexpr ModeSwitch kPressEnable{"pa,e", "PAE", AckMatch::Prefix, &DeviceState::pressAlarmEnabled, 1,
-                                  ui::info_panel::pressAlarmMode, "Pressure Alarm    :   ", "Enabled"};
-constexpr ModeSwitch kPressDisable{"pa,d", "PAD", AckMatch::Prefix, &DeviceState::pressAlarmEnabled, 0,
-                                   ui::info_panel::pressAlarmMode, "Pressure Alarm    :   ", "Disabled"};
+constexpr ModeSwitch kFlowEnable{"a,e",
+                                 "AE",
+                                 AckMatch::Prefix,
+                                 &DeviceState::flowAlarmEnabled,
+                                 1,
+                                 ui::info_panel::flowAlarmMode,
+                                 "Flow Alarm Mode :   ",
+                                 "Enabled"};
+constexpr ModeSwitch kFlowDisable{"a,d",
+                                  "AD",
+                                  AckMatch::Prefix,
+                                  &DeviceState::flowAlarmEnabled,
+                                  0,
+                                  ui::info_panel::flowAlarmMode,
+                                  "Flow Alarm Mode :   ",
+                                  "Disabled"};
+constexpr ModeSwitch kTempEnable{"ta,e",
+                                 "TAE",
+                                 AckMatch::Prefix,
+                                 &DeviceState::tempAlarmEnabled,
+                                 1,
+                                 ui::info_panel::tempAlarmMode,
+                                 "Temper. Alarm     :   ",
+                                 "Enabled"};
+constexpr ModeSwitch kTempDisable{"ta,d",
+                                  "TAD",
+                                  AckMatch::Prefix,
+                                  &DeviceState::tempAlarmEnabled,
+                                  0,
+                                  ui::info_panel::tempAlarmMode,
+                                  "Temper. Alarm     :   ",
+                                  "Disabled"};
+constexpr ModeSwitch kPressEnable{"pa,e",
+                                  "PAE",
+                                  AckMatch::Prefix,
+                                  &DeviceState::pressAlarmEnabled,
+                                  1,
+                                  ui::info_panel::pressAlarmMode,
+                                  "Pressure Alarm    :   ",
+                                  "Enabled"};
+constexpr ModeSwitch kPressDisable{"pa,d",
+                                   "PAD",
+                                   AckMatch::Prefix,
+                                   &DeviceState::pressAlarmEnabled,
+                                   0,
+                                   ui::info_panel::pressAlarmMode,
+                                   "Pressure Alarm    :   ",
+                                   "Disabled"};
 
 struct RelayAction {
     char command; // letter sent
@@ -36,25 +72,21 @@ struct RelayAction {
 // By action code 0-8. The panel texts are these commands' own (the relay read-back words the
 // alarm actions differently). The label shows one ampersand for code 4.
 constexpr RelayAction kRelayActions[] = {
-    {'n', 'N', "No Action"},
-    {'t', 'T', "Totalizer > limit"},
-    {'h', 'H', "High Flow Alarm"},
-    {'l', 'L', "Low Flow Alarm"},
-    {'r', 'R', "Range between H & L"},
-    {'A', 'A', "Temp.Alarm High"},
-    {'B', 'B', "Temp.Alarm Low"},
-    {'C', 'C', "Press.Alarm High"},
-    {'D', 'D', "Press.Alarm Low"},
+    {'n', 'N', "No Action"},      {'t', 'T', "Totalizer > limit"},   {'h', 'H', "High Flow Alarm"},
+    {'l', 'L', "Low Flow Alarm"}, {'r', 'R', "Range between H & L"}, {'A', 'A', "Temp.Alarm High"},
+    {'B', 'B', "Temp.Alarm Low"}, {'C', 'C', "Press.Alarm High"},    {'D', 'D', "Press.Alarm Low"},
 };
 constexpr int kRelayActionCount = int(std::size(kRelayActions));
 
 // Relay menu controls in action-code order.
 const Control kRelay1Controls[kRelayActionCount] = {
-    ui::main_menu::relay1NoAction, ui::main_menu::relay1Totalizer, ui::main_menu::relay1AlarmHigh, ui::main_menu::relay1AlarmLow,
-    ui::main_menu::relay1AlarmRange, ui::main_menu::relay1TempHigh, ui::main_menu::relay1TempLow, ui::main_menu::relay1PressHigh, ui::main_menu::relay1PressLow};
+    ui::main_menu::relay1NoAction, ui::main_menu::relay1Totalizer,  ui::main_menu::relay1AlarmHigh,
+    ui::main_menu::relay1AlarmLow, ui::main_menu::relay1AlarmRange, ui::main_menu::relay1TempHigh,
+    ui::main_menu::relay1TempLow,  ui::main_menu::relay1PressHigh,  ui::main_menu::relay1PressLow};
 const Control kRelay2Controls[kRelayActionCount] = {
-    ui::main_menu::relay2NoAction, ui::main_menu::relay2Totalizer, ui::main_menu::relay2AlarmHigh, ui::main_menu::relay2AlarmLow,
-    ui::main_menu::relay2AlarmRange, ui::main_menu::relay2TempHigh, ui::main_menu::relay2TempLow, ui::main_menu::relay2PressHigh, ui::main_menu::relay2PressLow};
+    ui::main_menu::relay2NoAction, ui::main_menu::relay2Totalizer,  ui::main_menu::relay2AlarmHigh,
+    ui::main_menu::relay2AlarmLow, ui::main_menu::relay2AlarmRange, ui::main_menu::relay2TempHigh,
+    ui::main_menu::relay2TempLow,  ui::main_menu::relay2PressHigh,  ui::main_menu::relay2PressLow};
 
 // The flow alarm limit boxes. Each limit is bounded by the other one as last read or set.
 struct LimitCommand {
@@ -68,12 +100,22 @@ struct LimitCommand {
     const char* crossLine; // second line when the other limit is crossed
 };
 
-const LimitCommand kHigh{"a,h,", "AH", "Enter High Limit Flow (%F.S.):", &DeviceState::flowAlarmHigh,
-                         ui::info_panel::flowAlarmHigh, "   High (%F.S.)      :   ",
-                         "The value of the High Flow Limit has to be ", "more then Low limit. Try again!"};
-const LimitCommand kLow{"a,l,", "AL", "Enter Low Limit Flow (%F.S.):", &DeviceState::flowAlarmLow,
-                        ui::info_panel::flowAlarmLow, "    Low (% F.S.)      :   ",
-                        "The value of the Low Flow Limit has to be ", "less then High limit. Try again!"};
+const LimitCommand kHigh{"a,h,",
+                         "AH",
+                         "Enter High Limit Flow (%F.S.):",
+                         &DeviceState::flowAlarmHigh,
+                         ui::info_panel::flowAlarmHigh,
+                         "   High (%F.S.)      :   ",
+                         "The value of the High Flow Limit has to be ",
+                         "more then Low limit. Try again!"};
+const LimitCommand kLow{"a,l,",
+                        "AL",
+                        "Enter Low Limit Flow (%F.S.):",
+                        &DeviceState::flowAlarmLow,
+                        ui::info_panel::flowAlarmLow,
+                        "    Low (% F.S.)      :   ",
+                        "The value of the Low Flow Limit has to be ",
+                        "less then High limit. Try again!"};
 
 const QString kRangeLine = QStringLiteral("in the range [0-100%]. Try again!");
 
@@ -81,8 +123,7 @@ const QString kRangeLine = QStringLiteral("in the range [0-100%]. Try again!");
 
 AlarmCommands::AlarmCommands(CommandRunner& runner, ViewState& view, DeviceSync& sync)
     : runner_(runner), view_(view), sync_(sync)
-{
-}
+{}
 
 void AlarmCommands::enableFlowAlarm() { runModeSwitch(runner_, view_, kFlowEnable); }
 void AlarmCommands::disableFlowAlarm() { runModeSwitch(runner_, view_, kFlowDisable); }
@@ -99,22 +140,22 @@ void AlarmCommands::setLimit(bool high)
     const LimitCommand& c = high ? kHigh : kLow;
     DeviceRegistry& registry = runner_.registry();
     const QString first = QString::fromLatin1(c.firstLine);
-    runNumberSetting(
-        runner_, view_,
-        {QString::fromLatin1(c.prompt), kLimitTitle,
-         [&](double v) {
-             const DeviceState& s = registry.currentState();
-             if (v < 0 || (high && v > 100))
-                 return refusalText(first, kRangeLine);
-             if (high ? v < s.flowAlarmLow : v > s.flowAlarmHigh)
-                 return refusalText(first, QString::fromLatin1(c.crossLine));
-             return QString();
-         },
-         [&](const NumberAnswer& a) { return QString::fromLatin1(c.command) + a.text; }, QString::fromLatin1(c.ack),
-         c.label, [&](DeviceState& s, const QString& taken) {
-             s.*c.field = value(taken);
-             return QString::fromLatin1(c.caption) + text(s.*c.field);
-         }});
+    runNumberSetting(runner_, view_,
+                     {QString::fromLatin1(c.prompt), kLimitTitle,
+                      [&](double v) {
+                          const DeviceState& s = registry.currentState();
+                          if (v < 0 || (high && v > 100))
+                              return refusalText(first, kRangeLine);
+                          if (high ? v < s.flowAlarmLow : v > s.flowAlarmHigh)
+                              return refusalText(first, QString::fromLatin1(c.crossLine));
+                          return QString();
+                      },
+                      [&](const NumberAnswer& a) { return QString::fromLatin1(c.command) + a.text; },
+                      QString::fromLatin1(c.ack), c.label,
+                      [&](DeviceState& s, const QString& taken) {
+                          s.*c.field = value(taken);
+                          return QString::fromLatin1(c.caption) + text(s.*c.field);
+                      }});
 }
 
 void AlarmCommands::setDelay()
@@ -122,11 +163,13 @@ void AlarmCommands::setDelay()
     runNumberSetting(
         runner_, view_,
         {QStringLiteral("Enter Delay time in seconds :"), kDelayTitle,
-         rangeRule(0, 3600, refusalText(QStringLiteral("The value of the Delay has to be "),
-                                        QStringLiteral("in the range [0-3600] sec. Try again!"))),
+         rangeRule(0, 3600,
+                   refusalText(QStringLiteral("The value of the Delay has to be "),
+                               QStringLiteral("in the range [0-3600] sec. Try again!"))),
          // Whole seconds, halves to the even neighbour.
          [](const NumberAnswer& a) { return QStringLiteral("a,a,") + QString::number(roundHalfEven16(a.value)); },
-         QStringLiteral("AA"), ui::info_panel::flowAlarmDelay, [](DeviceState& s, const QString& taken) {
+         QStringLiteral("AA"), ui::info_panel::flowAlarmDelay,
+         [](DeviceState& s, const QString& taken) {
              s.flowAlarmDelay = roundHalfEven16(value(taken));
              return QStringLiteral("    Action Delay      :   ") + QString::number(s.flowAlarmDelay)
                     + QStringLiteral(" Sec.");
@@ -185,8 +228,7 @@ MenuHandlers AlarmCommands::menuHandlers()
 {
     MenuHandlers handlers{
         {ui::main_menu::flowAlarmRead, [this] { sync_.readFlowAlarmStatus(runner_.registry().currentDevice); }},
-        {ui::main_menu::flowAlarmStatus,
-         [this] { sync_.readFlowAlarmSettings(runner_.registry().currentDevice); }},
+        {ui::main_menu::flowAlarmStatus, [this] { sync_.readFlowAlarmSettings(runner_.registry().currentDevice); }},
         {ui::main_menu::flowAlarmEnable, [this] { enableFlowAlarm(); }},
         {ui::main_menu::flowAlarmDisable, [this] { disableFlowAlarm(); }},
         {ui::main_menu::flowAlarmHighLimit, [this] { setHighLimit(); }},
@@ -198,10 +240,8 @@ MenuHandlers AlarmCommands::menuHandlers()
         {ui::main_menu::pressAlarmRead, [this] { readPressAlarm(); }},
         {ui::main_menu::pressAlarmEnable, [this] { enablePressAlarm(); }},
         {ui::main_menu::pressAlarmDisable, [this] { disablePressAlarm(); }},
-        {ui::main_menu::relay1Status,
-         [this] { sync_.readRelayStatus(runner_.registry().currentDevice, 1); }},
-        {ui::main_menu::relay2Status,
-         [this] { sync_.readRelayStatus(runner_.registry().currentDevice, 2); }},
+        {ui::main_menu::relay1Status, [this] { sync_.readRelayStatus(runner_.registry().currentDevice, 1); }},
+        {ui::main_menu::relay2Status, [this] { sync_.readRelayStatus(runner_.registry().currentDevice, 2); }},
     };
     for (int code = 0; code < kRelayActionCount; ++code) {
         handlers.append({kRelay1Controls[code], [this, code] { setRelay(1, code); }});

@@ -31,17 +31,17 @@ public:
 
     AlarmCommands(CommandRunner& runner, ViewState& view, DeviceSync& sync);
 
-    void enableFlowAlarm();  // mnuOptionsAlarmEnable
-    void disableFlowAlarm(); // mnuOptionsAlarmDisable
-    void setHighLimit();     // mnuAlarmHigh
-    void setLowLimit();      // mnuAlarmLow
-    void setDelay();         // mnuAlarmDelay
-    void readTempAlarm();    // mnuOptTAlarmStatus
-    void enableTempAlarm();  // mnuOptTAlarmEnable
-    void disableTempAlarm(); // mnuOptTAlarmDisable
-    void readPressAlarm();   // mnuOptPARead
-    void enablePressAlarm(); // mnuOptPAEnable
-    void disablePressAlarm();// mnuOptPADisable
+    void enableFlowAlarm();   // mnuOptionsAlarmEnable
+    void disableFlowAlarm();  // mnuOptionsAlarmDisable
+    void setHighLimit();      // mnuAlarmHigh
+    void setLowLimit();       // mnuAlarmLow
+    void setDelay();          // mnuAlarmDelay
+    void readTempAlarm();     // mnuOptTAlarmStatus
+    void enableTempAlarm();   // mnuOptTAlarmEnable
+    void disableTempAlarm();  // mnuOptTAlarmDisable
+    void readPressAlarm();    // mnuOptPARead
+    void enablePressAlarm();  // mnuOptPAEnable
+    void disablePressAlarm(); // mnuOptPADisable
     // Relay 1 or 2 (any other number means relay 2) to action code 0-8.
     void setRelay(int relay, int code);
 

@@ -9,9 +9,9 @@ namespace nxf {
 
 namespace {
 
-const QString kQuestion = QStringLiteral(
-    "WARNING: This will re-zero sensor! Make sure\rABSOLUTLY ZERO FLOW THRU METER!\r"
-    "  Do you want to perform Zero process?   ");
+const QString kQuestion =
+    QStringLiteral("WARNING: This will re-zero sensor! Make sure\rABSOLUTLY ZERO FLOW THRU METER!\r"
+                   "  Do you want to perform Zero process?   ");
 const QString kInProcess = QStringLiteral("Auto Zero in process -");
 const QString kDone = QStringLiteral("Auto Zero is Done!    Click [ OK ] Button.");
 
@@ -26,24 +26,22 @@ bool zeroingEnded(const QString& statusReply)
 AutoZero::AutoZero(CommandRunner& runner, ViewState& view, Clock& clock, ZeroingWindow& window)
     : runner_(runner), view_(view), clock_(clock), window_(window)
 {
-    statusReplies_ = QObject::connect(&runner.door().status(), &LinkStatus::statusReply, [this](const QString& payload) {
-        if (pending_ && zeroingEnded(payload))
-            pending_ = false;
-    });
+    statusReplies_ =
+        QObject::connect(&runner.door().status(), &LinkStatus::statusReply, [this](const QString& payload) {
+            if (pending_ && zeroingEnded(payload))
+                pending_ = false;
+        });
 }
 
-AutoZero::~AutoZero()
-{
-    QObject::disconnect(statusReplies_);
-}
+AutoZero::~AutoZero() { QObject::disconnect(statusReplies_); }
 
 const ControlList& AutoZero::lockedControls()
 {
     static const ControlList names{
-        ui::main_menu::fileMenu,        ui::main_menu::commandsMenu,     ui::main_menu::portMenu,
-        ui::main_menu::terminalMenu,      ui::toolbar::openCommLog,     ui::toolbar::openAutoLog,
-        ui::toolbar::synchronize, ui::toolbar::hangUp,    ui::toolbar::portProperties,
-        ui::toolbar::deviceInfo, ui::toolbar::monitorSingle,       ui::toolbar::monitorMultiple,
+        ui::main_menu::fileMenu,     ui::main_menu::commandsMenu, ui::main_menu::portMenu,
+        ui::main_menu::terminalMenu, ui::toolbar::openCommLog,    ui::toolbar::openAutoLog,
+        ui::toolbar::synchronize,    ui::toolbar::hangUp,         ui::toolbar::portProperties,
+        ui::toolbar::deviceInfo,     ui::toolbar::monitorSingle,  ui::toolbar::monitorMultiple,
     };
     return names;
 }
@@ -115,10 +113,8 @@ bool AutoZero::zero()
         .repeat = *ask,
         .intervalSeconds = kStatusIntervalSeconds,
         .show = [this](const QString& payload) { window_.setLabelText(kInProcess + QLatin1Char(' ') + payload); },
-        .finished =
-            [this, &door, &poll] {
-                return !pending_ || !door.port().isOpen() || poll.unanswered() > kSilentRequestLimit;
-            },
+        .finished = [this, &door,
+                     &poll] { return !pending_ || !door.port().isOpen() || poll.unanswered() > kSilentRequestLimit; },
     };
     if (!poll.run(plan))
         return false;

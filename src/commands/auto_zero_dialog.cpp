@@ -1,8 +1,8 @@
-#include "common/prompts.h"
 #include "commands/auto_zero_dialog.h"
+#include "common/prompts.h"
 
-#include "widgets/plain_label.h"
 #include "controls/auto_zero.h"
+#include "widgets/plain_label.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -12,9 +12,7 @@
 namespace nxf {
 
 AutoZeroDialog::AutoZeroDialog(std::function<bool()> zeroing, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint),
-      zeroing_(std::move(zeroing)),
-      label_(plainLabel(this)),
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), zeroing_(std::move(zeroing)), label_(plainLabel(this)),
       ok_(new QPushButton(QStringLiteral("OK"), this))
 {
     setObjectName(ui::auto_zero::window);

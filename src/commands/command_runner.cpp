@@ -6,13 +6,9 @@ namespace nxf {
 
 CommandRunner::CommandRunner(Exchanges& door, DeviceRegistry& registry, Prompts& prompts)
     : door_(door), registry_(registry), prompts_(prompts)
-{
-}
+{}
 
-bool CommandRunner::portCheck()
-{
-    return door_.openPort();
-}
+bool CommandRunner::portCheck() { return door_.openPort(); }
 
 std::optional<DeviceCommand> CommandRunner::address(const QString& command, int position) const
 {

@@ -2,13 +2,13 @@
 // The exchange styles every device command uses: one implementation each, so no command rolls its
 // own exchange. Commands address the current device unless they name a position.
 
+#include "commands/exchanges.h"
 #include "common/control.h"
 #include "common/prompts.h"
 #include "registry/device_table.h"
-#include "commands/exchanges.h"
 
-#include <QString>
 #include <QList>
+#include <QString>
 #include <functional>
 #include <optional>
 

@@ -28,7 +28,6 @@ class ZeroingWindow;
 
 class CommandSet {
 public:
-
     CommandSet(Exchanges& door, DeviceRegistry& registry, Prompts& prompts, ViewState& view, Clock& clock,
                DeviceSync& sync, CancelFlag& cancel, ProgressWindow& cancelWindow, ZeroingWindow& zeroingWindow);
 

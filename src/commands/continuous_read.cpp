@@ -3,14 +3,12 @@
 
 namespace nxf {
 
-namespace {
-}
+namespace {}
 
 ContinuousRead::ContinuousRead(CommandRunner& runner, ViewState& view, Clock& clock, CancelFlag& cancel,
                                ProgressWindow& window)
     : runner_(runner), view_(view), clock_(clock), cancel_(cancel), window_(window)
-{
-}
+{}
 
 void ContinuousRead::run(const QString& channel, const QString& prompt, int intervalSeconds)
 {

@@ -6,17 +6,14 @@
 #include "registry/device_info.h"
 #include "registry/device_table.h"
 
+#include "commands/exchanges.h"
 #include "controls/main_menu.h"
 #include "controls/main_window.h"
-#include "commands/exchanges.h"
 #include "transport/monitor_state.h"
 
 namespace nxf {
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 // Marks the device list as locked for as long as it lives. The object may be gone when the scope
 // ends (a wait inside may have run the window's teardown), so it is watched.
@@ -35,13 +32,8 @@ private:
     QPointer<DeviceSync> sync_;
 };
 
-DeviceSync::DeviceSync(Exchanges& door, DeviceRegistry& registry, ViewState& view, Prompts& prompts,
-                       QObject* parent)
-    : QObject(parent),
-      door_(door),
-      registry_(registry),
-      view_(view),
-      prompts_(prompts)
+DeviceSync::DeviceSync(Exchanges& door, DeviceRegistry& registry, ViewState& view, Prompts& prompts, QObject* parent)
+    : QObject(parent), door_(door), registry_(registry), view_(view), prompts_(prompts)
 {
     unitUploadFailed = [] { return 0; };
     prepareMonitorPanel = [](int) {};
@@ -183,10 +175,7 @@ bool DeviceSync::switchTo(int p)
     return false;
 }
 
-void DeviceSync::abandon()
-{
-    left_ = true;
-}
+void DeviceSync::abandon() { left_ = true; }
 
 bool DeviceSync::probeTempPressure(int p)
 {
@@ -293,10 +282,7 @@ bool DeviceSync::portReady(bool mayOpen)
     return alive && opened;
 }
 
-bool DeviceSync::goesOn() const
-{
-    return !left_ && door_.port().isOpen();
-}
+bool DeviceSync::goesOn() const { return !left_ && door_.port().isOpen(); }
 
 void DeviceSync::setBusy(bool busy)
 {
@@ -307,15 +293,9 @@ void DeviceSync::setBusy(bool busy)
     emit busyChanged(busy);
 }
 
-void DeviceSync::holdMonitor()
-{
-    door_.monitor().holdSampling();
-}
+void DeviceSync::holdMonitor() { door_.monitor().holdSampling(); }
 
-void DeviceSync::resumeMonitor()
-{
-    door_.monitor().resumeSampling();
-}
+void DeviceSync::resumeMonitor() { door_.monitor().resumeSampling(); }
 
 ReadBackTarget DeviceSync::target(int p)
 {

@@ -31,17 +31,16 @@ enum class LinkWait;
 // How a synchronisation ended.
 enum class SyncOutcome {
     Completed,
-    Refused,     // another synchronisation is running, or p names no position
-    PortClosed,  // the port was closed and could not be opened; nothing was sent
-    NoAnswer,    // the instrument answered neither probe; the user was told
-    Left,        // the port was closed or the window went away while it ran
+    Refused,    // another synchronisation is running, or p names no position
+    PortClosed, // the port was closed and could not be opened; nothing was sent
+    NoAnswer,   // the instrument answered neither probe; the user was told
+    Left,       // the port was closed or the window went away while it ran
 };
 
 class DeviceSync : public QObject {
     Q_OBJECT
 public:
-    DeviceSync(Exchanges& door, DeviceRegistry& registry, ViewState& view, Prompts& prompts,
-               QObject* parent = nullptr);
+    DeviceSync(Exchanges& door, DeviceRegistry& registry, ViewState& view, Prompts& prompts, QObject* parent = nullptr);
     ~DeviceSync() override;
 
     // Set after a failed user-unit upload (units module); the info report is then not refreshed.

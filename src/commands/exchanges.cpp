@@ -1,8 +1,8 @@
 #include "commands/exchanges.h"
 
 #include "common/wire_text.h"
-#include "transport/monitor_state.h"
 #include "transport/link_status.h"
+#include "transport/monitor_state.h"
 
 #include <QPointer>
 

@@ -62,10 +62,7 @@ void MeasurementCommands::takeReading(const QString& reply, DeviceState& state, 
         showOption(true, *view);
 }
 
-ViewState* MeasurementCommands::shownFor(int p)
-{
-    return p == runner_.registry().currentDevice ? &view_ : nullptr;
-}
+ViewState* MeasurementCommands::shownFor(int p) { return p == runner_.registry().currentDevice ? &view_ : nullptr; }
 
 void MeasurementCommands::readOption(const QString& command, double DeviceState::*reading, QString DeviceState::*unit)
 {
@@ -90,14 +87,16 @@ bool sendFlowCondition(CommandRunner& runner, ViewState& view, qint16 condition,
     if (!DeviceRegistry::isValidPosition(position))
         return false;
     const bool actual = condition == 1;
-    const std::optional<QString> reply = runner.guarded(actual ? QStringLiteral("FC,A") : QStringLiteral("FC,T"), position);
+    const std::optional<QString> reply =
+        runner.guarded(actual ? QStringLiteral("FC,A") : QStringLiteral("FC,T"), position);
     if (!reply || !reply->startsWith(QLatin1String("FC")))
         return false;
     DeviceRegistry& registry = runner.registry();
     registry.state(position).flowCondition = actual ? 1 : 0;
     if (position == registry.currentDevice)
-        view.setText(ui::info_panel::engineeringUnit, QStringLiteral("Engineering Unit  :   ") + registry.unitLabel
-                                                       + (actual ? QStringLiteral(" ACTUAL") : QStringLiteral(" STD")));
+        view.setText(ui::info_panel::engineeringUnit,
+                     QStringLiteral("Engineering Unit  :   ") + registry.unitLabel
+                         + (actual ? QStringLiteral(" ACTUAL") : QStringLiteral(" STD")));
     return true;
 }
 

@@ -20,8 +20,7 @@ qint64 deadlineAfter(qint64 nowMs, int intervalSeconds)
 
 } // namespace
 
-PacedPoll::PacedPoll(Exchanges& door, Clock& clock, QObject* parent)
-    : QObject(parent), door_(door), clock_(clock)
+PacedPoll::PacedPoll(Exchanges& door, Clock& clock, QObject* parent) : QObject(parent), door_(door), clock_(clock)
 {
     pace_.setSingleShot(true);
     pace_.setTimerType(Qt::PreciseTimer);
@@ -73,10 +72,7 @@ bool PacedPoll::run(const PollPlan& plan)
     return !link.isNull();
 }
 
-void PacedPoll::wake()
-{
-    step();
-}
+void PacedPoll::wake() { step(); }
 
 void PacedPoll::setHeld(bool held)
 {

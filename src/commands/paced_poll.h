@@ -4,8 +4,8 @@
 // not wait for replies; it only paces its requests by the clock, so a silent instrument does not
 // slow the display. Between steps it sleeps in the event loop.
 
-#include "common/clock.h"
 #include "commands/exchanges.h"
+#include "common/clock.h"
 
 #include <QEventLoop>
 #include <QObject>

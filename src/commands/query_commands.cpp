@@ -20,25 +20,31 @@ constexpr ChannelRead kChannelReads[] = {
 // "PressOut PFS" goes out on channel 5, the flow output's PFS channel: that is the channel the
 // instruments are sent today, and no separate pressure PFS channel is known.
 constexpr OutputWrite kOutputWrites[] = {
-    {ui::main_menu::writeZeroAdjust, "0", "Write to the Sensor Zero DAC[0]", "Enter new value of the Sensor Zero in counts "},
-    {ui::main_menu::writeAnalogOut, "1", "Write to the Analog Output DAC[1]", "Enter new value of the Analog Output in counts "},
-    {ui::main_menu::writeTempOut, "2", "Write to the Temp. Output DAC[2]", "Enter new value of the Temperature Output in counts "},
-    {ui::main_menu::writePressOut, "3", "Write to the Press. Output DAC[3]", "Enter new value of the Pressure Output in counts "},
-    {ui::main_menu::writeFlowOutFullScale, "5", "Write to the Flow Output DAC[1]", "Enter new value of the Flow Output in PFS "},
-    {ui::main_menu::writeTempOutFullScale, "6", "Write to the Temperature Output DAC[2]", "Enter new value of the Temp. Output in PFS "},
-    {ui::main_menu::writePressOutFullScale, "5", "Write to the Pressure Output DAC[3]", "Enter new value of the Press. Output in PFS "},
+    {ui::main_menu::writeZeroAdjust, "0", "Write to the Sensor Zero DAC[0]",
+     "Enter new value of the Sensor Zero in counts "},
+    {ui::main_menu::writeAnalogOut, "1", "Write to the Analog Output DAC[1]",
+     "Enter new value of the Analog Output in counts "},
+    {ui::main_menu::writeTempOut, "2", "Write to the Temp. Output DAC[2]",
+     "Enter new value of the Temperature Output in counts "},
+    {ui::main_menu::writePressOut, "3", "Write to the Press. Output DAC[3]",
+     "Enter new value of the Pressure Output in counts "},
+    {ui::main_menu::writeFlowOutFullScale, "5", "Write to the Flow Output DAC[1]",
+     "Enter new value of the Flow Output in PFS "},
+    {ui::main_menu::writeTempOutFullScale, "6", "Write to the Temperature Output DAC[2]",
+     "Enter new value of the Temp. Output in PFS "},
+    {ui::main_menu::writePressOutFullScale, "5", "Write to the Pressure Output DAC[3]",
+     "Enter new value of the Press. Output in PFS "},
 };
 
-const QString kBackDoorQuestion = QStringLiteral(
-    "WARNING: This will open direct access \rto the ADC / DAC and EEPROM Memory!\r"
-    "Use Carefully, can cause unit to malfunction.\r    Do you want to Open Back Door?    ");
+const QString kBackDoorQuestion =
+    QStringLiteral("WARNING: This will open direct access \rto the ADC / DAC and EEPROM Memory!\r"
+                   "Use Carefully, can cause unit to malfunction.\r    Do you want to Open Back Door?    ");
 
 } // namespace
 
 QueryCommands::QueryCommands(CommandRunner& runner, ViewState& view, ContinuousRead& reader)
     : runner_(runner), view_(view), reader_(reader)
-{
-}
+{}
 
 std::span<const ChannelRead> QueryCommands::channelReads() { return kChannelReads; }
 std::span<const OutputWrite> QueryCommands::outputWrites() { return kOutputWrites; }
@@ -74,9 +80,9 @@ void QueryCommands::closeBackDoor()
 
 void QueryCommands::readMemory()
 {
-    const std::optional<QString> index = runner_.askInput(
-        QStringLiteral("Enter the index of the variable in the EEPROM memory (0-136):"),
-        QStringLiteral("Reading of the EEPROM Memory"));
+    const std::optional<QString> index =
+        runner_.askInput(QStringLiteral("Enter the index of the variable in the EEPROM memory (0-136):"),
+                         QStringLiteral("Reading of the EEPROM Memory"));
     if (index)
         runner_.fireAndForget(QStringLiteral("mr,") + *index, true);
 }

@@ -4,10 +4,10 @@
 // usable: live readings of internal channels, direct writes to the output converters, reads and
 // writes of EEPROM variables by index, and switching the instrument's own output updating.
 
-#include "registry/back_door.h"
 #include "commands/command_runner.h"
 #include "commands/continuous_read.h"
 #include "common/view_state.h"
+#include "registry/back_door.h"
 
 #include <QList>
 #include <QString>

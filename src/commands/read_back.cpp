@@ -2,9 +2,9 @@
 
 #include "common/number_text.h"
 #include "common/view_state.h"
-#include "registry/unit_codes.h"
 #include "controls/info_panel.h"
 #include "controls/main_window.h"
+#include "registry/unit_codes.h"
 
 #include <QStringList>
 
@@ -16,30 +16,15 @@ const QString kEngUnitPrefix = QStringLiteral("Engineering Unit  :   ");
 const QString kKFactorPrefix = QStringLiteral("K Factor (N2)         :   ");
 
 // Reply characters are counted from 1.
-QString charAt(const QString& reply, int k)
-{
-    return reply.mid(k - 1, 1);
-}
-QString fromChar(const QString& reply, int k)
-{
-    return reply.mid(k - 1);
-}
+QString charAt(const QString& reply, int k) { return reply.mid(k - 1, 1); }
+QString fromChar(const QString& reply, int k) { return reply.mid(k - 1); }
 
 // Field i of a comma-separated list; a missing field is empty (and so reads as 0).
-QString field(const QStringList& fields, int i)
-{
-    return i < fields.size() ? fields[i] : QString();
-}
+QString field(const QStringList& fields, int i) { return i < fields.size() ? fields[i] : QString(); }
 
 // A mode letter "S" means the function is switched off; any other letter means on.
-qint16 enabledFlag(const QString& modeLetter)
-{
-    return modeLetter == QLatin1String("S") ? 0 : 1;
-}
-QString enabledWord(qint16 flag)
-{
-    return flag ? QStringLiteral("Enabled") : QStringLiteral("Disabled");
-}
+qint16 enabledFlag(const QString& modeLetter) { return modeLetter == QLatin1String("S") ? 0 : 1; }
+QString enabledWord(qint16 flag) { return flag ? QStringLiteral("Enabled") : QStringLiteral("Disabled"); }
 
 // The layout shared by the temperature and pressure alarm replies: a four-character marker, the
 // mode letter at char 5, then low and high from char 7.
@@ -56,12 +41,26 @@ struct LimitAlarm {
     const char* lowPrefix;
 };
 
-constexpr LimitAlarm kTempAlarm{"TAS:", &DeviceState::tempAlarmEnabled, &DeviceState::tempAlarmLow,
-                                &DeviceState::tempAlarmHigh, ui::info_panel::tempAlarmMode, "Temper. Alarm     :   ",
-                                ui::info_panel::tempAlarmHigh, "    High (deg.C)      :   ", ui::info_panel::tempAlarmLow, "    Low  (deg.C)      :   "};
-constexpr LimitAlarm kPressAlarm{"PAS:", &DeviceState::pressAlarmEnabled, &DeviceState::pressAlarmLow,
-                                 &DeviceState::pressAlarmHigh, ui::info_panel::pressAlarmMode, "Pressure Alarm    :   ",
-                                 ui::info_panel::pressAlarmHigh, "    High (PSI)           :   ", ui::info_panel::pressAlarmLow, "    Low  (PSI)           :   "};
+constexpr LimitAlarm kTempAlarm{"TAS:",
+                                &DeviceState::tempAlarmEnabled,
+                                &DeviceState::tempAlarmLow,
+                                &DeviceState::tempAlarmHigh,
+                                ui::info_panel::tempAlarmMode,
+                                "Temper. Alarm     :   ",
+                                ui::info_panel::tempAlarmHigh,
+                                "    High (deg.C)      :   ",
+                                ui::info_panel::tempAlarmLow,
+                                "    Low  (deg.C)      :   "};
+constexpr LimitAlarm kPressAlarm{"PAS:",
+                                 &DeviceState::pressAlarmEnabled,
+                                 &DeviceState::pressAlarmLow,
+                                 &DeviceState::pressAlarmHigh,
+                                 ui::info_panel::pressAlarmMode,
+                                 "Pressure Alarm    :   ",
+                                 ui::info_panel::pressAlarmHigh,
+                                 "    High (PSI)           :   ",
+                                 ui::info_panel::pressAlarmLow,
+                                 "    Low  (PSI)           :   "};
 
 bool takeLimitAlarm(const LimitAlarm& a, const QString& reply, ReadBackTarget& t)
 {
@@ -78,8 +77,8 @@ bool takeLimitAlarm(const LimitAlarm& a, const QString& reply, ReadBackTarget& t
     return true;
 }
 
-bool takeRelayStatus(const Control& label, const QString& prefix, qint16 DeviceState::*assignment,
-                     const QString& reply, ReadBackTarget& t)
+bool takeRelayStatus(const Control& label, const QString& prefix, qint16 DeviceState::*assignment, const QString& reply,
+                     ReadBackTarget& t)
 {
     const std::optional<qint16> code = relayCodeFromLetter(fromChar(reply, 3));
     if (!code)
@@ -120,8 +119,9 @@ bool takeGasTable(const QString& reply, ReadBackTarget& t)
     if (!reply.startsWith(QLatin1String("GS")))
         return false;
     t.state.gasTable = roundHalfEven16(value(charAt(reply, 3)));
-    t.view.setText(ui::info_panel::gasTable, QStringLiteral("Gas Table (1-10)  :   ") + QString::number(t.state.gasTable + 1)
-                                                 + QLatin1Char(' ') + fromChar(reply, 5));
+    t.view.setText(ui::info_panel::gasTable, QStringLiteral("Gas Table (1-10)  :   ")
+                                                 + QString::number(t.state.gasTable + 1) + QLatin1Char(' ')
+                                                 + fromChar(reply, 5));
     return true;
 }
 
@@ -185,8 +185,8 @@ bool takeTotalizerSettings(const QString& reply, ReadBackTarget& t)
                    QStringLiteral("Totalizer Mode     :   ") + enabledWord(t.state.totalizerEnabled));
     t.view.setText(ui::info_panel::totalizerStart,
                    QStringLiteral("    Start Flow (%)    :   ") + text(t.state.totalizerStartFlow));
-    t.view.setText(ui::info_panel::totalizerStop, QStringLiteral("    Stop Volume     :   ")
-                                                     + text(t.state.totalizerStopVolume) + t.volumeUnitLabel);
+    t.view.setText(ui::info_panel::totalizerStop,
+                   QStringLiteral("    Stop Volume     :   ") + text(t.state.totalizerStopVolume) + t.volumeUnitLabel);
     return true;
 }
 
@@ -200,23 +200,21 @@ bool takeFlowAlarmSettings(const QString& reply, ReadBackTarget& t)
     t.state.flowAlarmLow = value(field(settings, 0));
     t.state.flowAlarmHigh = value(field(settings, 1));
     t.state.flowAlarmDelay = roundHalfEven16(value(field(settings, 2)));
-    t.view.setText(ui::info_panel::flowAlarmMode, QStringLiteral("Flow Alarm Mode:   ") + enabledWord(t.state.flowAlarmEnabled));
-    t.view.setText(ui::info_panel::flowAlarmHigh, QStringLiteral("   High (%F.S.)       :   ") + text(t.state.flowAlarmHigh));
-    t.view.setText(ui::info_panel::flowAlarmLow, QStringLiteral("    Low (% F.S.)      :   ") + text(t.state.flowAlarmLow));
+    t.view.setText(ui::info_panel::flowAlarmMode,
+                   QStringLiteral("Flow Alarm Mode:   ") + enabledWord(t.state.flowAlarmEnabled));
+    t.view.setText(ui::info_panel::flowAlarmHigh,
+                   QStringLiteral("   High (%F.S.)       :   ") + text(t.state.flowAlarmHigh));
+    t.view.setText(ui::info_panel::flowAlarmLow,
+                   QStringLiteral("    Low (% F.S.)      :   ") + text(t.state.flowAlarmLow));
     t.view.setText(ui::info_panel::flowAlarmDelay, QStringLiteral("    Action Delay      :   ")
-                                                         + QString::number(t.state.flowAlarmDelay) + QStringLiteral(" Sec."));
+                                                       + QString::number(t.state.flowAlarmDelay)
+                                                       + QStringLiteral(" Sec."));
     return true;
 }
 
-bool takeTempAlarmSettings(const QString& reply, ReadBackTarget& t)
-{
-    return takeLimitAlarm(kTempAlarm, reply, t);
-}
+bool takeTempAlarmSettings(const QString& reply, ReadBackTarget& t) { return takeLimitAlarm(kTempAlarm, reply, t); }
 
-bool takePressAlarmSettings(const QString& reply, ReadBackTarget& t)
-{
-    return takeLimitAlarm(kPressAlarm, reply, t);
-}
+bool takePressAlarmSettings(const QString& reply, ReadBackTarget& t) { return takeLimitAlarm(kPressAlarm, reply, t); }
 
 bool takeRelay1Status(const QString& reply, ReadBackTarget& t)
 {
@@ -252,9 +250,11 @@ bool takeFlowAlarmStatus(const QString& reply, ReadBackTarget& t)
 void showTempPressOption(bool installed, ReadBackTarget& t)
 {
     t.state.tempPressInstalled = installed ? 1 : 0;
-    t.view.setText(ui::info_panel::valveMode, QStringLiteral("Temp./Pressure  :   ")
-                                                       + (installed ? QStringLiteral("Installed    ") : QStringLiteral("Not Installed")));
-    t.view.setText(ui::main_window::tempPressPanel, QStringLiteral("Temp/Press: ") + (installed ? QStringLiteral("YES") : QStringLiteral("NO ")));
+    t.view.setText(ui::info_panel::valveMode,
+                   QStringLiteral("Temp./Pressure  :   ")
+                       + (installed ? QStringLiteral("Installed    ") : QStringLiteral("Not Installed")));
+    t.view.setText(ui::main_window::tempPressPanel,
+                   QStringLiteral("Temp/Press: ") + (installed ? QStringLiteral("YES") : QStringLiteral("NO ")));
     t.view.setVisible(ui::info_panel::tempPressFrame, installed);
 }
 

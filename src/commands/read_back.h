@@ -30,19 +30,19 @@ struct ReadBack {
     ReplyTaker take;
 };
 
-bool takeFullScale(const QString& reply, ReadBackTarget& t);         // "e": any text
-bool takeEngUnit(const QString& reply, ReadBackTarget& t);           // "u,s": "U" + unit text
-bool takeGasTable(const QString& reply, ReadBackTarget& t);          // "g,s": "GS" + digit + "," + name
-bool takeFlowCondition(const QString& reply, ReadBackTarget& t);     // "FC,S": "FC," + STD/ACTUAL
-bool takeKFactor(const QString& reply, ReadBackTarget& t);           // "K,S": "KI=...", "KU=...", "KD"
-bool takeTotalizerSettings(const QString& reply, ReadBackTarget& t); // "T,S": "TS:" + mode,start,stop
-bool takeFlowAlarmSettings(const QString& reply, ReadBackTarget& t); // "A,S": "AS:" + mode,low,high,delay
-bool takeTempAlarmSettings(const QString& reply, ReadBackTarget& t); // "TA,S": "TAS:" + mode,low,high
+bool takeFullScale(const QString& reply, ReadBackTarget& t);          // "e": any text
+bool takeEngUnit(const QString& reply, ReadBackTarget& t);            // "u,s": "U" + unit text
+bool takeGasTable(const QString& reply, ReadBackTarget& t);           // "g,s": "GS" + digit + "," + name
+bool takeFlowCondition(const QString& reply, ReadBackTarget& t);      // "FC,S": "FC," + STD/ACTUAL
+bool takeKFactor(const QString& reply, ReadBackTarget& t);            // "K,S": "KI=...", "KU=...", "KD"
+bool takeTotalizerSettings(const QString& reply, ReadBackTarget& t);  // "T,S": "TS:" + mode,start,stop
+bool takeFlowAlarmSettings(const QString& reply, ReadBackTarget& t);  // "A,S": "AS:" + mode,low,high,delay
+bool takeTempAlarmSettings(const QString& reply, ReadBackTarget& t);  // "TA,S": "TAS:" + mode,low,high
 bool takePressAlarmSettings(const QString& reply, ReadBackTarget& t); // "PA,S": "PAS:" + mode,low,high
-bool takeRelay1Status(const QString& reply, ReadBackTarget& t);      // "r,1,s": letter from char 3
-bool takeRelay2Status(const QString& reply, ReadBackTarget& t);      // "r,2,s"
-bool takeTotalizer(const QString& reply, ReadBackTarget& t);         // "t,r": any text
-bool takeFlowAlarmStatus(const QString& reply, ReadBackTarget& t);   // "a,r": exactly N, H or L
+bool takeRelay1Status(const QString& reply, ReadBackTarget& t);       // "r,1,s": letter from char 3
+bool takeRelay2Status(const QString& reply, ReadBackTarget& t);       // "r,2,s"
+bool takeTotalizer(const QString& reply, ReadBackTarget& t);          // "t,r": any text
+bool takeFlowAlarmStatus(const QString& reply, ReadBackTarget& t);    // "a,r": exactly N, H or L
 
 inline constexpr ReadBack kReadFullScale{"e", takeFullScale};
 inline constexpr ReadBack kReadEngUnit{"u,s", takeEngUnit};

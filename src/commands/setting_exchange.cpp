@@ -45,8 +45,8 @@ MonitorHold::~MonitorHold()
         monitor_->resumeSampling();
 }
 
-std::optional<QString> heldExchange(CommandRunner& runner, const QString& command, int position,
-                                    LinkWait linkWait, bool replyToStatus)
+std::optional<QString> heldExchange(CommandRunner& runner, const QString& command, int position, LinkWait linkWait,
+                                    bool replyToStatus)
 {
     const std::optional<DeviceCommand> addressed = runner.address(command, position);
     if (!addressed || !runner.portCheck())

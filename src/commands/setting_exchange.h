@@ -63,7 +63,7 @@ private:
 
 // An exchange inside a MonitorHold: like the guarded style, but sampling stays held afterwards.
 // Nothing when the port could not be opened or the position is invalid; "" when no reply came.
-std::optional<QString> heldExchange(CommandRunner& runner, const QString& command, int position,
-                                    LinkWait linkWait, bool replyToStatus);
+std::optional<QString> heldExchange(CommandRunner& runner, const QString& command, int position, LinkWait linkWait,
+                                    bool replyToStatus);
 
 } // namespace nxf

@@ -9,14 +9,12 @@ constexpr ToolEntry kEntries[] = {
     {ui::main_menu::calibrateAnalog,
      "WARNING: This will open direct access \rto the ADC / DAC calibration process!\r"
      "Use Carefully, can cause unit to malfunction.\r    Do you want to Calibrate ADC / DAC?    "},
-    {ui::main_menu::calibrateGasTable,
-     "WARNING: You are going to change existing Gas Calibration Table!\r"
-     "               Do you want to change Calibration Table?   "},
+    {ui::main_menu::calibrateGasTable, "WARNING: You are going to change existing Gas Calibration Table!\r"
+                                       "               Do you want to change Calibration Table?   "},
     {ui::main_menu::editGasInfo, "  Do you want to Edit Gas Table?  "},
     {ui::main_menu::eepromExport, "  Do you want to Save Gas Table into the File?  "},
-    {ui::main_menu::eepromImport,
-     "WARNING: Proceeding with this may cause loosing of the Calibration Data!\r"
-     "   Do you want to Import EEPROM Table into the Unit?   "},
+    {ui::main_menu::eepromImport, "WARNING: Proceeding with this may cause loosing of the Calibration Data!\r"
+                                  "   Do you want to Import EEPROM Table into the Unit?   "},
     {ui::main_menu::zeroAdjust,
      "WARNING: Make sure Unit is powered up at least 30 min.\r        Differential Pressure must be Zero.\r"
      "    Do you want to Readjust Zero?   "},
@@ -36,8 +34,7 @@ bool ToolEntryPoints::confirmAndOpen(const ToolEntry& entry, const std::function
     return true;
 }
 
-MenuHandlers ToolEntryPoints::menuHandlers(
-    const QHash<Control, std::function<void()>>& openers)
+MenuHandlers ToolEntryPoints::menuHandlers(const QHash<Control, std::function<void()>>& openers)
 {
     MenuHandlers handlers;
     for (const ToolEntry& entry : kEntries) {

@@ -2,8 +2,8 @@
 // The entries of the &Tools menu that open a maintenance dialog: each asks its question first and
 // opens the dialog (modally) only on Yes. The dialogs themselves are handed in by the window.
 
-#include "common/control.h"
 #include "commands/command_runner.h"
+#include "common/control.h"
 
 #include <QHash>
 #include <QList>
@@ -29,8 +29,7 @@ public:
     bool confirmAndOpen(const ToolEntry& entry, const std::function<void()>& open);
 
     // A handler for each entry whose dialog opener is given (by menu item objectName).
-    MenuHandlers menuHandlers(
-        const QHash<Control, std::function<void()>>& openers);
+    MenuHandlers menuHandlers(const QHash<Control, std::function<void()>>& openers);
 
 private:
     CommandRunner& runner_;

@@ -13,10 +13,22 @@ namespace {
 const QString kStartCaption = QStringLiteral("    Start Flow (%)    :   ");
 const QString kStopCaption = QStringLiteral("    Stop Volume     :   ");
 
-constexpr ModeSwitch kEnable{"t,e", "TE", AckMatch::Whole, &DeviceState::totalizerEnabled, 1,
-                             ui::info_panel::totalizerMode, "Totalizer Mode     :   ", "Enabled"};
-constexpr ModeSwitch kDisable{"t,d", "TD", AckMatch::Whole, &DeviceState::totalizerEnabled, 0,
-                              ui::info_panel::totalizerMode, "Totalizer Mode     :   ", "Disabled"};
+constexpr ModeSwitch kEnable{"t,e",
+                             "TE",
+                             AckMatch::Whole,
+                             &DeviceState::totalizerEnabled,
+                             1,
+                             ui::info_panel::totalizerMode,
+                             "Totalizer Mode     :   ",
+                             "Enabled"};
+constexpr ModeSwitch kDisable{"t,d",
+                              "TD",
+                              AckMatch::Whole,
+                              &DeviceState::totalizerEnabled,
+                              0,
+                              ui::info_panel::totalizerMode,
+                              "Totalizer Mode     :   ",
+                              "Disabled"};
 
 } // namespace
 
@@ -32,28 +44,23 @@ void TotalizerCommands::readTotalizer()
         registry.state(p).totalizer = value(*reply);
 }
 
-void TotalizerCommands::enableTotalizer()
-{
-    runModeSwitch(runner_, view_, kEnable);
-}
+void TotalizerCommands::enableTotalizer() { runModeSwitch(runner_, view_, kEnable); }
 
-void TotalizerCommands::disableTotalizer()
-{
-    runModeSwitch(runner_, view_, kDisable);
-}
+void TotalizerCommands::disableTotalizer() { runModeSwitch(runner_, view_, kDisable); }
 
 void TotalizerCommands::setStartFlow()
 {
-    runNumberSetting(
-        runner_, view_,
-        {QStringLiteral("Enter start Flow (%F.S.):"), kStartFlowTitle,
-         rangeRule(0, 110, refusalText(QStringLiteral("The value of the Start flow has to be "),
-                                       QStringLiteral("in the range [0-110%]. Try again!"))),
-         [](const NumberAnswer& a) { return QStringLiteral("t,f,") + a.text; }, QStringLiteral("TF"),
-         ui::info_panel::totalizerStart, [](DeviceState& s, const QString& taken) {
-             s.totalizerStartFlow = value(taken);
-             return kStartCaption + taken;
-         }});
+    runNumberSetting(runner_, view_,
+                     {QStringLiteral("Enter start Flow (%F.S.):"), kStartFlowTitle,
+                      rangeRule(0, 110,
+                                refusalText(QStringLiteral("The value of the Start flow has to be "),
+                                            QStringLiteral("in the range [0-110%]. Try again!"))),
+                      [](const NumberAnswer& a) { return QStringLiteral("t,f,") + a.text; }, QStringLiteral("TF"),
+                      ui::info_panel::totalizerStart,
+                      [](DeviceState& s, const QString& taken) {
+                          s.totalizerStartFlow = value(taken);
+                          return kStartCaption + taken;
+                      }});
 }
 
 void TotalizerCommands::setStopVolume()
@@ -61,22 +68,23 @@ void TotalizerCommands::setStopVolume()
     DeviceRegistry& registry = runner_.registry();
     const QString refusal = refusalText(QStringLiteral("The value of the Stop Volume should "),
                                         QStringLiteral("not be negative. Try again!"));
-    runNumberSetting(
-        runner_, view_,
-        {QStringLiteral("Enter Stop Volume (") + registry.volumeUnitLabel + QStringLiteral(" ) :"), kStopVolumeTitle,
-         [refusal](double v) { return v >= 0 ? QString() : refusal; },
-         [](const NumberAnswer& a) { return QStringLiteral("t,l,") + a.text; }, QStringLiteral("TL"),
-         ui::info_panel::totalizerStop, [&registry](DeviceState& s, const QString& taken) {
-             s.totalizerStopVolume = value(taken);
-             return kStopCaption + text(s.totalizerStopVolume) + registry.volumeUnitLabel;
-         }});
+    runNumberSetting(runner_, view_,
+                     {QStringLiteral("Enter Stop Volume (") + registry.volumeUnitLabel + QStringLiteral(" ) :"),
+                      kStopVolumeTitle, [refusal](double v) { return v >= 0 ? QString() : refusal; },
+                      [](const NumberAnswer& a) { return QStringLiteral("t,l,") + a.text; }, QStringLiteral("TL"),
+                      ui::info_panel::totalizerStop,
+                      [&registry](DeviceState& s, const QString& taken) {
+                          s.totalizerStopVolume = value(taken);
+                          return kStopCaption + text(s.totalizerStopVolume) + registry.volumeUnitLabel;
+                      }});
 }
 
 bool resetTotalizer(CommandRunner& runner, int position, bool ask)
 {
     if (!DeviceRegistry::isValidPosition(position)
-        || (ask && !runner.askYesNo(QStringLiteral("WARNING: This will Reset Totalizer to Zero!\r"
-                                                   "    Do you want to Rset Totalizer?    "))))
+        || (ask
+            && !runner.askYesNo(QStringLiteral("WARNING: This will Reset Totalizer to Zero!\r"
+                                               "    Do you want to Rset Totalizer?    "))))
         return false;
     const std::optional<QString> reply = runner.guarded(QStringLiteral("t,z"), position);
     if (!reply || *reply != QLatin1String("TZ"))
@@ -85,15 +93,9 @@ bool resetTotalizer(CommandRunner& runner, int position, bool ask)
     return true;
 }
 
-void TotalizerCommands::resetTotalizer()
-{
-    nxf::resetTotalizer(runner_, runner_.registry().currentDevice);
-}
+void TotalizerCommands::resetTotalizer() { nxf::resetTotalizer(runner_, runner_.registry().currentDevice); }
 
-bool TotalizerCommands::resetTotal()
-{
-    return nxf::resetTotalizer(runner_, runner_.registry().currentDevice, false);
-}
+bool TotalizerCommands::resetTotal() { return nxf::resetTotalizer(runner_, runner_.registry().currentDevice, false); }
 
 void TotalizerCommands::readTimer()
 {

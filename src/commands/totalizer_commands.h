@@ -34,8 +34,8 @@ public:
     // The reset without its question: "t,z" to the current device; true when acknowledged (the
     // stored total is then 0).
     bool resetTotal();
-    void readTimer();        // mnuOptionsTimerRead
-    void resetTimer();       // mnuOptionsTimerReset
+    void readTimer();  // mnuOptionsTimerRead
+    void resetTimer(); // mnuOptionsTimerReset
 
     // Menu item objectName -> handler.
     MenuHandlers menuHandlers();

@@ -1,11 +1,11 @@
 #include "commands/unit_commands.h"
 
+#include "commands/device_sync.h"
 #include "commands/setting_exchange.h"
 #include "common/number_text.h"
-#include "commands/device_sync.h"
-#include "registry/unit_codes.h"
 #include "controls/info_panel.h"
 #include "controls/main_menu.h"
+#include "registry/unit_codes.h"
 
 namespace nxf {
 
@@ -14,13 +14,21 @@ namespace {
 const QString kEngUnitCaption = QStringLiteral("Engineering Unit  :   ");
 const QString kKFactorCaption = QStringLiteral("K Factor (N2)         :   ");
 
-constexpr ModeSwitch kKFactorDisable{"k,d", "KD", AckMatch::Whole, &DeviceState::kFactorMode, 0,
-                                     ui::info_panel::kFactor, "K Factor (N2)         :   ", "Disabled (K=1)"};
+constexpr ModeSwitch kKFactorDisable{"k,d",
+                                     "KD",
+                                     AckMatch::Whole,
+                                     &DeviceState::kFactorMode,
+                                     0,
+                                     ui::info_panel::kFactor,
+                                     "K Factor (N2)         :   ",
+                                     "Disabled (K=1)"};
 
 // Unit menu controls in unit-code order.
 const Control kUnitControls[kEngUnitCodes] = {
-    ui::main_menu::unitPercentFullScale,   ui::main_menu::unitLitresPerMinute, ui::main_menu::unitLitresPerHour, ui::main_menu::unitMillilitresPerMinute, ui::main_menu::unitMillilitresPerHour,
-    ui::main_menu::unitCubicFeetPerHour, ui::main_menu::unitCubicFeetPerMinute, ui::main_menu::unitPoundsPerHour, ui::main_menu::unitPoundsPerMinute, ui::main_menu::unitUserDefined};
+    ui::main_menu::unitPercentFullScale,     ui::main_menu::unitLitresPerMinute,    ui::main_menu::unitLitresPerHour,
+    ui::main_menu::unitMillilitresPerMinute, ui::main_menu::unitMillilitresPerHour, ui::main_menu::unitCubicFeetPerHour,
+    ui::main_menu::unitCubicFeetPerMinute,   ui::main_menu::unitPoundsPerHour,      ui::main_menu::unitPoundsPerMinute,
+    ui::main_menu::unitUserDefined};
 
 // The internal K factor reply: "KI[" index "]" gas name "=" factor. A part whose markers are
 // missing leaves its field as it was.
@@ -40,18 +48,11 @@ void takeInternalKFactor(const QString& reply, DeviceState& s)
 
 UnitCommands::UnitCommands(CommandRunner& runner, ViewState& view, DeviceSync& sync)
     : runner_(runner), view_(view), sync_(sync)
-{
-}
+{}
 
-QChar UnitCommands::timeBaseLetter(int timeBase)
-{
-    return timeBase == 0 ? u'S' : timeBase == 1 ? u'M' : u'H';
-}
+QChar UnitCommands::timeBaseLetter(int timeBase) { return timeBase == 0 ? u'S' : timeBase == 1 ? u'M' : u'H'; }
 
-QChar UnitCommands::densityLetter(int density)
-{
-    return density != 0 ? u'Y' : u'N';
-}
+QChar UnitCommands::densityLetter(int density) { return density != 0 ? u'Y' : u'N'; }
 
 QString UnitCommands::userUnitDefinition(const DeviceEntry& entry)
 {
@@ -70,8 +71,7 @@ void UnitCommands::selectUnit(int code, int position)
     const std::optional<QString> reply = runner_.guarded(command, position);
     if (!reply)
         return;
-    const bool accepted = user ? reply->startsWith(kUserUnitAck)
-                               : *reply == QLatin1Char('U') + engUnitReplyText(code);
+    const bool accepted = user ? reply->startsWith(kUserUnitAck) : *reply == QLatin1Char('U') + engUnitReplyText(code);
     if (!accepted)
         return;
     registry.state(position).engUnit = qint16(code);
@@ -86,18 +86,15 @@ void UnitCommands::showUnit(int position)
     DeviceRegistry& registry = runner_.registry();
     const DeviceState& s = registry.state(position);
     registry.unitLabel = engUnitText(s.engUnit);
-    view_.setText(ui::info_panel::engineeringUnit, kEngUnitCaption + registry.unitLabel
-                                                    + (s.flowCondition != 0 ? QStringLiteral(" ACTUAL")
-                                                                            : QStringLiteral(" STD")));
+    view_.setText(ui::info_panel::engineeringUnit,
+                  kEngUnitCaption + registry.unitLabel
+                      + (s.flowCondition != 0 ? QStringLiteral(" ACTUAL") : QStringLiteral(" STD")));
     registry.volumeUnitLabel = volumeUnitText(s.engUnit);
-    view_.setText(ui::info_panel::totalizerStop, QStringLiteral("    Stop Volume     :   ")
-                                                    + text(s.totalizerStopVolume) + registry.volumeUnitLabel);
+    view_.setText(ui::info_panel::totalizerStop,
+                  QStringLiteral("    Stop Volume     :   ") + text(s.totalizerStopVolume) + registry.volumeUnitLabel);
 }
 
-void UnitCommands::disableKFactor()
-{
-    runModeSwitch(runner_, view_, kKFactorDisable);
-}
+void UnitCommands::disableKFactor() { runModeSwitch(runner_, view_, kKFactorDisable); }
 
 void UnitCommands::enableInternalKFactor()
 {
@@ -155,9 +152,11 @@ void UnitCommands::selectGasTable(int position, int mode)
     if (position != registry.currentDevice)
         return;
     // Addressed instruments are asked in upper case.
-    const QString nameCommand = runner_.door().wiring() == Wiring::Rs232 ? QStringLiteral("mr,100") : QStringLiteral("MR,100");
+    const QString nameCommand =
+        runner_.door().wiring() == Wiring::Rs232 ? QStringLiteral("mr,100") : QStringLiteral("MR,100");
     const QString name = heldExchange(runner_, nameCommand, position, LinkWait::Always, false).value_or(QString());
-    view_.setText(ui::info_panel::gasTable, QStringLiteral("Gas Table (1-10)  :   ") + answer + QStringLiteral("   ") + name);
+    view_.setText(ui::info_panel::gasTable,
+                  QStringLiteral("Gas Table (1-10)  :   ") + answer + QStringLiteral("   ") + name);
 }
 
 void UnitCommands::applyPendingUnits(int position)
@@ -189,13 +188,12 @@ MenuHandlers UnitCommands::menuHandlers()
 {
     MenuHandlers handlers;
     for (int code = 0; code < kEngUnitCodes; ++code)
-        handlers.append({kUnitControls[code],
-                         [this, code] { selectUnit(code, runner_.registry().currentDevice); }});
+        handlers.append({kUnitControls[code], [this, code] { selectUnit(code, runner_.registry().currentDevice); }});
     handlers.append({ui::main_menu::kFactorDisable, [this] { disableKFactor(); }});
     handlers.append({ui::main_menu::kFactorInternal, [this] { enableInternalKFactor(); }});
     handlers.append({ui::main_menu::kFactorUser, [this] { enableUserKFactor(); }});
-    handlers.append({ui::main_menu::gasTableSet,
-                     [this] { selectGasTable(runner_.registry().currentDevice, kAskUser); }});
+    handlers.append(
+        {ui::main_menu::gasTableSet, [this] { selectGasTable(runner_.registry().currentDevice, kAskUser); }});
     handlers.append({ui::main_menu::gasTableStatus, [this] { sync_.readGasTable(runner_.registry().currentDevice); }});
     return handlers;
 }

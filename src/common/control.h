@@ -5,8 +5,8 @@
 // a tab set) share a base name and carry their index: objectName "optEcho_1".
 
 #include <QHashFunctions>
-#include <QList>
 #include <QLatin1String>
+#include <QList>
 #include <QString>
 
 #include <iosfwd>

@@ -14,9 +14,8 @@ namespace nxf {
 // Runs the event loop until `done()` holds. `done` is re-tested each time `signal` of `source`
 // fires. With maxMs >= 0 the wait also ends after that many milliseconds. Returns done().
 // The wait also ends, with false, if `source` is destroyed.
-template <typename Func>
-bool waitUntil(const typename QtPrivate::FunctionPointer<Func>::Object* source, Func signal,
-               const std::function<bool()>& done, int maxMs = -1)
+template <typename Func> bool waitUntil(const typename QtPrivate::FunctionPointer<Func>::Object* source, Func signal,
+                                        const std::function<bool()>& done, int maxMs = -1)
 {
     if (done())
         return true;

@@ -17,9 +17,9 @@ QString LogFile::choose(const QString& title, const QString& filter, const QStri
             return {};
         if (!QFileInfo::exists(path))
             return path;
-        const PromptButton answer =
-            prompts_.message(QStringLiteral("Replace existing file - ") + QDir::toNativeSeparators(path) + QLatin1Char('?'),
-                             {}, PromptButtons::YesNoCancel, PromptIcon::Question);
+        const PromptButton answer = prompts_.message(QStringLiteral("Replace existing file - ")
+                                                         + QDir::toNativeSeparators(path) + QLatin1Char('?'),
+                                                     {}, PromptButtons::YesNoCancel, PromptIcon::Question);
         if (!alive || answer == PromptButton::Cancel)
             return {};
         if (answer != PromptButton::Yes)
@@ -71,7 +71,8 @@ bool LogFile::writePending(QString* error)
     for (;;) {
         if (marker_.isEmpty() && lostLines_ > 0) {
             // Where the dropped lines stood, on a line of its own.
-            marker_ = (fileAtLineStart_ ? QByteArray() : QByteArrayLiteral("\r\n")) + lostLinesLine(lostLines_) + "\r\n";
+            marker_ =
+                (fileAtLineStart_ ? QByteArray() : QByteArrayLiteral("\r\n")) + lostLinesLine(lostLines_) + "\r\n";
             lostLines_ = 0;
         }
         QByteArray& next = marker_.isEmpty() ? pending_ : marker_;

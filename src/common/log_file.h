@@ -73,8 +73,8 @@ private:
     qint64 lostLines_ = 0; // dropped and not yet told in the file
     qsizetype pendingLimit_ = kPendingLimit;
     bool asking_ = false;
-    quint64 question_ = 0;    // changes with each file closed: a late answer about an old one is ignored
-    bool atLineStart_ = true; // what was appended last ended with a line feed
+    quint64 question_ = 0;        // changes with each file closed: a late answer about an old one is ignored
+    bool atLineStart_ = true;     // what was appended last ended with a line feed
     bool fileAtLineStart_ = true; // what was written last ended with a line feed
 };
 

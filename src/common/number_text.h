@@ -32,10 +32,10 @@ std::int16_t roundHalfEven16(double x);
 std::int64_t roundHalfEven(double x);
 
 // Convenience for the fixed patterns by name, as written in the instruments' command tables.
-inline QString fmt_0_0(double x) { return fixed(x, 1); }        // "##0.0", "###0.0"
-inline QString fmt_0_00(double x) { return fixed(x, 2); }       // "######0.00"
-inline QString fmt_0_000(double x) { return fixed(x, 3); }      // "#0.000"
-inline QString fmt_0_000000(double x) { return fixed(x, 6); }   // "####0.000000"
+inline QString fmt_0_0(double x) { return fixed(x, 1); }      // "##0.0", "###0.0"
+inline QString fmt_0_00(double x) { return fixed(x, 2); }     // "######0.00"
+inline QString fmt_0_000(double x) { return fixed(x, 3); }    // "#0.000"
+inline QString fmt_0_000000(double x) { return fixed(x, 6); } // "####0.000000"
 
 // Lenient integer conversion used for stored settings: value(t) rounded half to even and
 // saturated; text that is not a number gives 0.

@@ -19,7 +19,8 @@ QString chooseProgramDir(const QString& executableDir, const QString& installedD
 {
     const QFileInfo beside(executableDir);
     // Even where it could (as root), an installed program does not write into /usr/bin.
-    const bool installed = !installedDir.isEmpty() && beside.canonicalFilePath() == QFileInfo(installedDir).canonicalFilePath();
+    const bool installed =
+        !installedDir.isEmpty() && beside.canonicalFilePath() == QFileInfo(installedDir).canonicalFilePath();
     if (!installed && beside.isDir() && beside.isWritable())
         return executableDir;
     QDir().mkpath(userDataDir);
@@ -31,9 +32,9 @@ QString programDir()
     if (!overrideDir().isEmpty())
         return overrideDir();
     // Decided once: files written in one place must be found there again for the whole run.
-    static const QString dir = chooseProgramDir(QCoreApplication::applicationDirPath(),
-                                                QStringLiteral(NXF_INSTALL_BINDIR),
-                                                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    static const QString dir =
+        chooseProgramDir(QCoreApplication::applicationDirPath(), QStringLiteral(NXF_INSTALL_BINDIR),
+                         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     return dir;
 }
 

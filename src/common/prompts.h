@@ -22,8 +22,7 @@ public:
 
     // A message box. An empty title means the application's title.
     virtual PromptButton message(const QString& text, const QString& title = {},
-                                 PromptButtons buttons = PromptButtons::Ok,
-                                 PromptIcon icon = PromptIcon::None,
+                                 PromptButtons buttons = PromptButtons::Ok, PromptIcon icon = PromptIcon::None,
                                  std::optional<PromptButton> defaultButton = std::nullopt) = 0;
 
     // The same message box, shown without holding the caller: it returns at once, and `answered`

@@ -60,7 +60,8 @@ FileRead readRegularFile(const QString& path, qint64 maxBytes, const QString& co
     if (fd < 0) {
         if (errno == ENOENT)
             return {};
-        return refused(QStringLiteral("%1 cannot be read: %2.").arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
+        return refused(
+            QStringLiteral("%1 cannot be read: %2.").arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -87,7 +88,8 @@ FileRead readRegularFile(const QString& path, qint64 maxBytes, const QString& co
     out.outcome = FileRead::Outcome::Read;
     out.bytes = bytes;
     out.stamp.exists = true;
-    out.stamp.modified = QDateTime::fromMSecsSinceEpoch(qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000);
+    out.stamp.modified =
+        QDateTime::fromMSecsSinceEpoch(qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000);
     out.stamp.size = bytes.size();
     out.stamp.sha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     return out;

@@ -7,8 +7,8 @@
 #include "common/control.h"
 
 #include <QHash>
-#include <QSet>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 namespace nxf {

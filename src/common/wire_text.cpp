@@ -39,10 +39,7 @@ QString shownByCodes(const QString& text, bool keepLineBreaks)
 
 } // namespace
 
-QString visibleText(const QString& text)
-{
-    return shownByCodes(text, false);
-}
+QString visibleText(const QString& text) { return shownByCodes(text, false); }
 
 QByteArray logBytes(const QString& text, LineBreaks breaks)
 {

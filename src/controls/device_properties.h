@@ -23,8 +23,8 @@ inline constexpr Control generalPage{"fraGeneral"};
 inline constexpr Control name{"txtName"};
 inline constexpr Control address{"txtAddress"};
 inline constexpr Control fullScale{"lblFSFR"};
-inline constexpr Control tempPressOption{"lblTPFlag"}; // "Yes"/"No"
-inline constexpr ControlGroup deviceStatusOptions{"optCRC", 2}; // communication enabled, disabled
+inline constexpr Control tempPressOption{"lblTPFlag"};            // "Yes"/"No"
+inline constexpr ControlGroup deviceStatusOptions{"optCRC", 2};   // communication enabled, disabled
 inline constexpr ControlGroup flowConditionOptions{"optAInt", 2}; // STD, ACTUAL
 inline constexpr Control engineeringUnitList{"cboEUnit"};
 inline constexpr Control gasTableList{"cboGasTable"};

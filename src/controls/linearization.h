@@ -8,9 +8,9 @@ namespace nxf::ui::linearization {
 
 inline constexpr Control window{"frmCalibrateCL"};
 inline constexpr ControlGroup pointOptions{"Option1", 10}; // the group of option buttons too
-inline constexpr ControlGroup flows{"Text1", 10};           // flow in %F.S.
+inline constexpr ControlGroup flows{"Text1", 10};          // flow in %F.S.
 inline constexpr ControlGroup counts{"Text2", 10};
-inline constexpr ControlGroup locations{"Label4", 10};      // memory location of the counts
+inline constexpr ControlGroup locations{"Label4", 10}; // memory location of the counts
 inline constexpr Control countsScroll{"VScroll1"};
 inline constexpr Control exitTool{"cmdExit"};
 

@@ -143,8 +143,8 @@ inline constexpr Control memoryMenu{"mnuQueryMemory"};
 inline constexpr Control memoryRead{"mnuQueryMamoryRead"};
 inline constexpr Control memoryWrite{"mnuQueryMamoryWrite"};
 inline constexpr Control serviceReadMenu{"mnuQueryRead"};
-inline constexpr Control readTempInput{"mnuQueryReadAnalogO"};       // caption "Temp.Input"
-inline constexpr Control readTempFullScale{"mnuQueryReadAnalogI"};   // caption "Temp. PFS"
+inline constexpr Control readTempInput{"mnuQueryReadAnalogO"};     // caption "Temp.Input"
+inline constexpr Control readTempFullScale{"mnuQueryReadAnalogI"}; // caption "Temp. PFS"
 inline constexpr Control readSensorAverage{"mnuQueryReadSenAvarage"};
 inline constexpr Control readSensorZero{"mnuQueryReadSensorZero"};
 inline constexpr Control readSensorCompensated{"mnuQueryReadSensorComp"};

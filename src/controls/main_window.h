@@ -43,12 +43,12 @@ inline constexpr Control settingsPanel{"Settings"}; // the port's speed and fram
 inline constexpr Control connectTimePanel{"ConnectTime"};
 
 // Timers
-inline constexpr Control connectTimeTimer{"Timer1"};    // ticks the connect-time clock
-inline constexpr Control statusClearTimer{"Timer2"};    // clears the status panel
+inline constexpr Control connectTimeTimer{"Timer1"}; // ticks the connect-time clock
+inline constexpr Control statusClearTimer{"Timer2"}; // clears the status panel
 inline constexpr Control replyTimeoutTimer{"Timer3"};
-inline constexpr Control samplingTimer{"Timer4"};       // single-device monitoring
+inline constexpr Control samplingTimer{"Timer4"}; // single-device monitoring
 inline constexpr Control recordingTimer{"Timer5"};
 inline constexpr Control deferredRefreshTimer{"Timer8"};
-inline constexpr Control multiSamplingTimer{"TimerM"};  // multiple-device monitoring
+inline constexpr Control multiSamplingTimer{"TimerM"}; // multiple-device monitoring
 
 } // namespace nxf::ui::main_window

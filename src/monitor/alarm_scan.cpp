@@ -2,9 +2,9 @@
 
 #include "common/clock.h"
 #include "common/view_state.h"
+#include "controls/single_monitor.h"
 #include "monitor/alarm_log.h"
 #include "monitor/log_lines.h"
-#include "controls/single_monitor.h"
 
 #include <algorithm>
 
@@ -13,19 +13,22 @@ namespace nxf {
 namespace {
 
 struct AlarmDisplay {
-    char kind;            // letter in the alarm log
-    const char* command;  // state query
+    char kind;           // letter in the alarm log
+    const char* command; // state query
     qint16 DeviceState::*enabled;
     Control frame;
     Control modeLabel;
     Control valueLabel;
-    bool needsOption;     // temperature/pressure option
+    bool needsOption; // temperature/pressure option
 };
 
 constexpr AlarmDisplay kAlarms[] = {
-    {'F', "a,r", &DeviceState::flowAlarmEnabled, ui::single_monitor::flowAlarmFrame, ui::single_monitor::flowAlarmMode, ui::single_monitor::flowAlarmState, false},
-    {'T', "ta,r", &DeviceState::tempAlarmEnabled, ui::single_monitor::tempAlarmFrame, ui::single_monitor::tempAlarmMode, ui::single_monitor::tempAlarmState, true},
-    {'P', "pa,r", &DeviceState::pressAlarmEnabled, ui::single_monitor::pressAlarmFrame, ui::single_monitor::pressAlarmMode, ui::single_monitor::pressAlarmState, true},
+    {'F', "a,r", &DeviceState::flowAlarmEnabled, ui::single_monitor::flowAlarmFrame, ui::single_monitor::flowAlarmMode,
+     ui::single_monitor::flowAlarmState, false},
+    {'T', "ta,r", &DeviceState::tempAlarmEnabled, ui::single_monitor::tempAlarmFrame, ui::single_monitor::tempAlarmMode,
+     ui::single_monitor::tempAlarmState, true},
+    {'P', "pa,r", &DeviceState::pressAlarmEnabled, ui::single_monitor::pressAlarmFrame,
+     ui::single_monitor::pressAlarmMode, ui::single_monitor::pressAlarmState, true},
 };
 
 const AlarmDisplay& display(AlarmKind kind) { return kAlarms[int(kind)]; }

@@ -13,8 +13,7 @@
 
 namespace nxf {
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 AutoLog::AutoLog(Prompts& prompts, ViewState& view, Clock& clock, QTimer& recordingTimer, QObject* parent)
     : QObject(parent), view_(view), clock_(clock), timer_(&recordingTimer), file_(new LogFile(prompts, this))
@@ -23,15 +22,9 @@ AutoLog::AutoLog(Prompts& prompts, ViewState& view, Clock& clock, QTimer& record
     connect(file_, &LogFile::cancelled, this, &AutoLog::closeLog);
 }
 
-QString AutoLog::proposedName()
-{
-    return QDir::toNativeSeparators(programDir() + QStringLiteral("/My_ALog1.log"));
-}
+QString AutoLog::proposedName() { return QDir::toNativeSeparators(programDir() + QStringLiteral("/My_ALog1.log")); }
 
-void AutoLog::showStartState()
-{
-    showMenus();
-}
+void AutoLog::showStartState() { showMenus(); }
 
 void AutoLog::showMenus()
 {

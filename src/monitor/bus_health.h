@@ -10,14 +10,14 @@
 namespace nxf {
 
 struct LineHealth {
-    bool polled = false;        // polled at least once in this run
-    bool lastTimedOut = false;  // its last poll went unanswered
-    bool lastCollided = false;  // its last poll was answered twice
-    qint64 lastLatencyMs = -1;  // of its last reply; -1 before the first
+    bool polled = false;       // polled at least once in this run
+    bool lastTimedOut = false; // its last poll went unanswered
+    bool lastCollided = false; // its last poll was answered twice
+    qint64 lastLatencyMs = -1; // of its last reply; -1 before the first
     int timeouts = 0;
-    int collisions = 0;         // polls answered twice (two instruments on one address)
+    int collisions = 0; // polls answered twice (two instruments on one address)
     int replies = 0;
-    QDateTime lastGoodReply;    // null before the first
+    QDateTime lastGoodReply; // null before the first
 };
 
 class BusHealth : public QObject {

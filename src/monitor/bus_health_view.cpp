@@ -1,8 +1,8 @@
 #include "monitor/bus_health_view.h"
 
+#include "controls/multi_monitor.h"
 #include "monitor/bus_health.h"
 #include "monitor/panel_parts.h"
-#include "controls/multi_monitor.h"
 
 #include <QHeaderView>
 
@@ -35,9 +35,8 @@ BusHealthView::BusHealthView(const BusHealth& health, QWidget* parent) : QTableW
 {
     setObjectName(ui::multi_monitor::busHealthTable);
     setColumnCount(ColumnCount);
-    setHorizontalHeaderLabels(
-        {tr("Device"), tr("Address"), tr("Name"), tr("Latency (ms)"), tr("Time-outs"), tr("Collisions"),
-         tr("Last good reply")});
+    setHorizontalHeaderLabels({tr("Device"), tr("Address"), tr("Name"), tr("Latency (ms)"), tr("Time-outs"),
+                               tr("Collisions"), tr("Last good reply")});
     verticalHeader()->setVisible(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     horizontalHeader()->setStretchLastSection(true);

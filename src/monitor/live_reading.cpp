@@ -28,10 +28,7 @@ std::optional<double> LiveReading::logged() const
     return value_;
 }
 
-QString LiveReading::loggedText() const
-{
-    return current_ ? text_ : kMissing;
-}
+QString LiveReading::loggedText() const { return current_ ? text_ : kMissing; }
 
 QString LiveReading::staleTime() const
 {

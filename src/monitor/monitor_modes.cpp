@@ -9,11 +9,11 @@
 #include "port/port_controller.h"
 #include "registry/device_table.h"
 
+#include "commands/exchanges.h"
 #include "controls/info_panel.h"
 #include "controls/main_menu.h"
 #include "controls/main_window.h"
 #include "controls/toolbar.h"
-#include "commands/exchanges.h"
 #include "transport/monitor_state.h"
 
 #include <QPointer>
@@ -26,21 +26,52 @@ const Control kRs485Only[] = {ui::main_menu::monitorMultiple, ui::toolbar::monit
 
 const ControlList& MonitorModes::singleLocks()
 {
-    static const ControlList names{
-        ui::main_menu::monitorMultiple,    ui::main_menu::fileMenu,         ui::main_menu::portMenu,       ui::main_menu::viewMenu,     ui::main_menu::deviceProperties,   ui::main_menu::terminalMenu,
-        ui::main_menu::queryMenu,    ui::main_menu::toolsMenu,        ui::main_menu::autoZeroMenu, ui::toolbar::openCommLog, ui::toolbar::openAutoLog,         ui::toolbar::synchronize,
-        ui::toolbar::hangUp, ui::toolbar::portProperties,      ui::toolbar::deviceInfo, ui::toolbar::monitorMultiple,  ui::main_window::connectedImage,     ui::main_window::notConnectedImage};
+    static const ControlList names{ui::main_menu::monitorMultiple,
+                                   ui::main_menu::fileMenu,
+                                   ui::main_menu::portMenu,
+                                   ui::main_menu::viewMenu,
+                                   ui::main_menu::deviceProperties,
+                                   ui::main_menu::terminalMenu,
+                                   ui::main_menu::queryMenu,
+                                   ui::main_menu::toolsMenu,
+                                   ui::main_menu::autoZeroMenu,
+                                   ui::toolbar::openCommLog,
+                                   ui::toolbar::openAutoLog,
+                                   ui::toolbar::synchronize,
+                                   ui::toolbar::hangUp,
+                                   ui::toolbar::portProperties,
+                                   ui::toolbar::deviceInfo,
+                                   ui::toolbar::monitorMultiple,
+                                   ui::main_window::connectedImage,
+                                   ui::main_window::notConnectedImage};
     return names;
 }
 
 const ControlList& MonitorModes::multiLocks()
 {
-    static const ControlList names{
-        ui::main_menu::monitorSingle,       ui::main_window::currentDeviceFrame,       ui::main_menu::fileMenu,          ui::main_menu::deviceInfo, ui::main_menu::synchronize,
-        ui::main_menu::autoZeroMenu, ui::main_menu::readFlow, ui::main_menu::portMenu,   ui::main_menu::viewMenu,       ui::main_menu::deviceProperties,
-        ui::main_menu::terminalMenu,      ui::main_menu::optionsMenu,  ui::main_menu::queryMenu,         ui::main_menu::toolsMenu,      ui::toolbar::monitorSingle,
-        ui::toolbar::openCommLog,    ui::toolbar::openAutoLog,       ui::toolbar::synchronize,  ui::toolbar::hangUp,   ui::toolbar::portProperties,
-        ui::toolbar::deviceInfo, ui::main_window::connectedImage, ui::main_window::notConnectedImage};
+    static const ControlList names{ui::main_menu::monitorSingle,
+                                   ui::main_window::currentDeviceFrame,
+                                   ui::main_menu::fileMenu,
+                                   ui::main_menu::deviceInfo,
+                                   ui::main_menu::synchronize,
+                                   ui::main_menu::autoZeroMenu,
+                                   ui::main_menu::readFlow,
+                                   ui::main_menu::portMenu,
+                                   ui::main_menu::viewMenu,
+                                   ui::main_menu::deviceProperties,
+                                   ui::main_menu::terminalMenu,
+                                   ui::main_menu::optionsMenu,
+                                   ui::main_menu::queryMenu,
+                                   ui::main_menu::toolsMenu,
+                                   ui::toolbar::monitorSingle,
+                                   ui::toolbar::openCommLog,
+                                   ui::toolbar::openAutoLog,
+                                   ui::toolbar::synchronize,
+                                   ui::toolbar::hangUp,
+                                   ui::toolbar::portProperties,
+                                   ui::toolbar::deviceInfo,
+                                   ui::main_window::connectedImage,
+                                   ui::main_window::notConnectedImage};
     return names;
 }
 

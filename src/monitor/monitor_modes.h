@@ -40,8 +40,8 @@ public:
         std::function<bool()> deviceInfoShown;
     };
 
-    MonitorModes(Exchanges& door, PortController& port, DeviceRegistry& registry, ViewState& view,
-                 Prompts& prompts, const Parts& parts, QObject* parent = nullptr);
+    MonitorModes(Exchanges& door, PortController& port, DeviceRegistry& registry, ViewState& view, Prompts& prompts,
+                 const Parts& parts, QObject* parent = nullptr);
 
     void toggleSingle();
     // `viewSize` 4 or 8: the multi-device view used when this toggle starts monitoring.

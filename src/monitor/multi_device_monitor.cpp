@@ -1,9 +1,11 @@
 #include "monitor/multi_device_monitor.h"
 
+#include "commands/exchanges.h"
 #include "common/clock.h"
 #include "common/number_text.h"
 #include "common/reading_text.h"
 #include "common/view_state.h"
+#include "controls/multi_monitor.h"
 #include "monitor/auto_log.h"
 #include "monitor/bus_health.h"
 #include "monitor/log_lines.h"
@@ -11,21 +13,14 @@
 #include "monitor/reading_history.h"
 #include "registry/device_table.h"
 #include "registry/unit_codes.h"
-#include "commands/exchanges.h"
-#include "transport/monitor_state.h"
 #include "transport/framing.h"
-#include "controls/multi_monitor.h"
+#include "transport/monitor_state.h"
 
 namespace nxf {
 
 MultiDeviceMonitor::MultiDeviceMonitor(Exchanges& door, DeviceRegistry& registry, ViewState& view, Clock& clock,
                                        QTimer& samplingTimer, const Parts& parts, QObject* parent)
-    : QObject(parent),
-      door_(door),
-      registry_(registry),
-      viewState_(view),
-      clock_(clock),
-      timer_(&samplingTimer),
+    : QObject(parent), door_(door), registry_(registry), viewState_(view), clock_(clock), timer_(&samplingTimer),
       parts_(parts)
 {
     connect(&samplingTimer, &QTimer::timeout, this, &MultiDeviceMonitor::visit);
@@ -64,10 +59,7 @@ void MultiDeviceMonitor::dropVisit(int p)
     }
 }
 
-QString MultiDeviceMonitor::flowSeries(int position)
-{
-    return QStringLiteral("flow:") + QString::number(position);
-}
+QString MultiDeviceMonitor::flowSeries(int position) { return QStringLiteral("flow:") + QString::number(position); }
 
 Control MultiDeviceMonitor::slotControl(const ControlGroup& four, const ControlGroup& eight, int slot) const
 {
@@ -154,7 +146,8 @@ void MultiDeviceMonitor::stop()
     if (timer_)
         timer_->stop();
     shiftLeft_ = shiftRight_ = false;
-    for (const Control& name : {ui::multi_monitor::fourSlotPanel, ui::multi_monitor::eightSlotPanel, ui::multi_monitor::shiftLeft, ui::multi_monitor::shiftRight})
+    for (const Control& name : {ui::multi_monitor::fourSlotPanel, ui::multi_monitor::eightSlotPanel,
+                                ui::multi_monitor::shiftLeft, ui::multi_monitor::shiftRight})
         viewState_.setVisible(name, false);
 }
 
@@ -169,8 +162,10 @@ void MultiDeviceMonitor::fillSlots()
         const int p = shown[std::size_t(slot - 1)];
         if (DeviceState& s = registry_.state(p); s.fullScale == 0)
             s.fullScale = 100.0;
-        viewState_.setText(slotControl(ui::multi_monitor::fourSlotNumbers, ui::multi_monitor::eightSlotNumbers, slot), registry_.entry(p).number);
-        viewState_.setText(slotControl(ui::multi_monitor::fourSlotNames, ui::multi_monitor::eightSlotNames, slot), registry_.entry(p).name);
+        viewState_.setText(slotControl(ui::multi_monitor::fourSlotNumbers, ui::multi_monitor::eightSlotNumbers, slot),
+                           registry_.entry(p).number);
+        viewState_.setText(slotControl(ui::multi_monitor::fourSlotNames, ui::multi_monitor::eightSlotNames, slot),
+                           registry_.entry(p).name);
         // The device's own readings, if any, and none current until its visit in this pass.
         Readings& r = readings(p);
         for (LiveReading* live : {&r.flow, &r.temperature, &r.pressure})

@@ -51,8 +51,8 @@ public:
         BusHealth& health;
     };
 
-    MultiDeviceMonitor(Exchanges& door, DeviceRegistry& registry, ViewState& view, Clock& clock,
-                       QTimer& samplingTimer, const Parts& parts, QObject* parent = nullptr);
+    MultiDeviceMonitor(Exchanges& door, DeviceRegistry& registry, ViewState& view, Clock& clock, QTimer& samplingTimer,
+                       const Parts& parts, QObject* parent = nullptr);
 
     // Monitoring starts (the link's flag is already set) with a view of 4 or 8 devices and
     // `intervalMs` between visits.

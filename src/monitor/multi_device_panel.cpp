@@ -1,7 +1,7 @@
 #include "monitor/multi_device_panel.h"
 
-#include "monitor/panel_parts.h"
 #include "controls/multi_monitor.h"
+#include "monitor/panel_parts.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -23,11 +23,13 @@ QFrame* slotFrame(QWidget* parent, int i, bool four)
     frame->setObjectName((four ? ui::multi_monitor::fourSlots : ui::multi_monitor::eightSlots)[i]);
     frame->setFrameShape(QFrame::StyledPanel);
     auto* grid = new QGridLayout(frame);
-    QLabel* number = makeLabel(frame, (four ? ui::multi_monitor::fourSlotNumbers : ui::multi_monitor::eightSlotNumbers)[i]);
+    QLabel* number =
+        makeLabel(frame, (four ? ui::multi_monitor::fourSlotNumbers : ui::multi_monitor::eightSlotNumbers)[i]);
     QFont bold = number->font();
     bold.setBold(true);
     number->setFont(bold);
-    PlainLabel* name = makeLabel(frame, (four ? ui::multi_monitor::fourSlotNames : ui::multi_monitor::eightSlotNames)[i]);
+    PlainLabel* name =
+        makeLabel(frame, (four ? ui::multi_monitor::fourSlotNames : ui::multi_monitor::eightSlotNames)[i]);
     name->setFont(bold);
     name->setWidthLimit(12);
     grid->addWidget(number, 0, 0);
@@ -36,7 +38,8 @@ QFrame* slotFrame(QWidget* parent, int i, bool four)
     makeReading(flow);
     fixWidth(flow, 9);
     grid->addWidget(flow, 1, 0, 1, 2);
-    grid->addWidget(makeLabel(frame, (four ? ui::multi_monitor::fourSlotUnits : ui::multi_monitor::eightSlotUnits)[i]), 1, 2);
+    grid->addWidget(makeLabel(frame, (four ? ui::multi_monitor::fourSlotUnits : ui::multi_monitor::eightSlotUnits)[i]),
+                    1, 2);
     if (four) {
         const ControlGroup readings[] = {ui::multi_monitor::fourSlotTemperatures, ui::multi_monitor::fourSlotPressures};
         for (int k = 0; k < 2; ++k) {

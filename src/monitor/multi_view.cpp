@@ -13,10 +13,7 @@ void MultiView::reset(std::vector<int> positions, int size)
     poll_ = first_;
 }
 
-std::vector<int> MultiView::shown() const
-{
-    return {positions_.begin() + first_, positions_.begin() + last_};
-}
+std::vector<int> MultiView::shown() const { return {positions_.begin() + first_, positions_.begin() + last_}; }
 
 bool MultiView::shiftRight()
 {
@@ -38,15 +35,9 @@ bool MultiView::shiftLeft()
     return true;
 }
 
-int MultiView::pollPosition() const
-{
-    return empty() ? 0 : positions_[std::size_t(poll_)];
-}
+int MultiView::pollPosition() const { return empty() ? 0 : positions_[std::size_t(poll_)]; }
 
-int MultiView::pollSlot() const
-{
-    return empty() ? 0 : poll_ - first_ + 1;
-}
+int MultiView::pollSlot() const { return empty() ? 0 : poll_ - first_ + 1; }
 
 bool MultiView::advance()
 {

@@ -7,10 +7,7 @@
 
 namespace nxf {
 
-PlainLabel* makeLabel(QWidget* parent, const Control& name)
-{
-    return plainLabel(parent, {}, name);
-}
+PlainLabel* makeLabel(QWidget* parent, const Control& name) { return plainLabel(parent, {}, name); }
 
 void makeReading(QLabel* label)
 {

@@ -15,12 +15,11 @@ PollReply pollExchange(Exchanges& door, Clock& clock, const DeviceCommand& comma
     // A second answer in the chunk of the first is reported before the exchange returns.
     const quint64 before = link.lastExchangeId();
     bool collided = false;
-    const QMetaObject::Connection watch = QObject::connect(
-        &link, &CommandLink::lineCollision, [&collided, before](quint64 id, const QString&) { collided |= id > before; });
-    r.text = door.exchange(command, {.linkWait = LinkWait::Always,
-                                     .replyToStatus = true,
-                                     .openPort = false,
-                                     .pauseMonitor = false});
+    const QMetaObject::Connection watch =
+        QObject::connect(&link, &CommandLink::lineCollision,
+                         [&collided, before](quint64 id, const QString&) { collided |= id > before; });
+    r.text = door.exchange(
+        command, {.linkWait = LinkWait::Always, .replyToStatus = true, .openPort = false, .pauseMonitor = false});
     if (!alive)
         return {};
     QObject::disconnect(watch);

@@ -3,8 +3,8 @@
 // the reply line in the "Status" panel, wait for the reply. The link never opens the port for a
 // poll: monitoring opened it when it started, and a closed port ends the poll.
 
-#include "common/clock.h"
 #include "commands/exchanges.h"
+#include "common/clock.h"
 
 #include <QString>
 

@@ -5,12 +5,10 @@
 namespace nxf {
 
 ReadingHistory::ReadingHistory(qint64 spanMs, int maxPoints)
-    : spanMs_(std::max<qint64>(spanMs, 1)),
-      maxPoints_(std::max(maxPoints, 2)),
+    : spanMs_(std::max<qint64>(spanMs, 1)), maxPoints_(std::max(maxPoints, 2)),
       // One slot short of the budget, so that a full span fits in maxPoints points.
       minGapMs_(spanMs_ / (maxPoints_ - 1))
-{
-}
+{}
 
 void ReadingHistory::add(const QString& series, qint64 ms, double value)
 {
@@ -29,10 +27,7 @@ void ReadingHistory::add(const QString& series, qint64 ms, double value)
     ++revision_;
 }
 
-void ReadingHistory::breakLine(const QString& series)
-{
-    broken_.insert(series);
-}
+void ReadingHistory::breakLine(const QString& series) { broken_.insert(series); }
 
 const std::deque<TrendPoint>& ReadingHistory::points(const QString& series) const
 {

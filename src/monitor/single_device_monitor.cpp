@@ -13,8 +13,8 @@
 #include "monitor/reading_history.h"
 #include "registry/device_table.h"
 
-#include "controls/single_monitor.h"
 #include "commands/exchanges.h"
+#include "controls/single_monitor.h"
 #include "transport/monitor_state.h"
 
 namespace nxf {
@@ -25,14 +25,8 @@ namespace {
 
 SingleDeviceMonitor::SingleDeviceMonitor(Exchanges& door, DeviceRegistry& registry, ViewState& view, Clock& clock,
                                          QTimer& samplingTimer, const Parts& parts, QObject* parent)
-    : QObject(parent),
-      door_(door),
-      registry_(registry),
-      view_(view),
-      clock_(clock),
-      timer_(&samplingTimer),
-      parts_(parts),
-      alarms_(view, parts.alarmLog, clock)
+    : QObject(parent), door_(door), registry_(registry), view_(view), clock_(clock), timer_(&samplingTimer),
+      parts_(parts), alarms_(view, parts.alarmLog, clock)
 {
     connect(&samplingTimer, &QTimer::timeout, this, &SingleDeviceMonitor::tick);
 }
@@ -48,7 +42,8 @@ void SingleDeviceMonitor::start()
     showTotalizerMode(p);
     parts_.history.clear();
     flow_ = temperature_ = pressure_ = LiveReading();
-    for (const Control& label : {ui::single_monitor::flowReading, ui::single_monitor::temperatureReading, ui::single_monitor::pressureReading}) {
+    for (const Control& label : {ui::single_monitor::flowReading, ui::single_monitor::temperatureReading,
+                                 ui::single_monitor::pressureReading}) {
         view_.setText(label, QString());
         view_.setEnabled(label, true);
     }
@@ -69,8 +64,9 @@ void SingleDeviceMonitor::pause()
 
 void SingleDeviceMonitor::missAll()
 {
-    const std::pair<LiveReading*, Control> readings[] = {
-        {&flow_, ui::single_monitor::flowReading}, {&temperature_, ui::single_monitor::temperatureReading}, {&pressure_, ui::single_monitor::pressureReading}};
+    const std::pair<LiveReading*, Control> readings[] = {{&flow_, ui::single_monitor::flowReading},
+                                                         {&temperature_, ui::single_monitor::temperatureReading},
+                                                         {&pressure_, ui::single_monitor::pressureReading}};
     for (const auto& [live, label] : readings) {
         live->miss();
         if (live->everRead())
@@ -195,7 +191,9 @@ void SingleDeviceMonitor::runTick(int p)
     }
 
     const auto shownReading = [this](AlarmKind kind) {
-        return (kind == AlarmKind::Flow ? flow_ : kind == AlarmKind::Temperature ? temperature_ : pressure_)
+        return (kind == AlarmKind::Flow          ? flow_
+                : kind == AlarmKind::Temperature ? temperature_
+                                                 : pressure_)
             .loggedText();
     };
     const auto askText = [this, p](const QString& c) -> std::optional<QString> {
@@ -237,7 +235,8 @@ void SingleDeviceMonitor::readTotalizer(int p, const QString& reply)
     // An error text or a missing reply must not zero the stored total.
     if (const std::optional<double> total = numberReading(reply))
         s.totalizer = *total;
-    view_.setText(ui::single_monitor::totalizerReading, visibleText(reply) + QLatin1Char(' ') + registry_.volumeUnitLabel);
+    view_.setText(ui::single_monitor::totalizerReading,
+                  visibleText(reply) + QLatin1Char(' ') + registry_.volumeUnitLabel);
     nextTotalMs_ = clock_.monotonicMs() + 1000;
     const bool reached = s.totalizerStopVolume != 0 && s.totalizer >= s.totalizerStopVolume;
     if (reached && beepArmed_) {
@@ -252,9 +251,9 @@ void SingleDeviceMonitor::record(int p)
     AutoLog& log = parts_.autoLog;
     if (!log.lineDue())
         return;
-    const SingleRecord r{registry_.entry(p).number,     flow_.loggedText(),
-                         registry_.unitLabel,            registry_.state(p).tempPressInstalled == 1,
-                         temperature_.loggedText(),      pressure_.loggedText()};
+    const SingleRecord r{registry_.entry(p).number, flow_.loggedText(),
+                         registry_.unitLabel,       registry_.state(p).tempPressInstalled == 1,
+                         temperature_.loggedText(), pressure_.loggedText()};
     log.writeLine(singleRecordLine(r, clock_.now()));
 }
 
@@ -330,7 +329,8 @@ void SingleDeviceMonitor::resetTotalizer()
     if (s.totalizer != 0)
         return;
     emit totalReached(false);
-    view_.setText(ui::single_monitor::totalizerReading, fixed(s.totalizer, 2) + QLatin1Char(' ') + registry_.volumeUnitLabel);
+    view_.setText(ui::single_monitor::totalizerReading,
+                  fixed(s.totalizer, 2) + QLatin1Char(' ') + registry_.volumeUnitLabel);
     beepArmed_ = true;
 }
 

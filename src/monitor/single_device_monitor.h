@@ -47,8 +47,8 @@ public:
         qint16& unitsChanged;
     };
 
-    SingleDeviceMonitor(Exchanges& door, DeviceRegistry& registry, ViewState& view, Clock& clock,
-                        QTimer& samplingTimer, const Parts& parts, QObject* parent = nullptr);
+    SingleDeviceMonitor(Exchanges& door, DeviceRegistry& registry, ViewState& view, Clock& clock, QTimer& samplingTimer,
+                        const Parts& parts, QObject* parent = nullptr);
 
     // Monitoring starts (the link's flag is already set): the panel for the current device, and
     // Timer4 runs.

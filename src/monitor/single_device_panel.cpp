@@ -1,7 +1,7 @@
 #include "monitor/single_device_panel.h"
 
-#include "monitor/panel_parts.h"
 #include "controls/single_monitor.h"
+#include "monitor/panel_parts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -61,7 +61,7 @@ SingleDevicePanel::SingleDevicePanel(QWidget* parent) : QGroupBox(tr("Single Dev
     auto* tpLayout = new QGridLayout(tempPress);
     tpLayout->setContentsMargins(0, 0, 0, 0);
     const std::pair<Control, QString> readingRows[] = {{ui::single_monitor::temperatureReading, tr("Temperature:")},
-                                                           {ui::single_monitor::pressureReading, tr("Pressure:")}};
+                                                       {ui::single_monitor::pressureReading, tr("Pressure:")}};
     for (int row = 0; row < 2; ++row) {
         tpLayout->addWidget(plainLabel(tempPress, readingRows[row].second), row, 0);
         QLabel* reading = makeLabel(tempPress, readingRows[row].first);
@@ -82,12 +82,18 @@ SingleDevicePanel::SingleDevicePanel(QWidget* parent) : QGroupBox(tr("Single Dev
 
     // Flow first, then what only the temperature/pressure option has.
     layout->addLayout(totalRow);
-    layout->addWidget(alarmRow(this, ui::single_monitor::flowAlarmFrame, tr("Flow Alarm"), ui::single_monitor::flowAlarmMode, ui::single_monitor::flowAlarmState, ui::single_monitor::flowAlarmOnOff));
+    layout->addWidget(alarmRow(this, ui::single_monitor::flowAlarmFrame, tr("Flow Alarm"),
+                               ui::single_monitor::flowAlarmMode, ui::single_monitor::flowAlarmState,
+                               ui::single_monitor::flowAlarmOnOff));
     layout->addWidget(tempPress);
-    tpLayout->addWidget(alarmRow(tempPress, ui::single_monitor::tempAlarmFrame, tr("Temp. Alarm"), ui::single_monitor::tempAlarmMode, ui::single_monitor::tempAlarmState, ui::single_monitor::tempAlarmOnOff),
+    tpLayout->addWidget(alarmRow(tempPress, ui::single_monitor::tempAlarmFrame, tr("Temp. Alarm"),
+                                 ui::single_monitor::tempAlarmMode, ui::single_monitor::tempAlarmState,
+                                 ui::single_monitor::tempAlarmOnOff),
                         2, 0, 1, 2);
-    tpLayout->addWidget(
-        alarmRow(tempPress, ui::single_monitor::pressAlarmFrame, tr("Press. Alarm"), ui::single_monitor::pressAlarmMode, ui::single_monitor::pressAlarmState, ui::single_monitor::pressAlarmOnOff), 3, 0, 1, 2);
+    tpLayout->addWidget(alarmRow(tempPress, ui::single_monitor::pressAlarmFrame, tr("Press. Alarm"),
+                                 ui::single_monitor::pressAlarmMode, ui::single_monitor::pressAlarmState,
+                                 ui::single_monitor::pressAlarmOnOff),
+                        3, 0, 1, 2);
     layout->addStretch(1);
 }
 

@@ -1,9 +1,9 @@
 #include "monitor/trend_chart.h"
 
-#include "widgets/plain_label.h"
+#include "controls/multi_monitor.h"
 #include "monitor/panel_parts.h"
 #include "monitor/reading_history.h"
-#include "controls/multi_monitor.h"
+#include "widgets/plain_label.h"
 
 #include <QLegend>
 #include <QLegendMarker>

@@ -21,7 +21,8 @@ const QString SerialGroup = QStringLiteral("dialout");
 
 QString deviceSystemPath(const QString& portName)
 {
-    if (portName.startsWith(u'/') || portName.startsWith(QLatin1String("./")) || portName.startsWith(QLatin1String("../")))
+    if (portName.startsWith(u'/') || portName.startsWith(QLatin1String("./"))
+        || portName.startsWith(QLatin1String("../")))
         return portName;
     return QStringLiteral("/dev/") + portName;
 }
@@ -86,7 +87,8 @@ QString openFailureText(int number, const QString& path, QSerialPort::SerialPort
                               "Close the program that holds it (a terminal program, ModemManager or another copy "
                               "of this program) and try again.")
             .arg(port, path);
-    case OpenFailure::Other: break;
+    case OpenFailure::Other:
+        break;
     }
     return QStringLiteral("Cannot open %1 (%2): %3").arg(port, path, reason);
 }

@@ -4,9 +4,9 @@
 #include "common/event_wait.h"
 #include "common/number_text.h"
 #include "common/prompts.h"
+#include "controls/main_window.h"
 #include "port/settings_string.h"
 #include "transport/serial_port.h"
-#include "controls/main_window.h"
 
 #include <QPointer>
 
@@ -22,15 +22,9 @@ int PortController::intervalAt(const IntervalList& list, int index)
     return index >= 0 && index < int(list.size()) ? list[std::size_t(index)] : 0;
 }
 
-PortController::PortController(SerialPort& port, SettingsStore& store, Prompts& prompts, Clock& clock,
-                               QObject* parent)
-    : QObject(parent)
-    , port_(port)
-    , store_(store)
-    , prompts_(prompts)
-    , clock_(clock)
-    , reconnect_(new PortReconnect(port, std::make_unique<DirectoryPathWatcher>(), clock, this))
-    , timer1_(this)
+PortController::PortController(SerialPort& port, SettingsStore& store, Prompts& prompts, Clock& clock, QObject* parent)
+    : QObject(parent), port_(port), store_(store), prompts_(prompts), clock_(clock),
+      reconnect_(new PortReconnect(port, std::make_unique<DirectoryPathWatcher>(), clock, this)), timer1_(this)
 {
     timer1_.setObjectName(ui::main_window::connectTimeTimer);
     timer1_.setInterval(1000);
@@ -45,10 +39,7 @@ QString PortController::interfaceText(bool rs232)
     return QStringLiteral("Interface: ") + (rs232 ? QStringLiteral("RS232") : QStringLiteral("RS485"));
 }
 
-void PortController::reportPortError()
-{
-    prompts_.error(port_.lastError());
-}
+void PortController::reportPortError() { prompts_.error(port_.lastError()); }
 
 void PortController::saveStore()
 {
@@ -121,7 +112,8 @@ void PortController::showPortState(bool withInfoKey)
 {
     const bool open = port_.isOpen();
     emit openIndicatorsChanged(open, withInfoKey);
-    emit panelText(ui::main_window::settingsPanel, QStringLiteral("Settings: ") + (open ? port_.settings() : QString()));
+    emit panelText(ui::main_window::settingsPanel,
+                   QStringLiteral("Settings: ") + (open ? port_.settings() : QString()));
     if (open && !timer1_.isActive()) {
         connectStart_ = clock_.now();
         connectStartMs_ = clock_.monotonicMs();
@@ -137,9 +129,9 @@ void PortController::showConnectTime()
     // Elapsed seconds rather than a time of day, so a connection of more than a day still reads right.
     const qint64 s = std::max<qint64>(0, (clock_.monotonicMs() - connectStartMs_) / 1000);
     emit panelText(ui::main_window::connectTimePanel, QStringLiteral("%1:%2:%3 ")
-                                         .arg(s / 3600, 2, 10, QLatin1Char('0'))
-                                         .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-                                         .arg(s % 60, 2, 10, QLatin1Char('0')));
+                                                          .arg(s / 3600, 2, 10, QLatin1Char('0'))
+                                                          .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+                                                          .arg(s % 60, 2, 10, QLatin1Char('0')));
 }
 
 bool PortController::toggleOpen()
@@ -277,8 +269,8 @@ bool PortController::applyProperties(const PropertiesChoice& c)
     if ((c.portNumber != port_.portNumber() || pathMoved) && !switchPort(c.portNumber))
         return false;
 
-    const QString parity = c.parityIndex >= 0 && c.parityIndex < parityNames().size() ? parityNames()[c.parityIndex]
-                                                                                      : QString();
+    const QString parity =
+        c.parityIndex >= 0 && c.parityIndex < parityNames().size() ? parityNames()[c.parityIndex] : QString();
     if (!port_.setSettings(joinSettings(c.speed, parity, c.dataBits, c.stopBits))) {
         reportPortError();
         return false;

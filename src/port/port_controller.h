@@ -65,19 +65,18 @@ class PortController : public QObject {
 public:
     using IntervalList = std::array<int, 13>;
     // Milliseconds, by index.
-    static constexpr IntervalList SamplingIntervals = {50, 100, 200, 300, 400, 500, 600,
+    static constexpr IntervalList SamplingIntervals = {50,  100, 200, 300,  400,  500, 600,
                                                        700, 800, 900, 1000, 1500, 2000};
-    static constexpr IntervalList SingleRecordingIntervals = {100, 250, 500, 750, 1000, 1500, 2000,
+    static constexpr IntervalList SingleRecordingIntervals = {100,  250,   500,   750,   1000,  1500, 2000,
                                                               5000, 10000, 20000, 30000, 40000, 60000};
-    static constexpr IntervalList MultiRecordingIntervals = {100, 250, 500, 750, 1000, 1500, 2000,
+    static constexpr IntervalList MultiRecordingIntervals = {100,  250,  500,   750,   1000,  1500, 2000,
                                                              2500, 5000, 10000, 20000, 30000, 60000};
     // The interval at `index`, 0 outside the list.
     static int intervalAt(const IntervalList& list, int index);
 
     static constexpr int DrainDeadlineMs = 10000;
 
-    PortController(SerialPort& port, SettingsStore& store, Prompts& prompts, Clock& clock,
-                   QObject* parent = nullptr);
+    PortController(SerialPort& port, SettingsStore& store, Prompts& prompts, Clock& clock, QObject* parent = nullptr);
 
     // Start-up, in this order (the device table is loaded between the first and the second):
     // "Settings", "CommPort", "Handshaking" onto the port (settings and handshaking errors are

@@ -1,7 +1,7 @@
 #include "port/port_path_box.h"
 
-#include "widgets/plain_label.h"
 #include "controls/port_properties.h"
+#include "widgets/plain_label.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -67,8 +67,7 @@ private:
 
 } // namespace
 
-PortPathBox::PortPathBox(QWidget* parent)
-    : QComboBox(parent)
+PortPathBox::PortPathBox(QWidget* parent) : QComboBox(parent)
 {
     setObjectName(ui::port_properties::devicePath);
     setEditable(true);

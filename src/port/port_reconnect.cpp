@@ -34,10 +34,7 @@ void DirectoryPathWatcher::stop()
         watcher_->removePaths(watcher_->directories());
 }
 
-QString DirectoryPathWatcher::watchedDirectory() const
-{
-    return watcher_->directories().value(0);
-}
+QString DirectoryPathWatcher::watchedDirectory() const { return watcher_->directories().value(0); }
 
 void DirectoryPathWatcher::arm()
 {

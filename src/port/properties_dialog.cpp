@@ -1,9 +1,9 @@
 #include "port/properties_dialog.h"
 
-#include "widgets/plain_label.h"
+#include "controls/port_properties.h"
 #include "port/port_path_box.h"
 #include "port/settings_string.h"
-#include "controls/port_properties.h"
+#include "widgets/plain_label.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -105,13 +105,10 @@ void showText(QComboBox* box, const QString& text)
 
 PropertiesDialog::PropertiesDialog(PortController& controller, QWidget* parent)
     : PropertiesDialog(controller, systemPorts(), parent)
-{
-}
+{}
 
 PropertiesDialog::PropertiesDialog(PortController& controller, const PortEnumerator& ports, QWidget* parent)
-    : QDialog(parent)
-    , controller_(controller)
-    , ports_(ports)
+    : QDialog(parent), controller_(controller), ports_(ports)
 {
     setObjectName(ui::port_properties::window);
     setWindowTitle(QStringLiteral("CommPort Properties"));
@@ -154,7 +151,8 @@ QWidget* PropertiesDialog::buildPropertiesPage()
     addRow(top, QStringLiteral("Port:"), cboPort_);
     cboPortPath_ = new PortPathBox(page);
     addRow(top, QStringLiteral("Device path:"), cboPortPath_);
-    cboInterface_ = makeCombo(page, ui::port_properties::interfaceList, {QStringLiteral("RS232"), QStringLiteral("RS485")});
+    cboInterface_ =
+        makeCombo(page, ui::port_properties::interfaceList, {QStringLiteral("RS232"), QStringLiteral("RS485")});
     addRow(top, QStringLiteral("Interface:"), cboInterface_);
 
     auto* speedFrame = new QGroupBox(QStringLiteral("Maximum Speed"), page);
@@ -179,12 +177,13 @@ QWidget* PropertiesDialog::buildPropertiesPage()
 
     auto* echoFrame = new QGroupBox(QStringLiteral("&Echo"), page);
     echoFrame->setObjectName(ui::port_properties::echoFrame);
-    optEcho_ = addOptions(this, echoFrame, ui::port_properties::echoOptions, {QStringLiteral("Off"), QStringLiteral("On")});
+    optEcho_ =
+        addOptions(this, echoFrame, ui::port_properties::echoOptions, {QStringLiteral("Off"), QStringLiteral("On")});
     auto* flowFrame = new QGroupBox(QStringLiteral("&Flow Control"), page);
     flowFrame->setObjectName(ui::port_properties::flowControlFrame);
-    optFlow_ = addOptions(this, flowFrame, ui::port_properties::flowControlOptions,
-                          {QStringLiteral("None"), QStringLiteral("Xon/Xoff"), QStringLiteral("RTS"),
-                           QStringLiteral("Xon/RTS")});
+    optFlow_ = addOptions(
+        this, flowFrame, ui::port_properties::flowControlOptions,
+        {QStringLiteral("None"), QStringLiteral("Xon/Xoff"), QStringLiteral("RTS"), QStringLiteral("Xon/RTS")});
 
     auto* options = new QHBoxLayout;
     options->addWidget(echoFrame);
@@ -206,7 +205,8 @@ QGroupBox* intervalFrame(QWidget* page, const QString& title, QComboBox*& sampli
 {
     auto* frame = new QGroupBox(title, page);
     auto* form = new QFormLayout(frame);
-    sampling = addIntervalRow(form, QStringLiteral("Sampling interval:"), samplingName, PortController::SamplingIntervals);
+    sampling =
+        addIntervalRow(form, QStringLiteral("Sampling interval:"), samplingName, PortController::SamplingIntervals);
     recording = addIntervalRow(form, QStringLiteral("Log Recording interval:"), recordingName, recordingList);
     return frame;
 }
@@ -218,10 +218,12 @@ QWidget* PropertiesDialog::buildTimingPage()
     auto* page = new QWidget;
     page->setObjectName(ui::port_properties::settingsPages[1]);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(intervalFrame(page, QStringLiteral("Single Device Operation"), cboTSs_, ui::port_properties::singleSamplingInterval,
-                                    cboTSr_, ui::port_properties::singleRecordingInterval, PortController::SingleRecordingIntervals));
-    layout->addWidget(intervalFrame(page, QStringLiteral("Multiple Device Operation"), cboTMs_, ui::port_properties::multiSamplingInterval,
-                                    cboTMr_, ui::port_properties::multiRecordingInterval, PortController::MultiRecordingIntervals));
+    layout->addWidget(intervalFrame(
+        page, QStringLiteral("Single Device Operation"), cboTSs_, ui::port_properties::singleSamplingInterval, cboTSr_,
+        ui::port_properties::singleRecordingInterval, PortController::SingleRecordingIntervals));
+    layout->addWidget(intervalFrame(
+        page, QStringLiteral("Multiple Device Operation"), cboTMs_, ui::port_properties::multiSamplingInterval, cboTMr_,
+        ui::port_properties::multiRecordingInterval, PortController::MultiRecordingIntervals));
     layout->addStretch();
     return page;
 }

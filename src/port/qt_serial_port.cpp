@@ -16,17 +16,19 @@ const QString SettingsShape = QStringLiteral("speed,parity,data bits,stop bits")
 QSerialPort::FlowControl flowControlFor(int handshaking)
 {
     switch (handshaking) {
-    case Handshake::XonXoff: return QSerialPort::SoftwareControl;
+    case Handshake::XonXoff:
+        return QSerialPort::SoftwareControl;
     case Handshake::Rts:
-    case Handshake::XonRts: return QSerialPort::HardwareControl;
-    default: return QSerialPort::NoFlowControl;
+    case Handshake::XonRts:
+        return QSerialPort::HardwareControl;
+    default:
+        return QSerialPort::NoFlowControl;
     }
 }
 
 // Runs `body` with the port's own error notifications held back, for operations whose result
 // the caller reports.
-template <typename F>
-auto quietly(bool& quiet, F body)
+template <typename F> auto quietly(bool& quiet, F body)
 {
     const bool was = quiet;
     quiet = true;
@@ -98,21 +100,28 @@ QString lineSettingsText(const LineSettings& s)
 {
     QChar parity = u'N';
     switch (s.parity) {
-    case QSerialPort::EvenParity: parity = u'E'; break;
-    case QSerialPort::OddParity: parity = u'O'; break;
-    case QSerialPort::MarkParity: parity = u'M'; break;
-    case QSerialPort::SpaceParity: parity = u'S'; break;
-    default: break;
+    case QSerialPort::EvenParity:
+        parity = u'E';
+        break;
+    case QSerialPort::OddParity:
+        parity = u'O';
+        break;
+    case QSerialPort::MarkParity:
+        parity = u'M';
+        break;
+    case QSerialPort::SpaceParity:
+        parity = u'S';
+        break;
+    default:
+        break;
     }
-    const QString stop = s.stopBits == QSerialPort::TwoStop           ? QStringLiteral("2")
+    const QString stop = s.stopBits == QSerialPort::TwoStop          ? QStringLiteral("2")
                          : s.stopBits == QSerialPort::OneAndHalfStop ? QStringLiteral("1.5")
-                                                                      : QStringLiteral("1");
+                                                                     : QStringLiteral("1");
     return QStringLiteral("%1,%2,%3,%4").arg(s.baudRate).arg(parity).arg(int(s.dataBits)).arg(stop);
 }
 
-QtSerialPort::QtSerialPort(const SettingsStore& store, QObject* parent)
-    : SerialPort(parent)
-    , store_(store)
+QtSerialPort::QtSerialPort(const SettingsStore& store, QObject* parent) : SerialPort(parent), store_(store)
 {
     port_.setParent(this);
     modemPoll_.setInterval(ModemPollMs);
@@ -138,17 +147,15 @@ bool QtSerialPort::fail(const QString& text)
     return false;
 }
 
-QString QtSerialPort::devicePath() const
-{
-    return store_.portPath(number_);
-}
+QString QtSerialPort::devicePath() const { return store_.portPath(number_); }
 
 bool QtSerialPort::setPortNumber(int number)
 {
     if (isOpen())
         return fail(QStringLiteral("Port already open"));
     if (number < 1 || number > SettingsStore::PortCount)
-        return fail(QStringLiteral("Invalid port number %1: choose Com1 to Com%2.").arg(number).arg(SettingsStore::PortCount));
+        return fail(
+            QStringLiteral("Invalid port number %1: choose Com1 to Com%2.").arg(number).arg(SettingsStore::PortCount));
     number_ = number;
     return true;
 }
@@ -196,7 +203,9 @@ bool QtSerialPort::apply(const LineSettings& s, int handshaking)
     });
     if (!ok)
         fail(QStringLiteral("Cannot apply the settings %1 to Com%2 (%3): %4")
-                 .arg(lineSettingsText(s)).arg(number_).arg(devicePath(), port_.errorString()));
+                 .arg(lineSettingsText(s))
+                 .arg(number_)
+                 .arg(devicePath(), port_.errorString()));
     port_.clearError();
     return ok;
 }
@@ -245,10 +254,7 @@ void QtSerialPort::write(const QByteArray& bytes)
         port_.write(bytes);
 }
 
-QByteArray QtSerialPort::readAll()
-{
-    return port_.readAll();
-}
+QByteArray QtSerialPort::readAll() { return port_.readAll(); }
 
 void QtSerialPort::onError(QSerialPort::SerialPortError error)
 {

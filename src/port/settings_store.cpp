@@ -14,11 +14,11 @@ const QString AppName = QStringLiteral("NXF Control Terminal");
 QString defaultText(const QString& key)
 {
     static const QHash<QString, QString> defaults = {
-        {SettingKey::Echo, QStringLiteral("False")},  {SettingKey::Interface, QStringLiteral("True")},
-        {SettingKey::TimeSs, QStringLiteral("1")},    {SettingKey::TimeSr, QStringLiteral("4")},
-        {SettingKey::TimeMs, QStringLiteral("1")},    {SettingKey::TimeMr, QStringLiteral("4")},
-        {SettingKey::CurUnit, QStringLiteral("1")},   {SettingKey::ComMonitor, QStringLiteral("0")},
-        {SettingKey::DevInfo, QStringLiteral("0")},   {SettingKey::TotUnit, QStringLiteral("1")},
+        {SettingKey::Echo, QStringLiteral("False")}, {SettingKey::Interface, QStringLiteral("True")},
+        {SettingKey::TimeSs, QStringLiteral("1")},   {SettingKey::TimeSr, QStringLiteral("4")},
+        {SettingKey::TimeMs, QStringLiteral("1")},   {SettingKey::TimeMr, QStringLiteral("4")},
+        {SettingKey::CurUnit, QStringLiteral("1")},  {SettingKey::ComMonitor, QStringLiteral("0")},
+        {SettingKey::DevInfo, QStringLiteral("0")},  {SettingKey::TotUnit, QStringLiteral("1")},
     };
     return defaults.value(key);
 }
@@ -28,15 +28,9 @@ QString portKey(int n) { return QStringLiteral("Ports/Com%1").arg(n); }
 
 } // namespace
 
-SettingsStore::SettingsStore()
-    : SettingsStore(std::make_unique<QSettings>(AppName, AppName))
-{
-}
+SettingsStore::SettingsStore() : SettingsStore(std::make_unique<QSettings>(AppName, AppName)) {}
 
-SettingsStore::SettingsStore(std::unique_ptr<QSettings> settings)
-    : settings_(std::move(settings))
-{
-}
+SettingsStore::SettingsStore(std::unique_ptr<QSettings> settings) : settings_(std::move(settings)) {}
 
 QString SettingsStore::read(const QString& fullKey, const QString& fallback) const
 {
@@ -53,34 +47,30 @@ QString SettingsStore::readProblem() const
 {
     QString what;
     switch (settings_->status()) {
-    case QSettings::NoError: return {};
-    case QSettings::AccessError: what = QStringLiteral("cannot be read"); break;
-    case QSettings::FormatError: what = QStringLiteral("is damaged"); break;
+    case QSettings::NoError:
+        return {};
+    case QSettings::AccessError:
+        what = QStringLiteral("cannot be read");
+        break;
+    case QSettings::FormatError:
+        what = QStringLiteral("is damaged");
+        break;
     }
     return QStringLiteral("The settings file %1 %2. The default settings are used instead (among them RS-232 "
                           "point to point on Com1), and changes may not be kept.")
         .arg(QDir::toNativeSeparators(settings_->fileName()), what);
 }
 
-QString SettingsStore::text(const QString& key) const
-{
-    return read(propertiesKey(key), defaultText(key));
-}
+QString SettingsStore::text(const QString& key) const { return read(propertiesKey(key), defaultText(key)); }
 
 void SettingsStore::setText(const QString& key, const QString& value)
 {
     settings_->setValue(propertiesKey(key), value);
 }
 
-int SettingsStore::number(const QString& key) const
-{
-    return lenientInt(text(key));
-}
+int SettingsStore::number(const QString& key) const { return lenientInt(text(key)); }
 
-void SettingsStore::setNumber(const QString& key, int value)
-{
-    setText(key, QString::number(value));
-}
+void SettingsStore::setNumber(const QString& key, int value) { setText(key, QString::number(value)); }
 
 std::optional<bool> SettingsStore::flag(const QString& key) const
 {

@@ -47,8 +47,7 @@ SettingsParts splitSettings(const QString& settings)
     return parts;
 }
 
-QString joinSettings(const QString& speed, const QString& parityName, const QString& dataBits,
-                     const QString& stopBits)
+QString joinSettings(const QString& speed, const QString& parityName, const QString& dataBits, const QString& stopBits)
 {
     return speed.trimmed() + u',' + parityName.left(1) + u',' + dataBits.trimmed() + u',' + stopBits.trimmed();
 }

@@ -32,7 +32,6 @@ SettingsParts splitSettings(const QString& settings);
 
 // trimmed speed + "," + first letter of the parity name + "," + trimmed data bits + ","
 // + trimmed stop bits. An empty parity name leaves the letter out (the port then refuses the text).
-QString joinSettings(const QString& speed, const QString& parityName, const QString& dataBits,
-                     const QString& stopBits);
+QString joinSettings(const QString& speed, const QString& parityName, const QString& dataBits, const QString& stopBits);
 
 } // namespace nxf

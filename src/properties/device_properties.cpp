@@ -1,8 +1,8 @@
 #include "properties/device_properties.h"
 
 #include "common/number_text.h"
-#include "registry/unit_codes.h"
 #include "controls/device_properties.h"
+#include "registry/unit_codes.h"
 
 #include <QPointer>
 
@@ -10,10 +10,12 @@ namespace nxf {
 
 namespace {
 
-const Control kTabFrames[] = {ui::device_properties::generalPage, ui::device_properties::totalizerPage, ui::device_properties::alarmPage,
-                              ui::device_properties::relaysPage, ui::device_properties::kFactorsPage};
-const Control kLockedWhileBusy[] = {ui::device_properties::deviceList, ui::device_properties::addDevice, ui::device_properties::removeDevice,
-                                    ui::device_properties::ok, ui::device_properties::cancel};
+const Control kTabFrames[] = {ui::device_properties::generalPage, ui::device_properties::totalizerPage,
+                              ui::device_properties::alarmPage, ui::device_properties::relaysPage,
+                              ui::device_properties::kFactorsPage};
+const Control kLockedWhileBusy[] = {ui::device_properties::deviceList, ui::device_properties::addDevice,
+                                    ui::device_properties::removeDevice, ui::device_properties::ok,
+                                    ui::device_properties::cancel};
 
 const QString kDuplicateAddress = QStringLiteral("Duplicate address in the system!");
 const QString kTwoCharacters = QStringLiteral("Address Must Have Two HexaDecimal Characters!");
@@ -36,11 +38,7 @@ int listIndex(int code, int count) { return code >= 0 && code < count ? code : -
 
 DeviceProperties::DeviceProperties(CommandRunner& runner, ViewState& mainView, ViewState& dialogView,
                                    const QString& directory, QObject* parent)
-    : QObject(parent),
-      runner_(runner),
-      registry_(runner.registry()),
-      dialog_(dialogView),
-      directory_(directory),
+    : QObject(parent), runner_(runner), registry_(runner.registry()), dialog_(dialogView), directory_(directory),
       tabs_(runner, mainView, dialogView)
 {
     connect(&tabs_, &DeviceSettingsTabs::busyChanged, this, &DeviceProperties::lockWhileBusy);
@@ -94,7 +92,8 @@ void DeviceProperties::showDeviceInDialog()
     dialog_.setChecked(ui::device_properties::deviceStatusOptions[1], e.commEnabled != 1);
     dialog_.setChecked(ui::device_properties::warmUpOptions[0], s.warmUpDelay == 1);
     dialog_.setChecked(ui::device_properties::warmUpOptions[1], s.warmUpDelay != 1);
-    dialog_.setText(ui::device_properties::tempPressOption, s.tempPressInstalled == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
+    dialog_.setText(ui::device_properties::tempPressOption,
+                    s.tempPressInstalled == 1 ? QStringLiteral("Yes") : QStringLiteral("No"));
     dialog_.setText(ui::device_properties::fullScale, text(s.fullScale));
     dialog_.setText(ui::device_properties::deviceNumber, e.number);
     tabs_.show(p);
@@ -249,10 +248,7 @@ void DeviceProperties::listChosen(const Control& list, int index)
     }
 }
 
-bool DeviceProperties::keyTyped(const Control& box, int keyCode)
-{
-    return tabs_.valueBoxKey(box, keyCode);
-}
+bool DeviceProperties::keyTyped(const Control& box, int keyCode) { return tabs_.valueBoxKey(box, keyCode); }
 
 void DeviceProperties::chooseTab(int number)
 {

@@ -62,11 +62,11 @@ public:
     void showDeviceInDialog();
 
     // The user's actions.
-    void chooseDevice(int listIndex);                      // cboNumU
+    void chooseDevice(int listIndex); // cboNumU
     void textEdited(const Control& box, const QString& text);
     void optionChosen(const ControlGroup& group, int index);
     void listChosen(const Control& list, int index);
-    bool keyTyped(const Control& box, int keyCode);         // true when the key goes into the box
+    bool keyTyped(const Control& box, int keyCode); // true when the key goes into the box
     void chooseTab(int number);
     void add();
     void remove();

@@ -1,12 +1,12 @@
 #include "properties/device_properties_dialog.h"
 
-#include "widgets/view_binder.h"
-#include "widgets/plain_label.h"
-#include "registry/device_table.h"
-#include "properties/properties_lists.h"
-#include "registry/unit_codes.h"
-#include "properties/value_boxes.h"
 #include "controls/device_properties.h"
+#include "properties/properties_lists.h"
+#include "properties/value_boxes.h"
+#include "registry/device_table.h"
+#include "registry/unit_codes.h"
+#include "widgets/plain_label.h"
+#include "widgets/view_binder.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -35,10 +35,7 @@ QGroupBox* makeFrame(QWidget* parent, const QString& title, const Control& name 
     return frame;
 }
 
-QLabel* makeLabel(QWidget* parent, const Control& name)
-{
-    return plainLabel(parent, {}, name);
-}
+QLabel* makeLabel(QWidget* parent, const Control& name) { return plainLabel(parent, {}, name); }
 
 QPushButton* makeButton(QWidget* parent, const Control& name, const QString& caption)
 {
@@ -146,8 +143,10 @@ QWidget* DevicePropertiesDialog::buildGeneralPage()
     address->setToolTip(QStringLiteral("Must be two hexadecimal characters"));
     address->setMaximumWidth(address->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 5);
     form->addRow(plainLabel(nullptr, QStringLiteral("Address:")), address);
-    form->addRow(plainLabel(nullptr, QStringLiteral("Full Scale :")), makeLabel(page, ui::device_properties::fullScale));
-    form->addRow(plainLabel(nullptr, QStringLiteral("Temperature / Pressure :")), makeLabel(page, ui::device_properties::tempPressOption));
+    form->addRow(plainLabel(nullptr, QStringLiteral("Full Scale :")),
+                 makeLabel(page, ui::device_properties::fullScale));
+    form->addRow(plainLabel(nullptr, QStringLiteral("Temperature / Pressure :")),
+                 makeLabel(page, ui::device_properties::tempPressOption));
 
     const QStringList enabledDisabled{QStringLiteral("Enabled"), QStringLiteral("Disabled")};
     QGroupBox* status = makeFrame(page, QStringLiteral("&Device Status"));
@@ -181,13 +180,16 @@ QWidget* DevicePropertiesDialog::buildTotalizerPage()
     page->setObjectName(ui::device_properties::totalizerPage);
     QGroupBox* mode = makeFrame(page, QStringLiteral("Totalizer"));
     auto* options = new QHBoxLayout;
-    addOptions(mode, options, ui::device_properties::totalizerOptions, {QStringLiteral("Enabled"), QStringLiteral("Disabled")});
+    addOptions(mode, options, ui::device_properties::totalizerOptions,
+               {QStringLiteral("Enabled"), QStringLiteral("Disabled")});
     options->addStretch();
     auto* form = new QFormLayout;
-    form->addRow(plainLabel(nullptr, QStringLiteral("Start at flow:")),
-                 withUnit(addBox(mode, ui::device_properties::totalizerStartFlow), plainLabel(mode, QStringLiteral("%F.S."))));
+    form->addRow(
+        plainLabel(nullptr, QStringLiteral("Start at flow:")),
+        withUnit(addBox(mode, ui::device_properties::totalizerStartFlow), plainLabel(mode, QStringLiteral("%F.S."))));
     form->addRow(plainLabel(nullptr, QStringLiteral("Stop at total:")),
-                 withUnit(addBox(mode, ui::device_properties::totalizerStopTotal), makeLabel(mode, ui::device_properties::totalizerStopUnit)));
+                 withUnit(addBox(mode, ui::device_properties::totalizerStopTotal),
+                          makeLabel(mode, ui::device_properties::totalizerStopUnit)));
     auto* modeLayout = new QVBoxLayout(mode);
     modeLayout->addLayout(options);
     modeLayout->addLayout(form);
@@ -198,7 +200,8 @@ QWidget* DevicePropertiesDialog::buildTotalizerPage()
     total->setFrameShape(QFrame::StyledPanel);
     total->setMinimumWidth(total->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 14);
     readingLayout->addWidget(total);
-    QPushButton* setToZero = makeButton(reading, ui::device_properties::totalizerSetZero, QStringLiteral("Set to Zero"));
+    QPushButton* setToZero =
+        makeButton(reading, ui::device_properties::totalizerSetZero, QStringLiteral("Set to Zero"));
     connect(setToZero, &QPushButton::clicked, logic_, [this] { logic_->tabs().setTotalizerToZero(); });
     readingLayout->addWidget(setToZero);
     readingLayout->addStretch();
@@ -246,10 +249,12 @@ QWidget* DevicePropertiesDialog::buildAlarmPage()
                                   {"Action Delay", ui::device_properties::flowAlarmDelay, "Sec."}});
     QGroupBox* temperature = alarmFrame(QStringLiteral("Temperature Alarm"), ui::device_properties::tempAlarmFrame,
                                         ui::device_properties::tempAlarmOptions,
-                                        {{"High", ui::device_properties::tempAlarmHigh, "deg.C"}, {"Low", ui::device_properties::tempAlarmLow, "deg.C"}});
-    QGroupBox* pressure = alarmFrame(QStringLiteral("Pressure Alarm"), ui::device_properties::pressAlarmFrame,
-                                     ui::device_properties::pressAlarmOptions,
-                                     {{"High", ui::device_properties::pressAlarmHigh, "PSI"}, {"Low", ui::device_properties::pressAlarmLow, "PSI"}});
+                                        {{"High", ui::device_properties::tempAlarmHigh, "deg.C"},
+                                         {"Low", ui::device_properties::tempAlarmLow, "deg.C"}});
+    QGroupBox* pressure = alarmFrame(
+        QStringLiteral("Pressure Alarm"), ui::device_properties::pressAlarmFrame,
+        ui::device_properties::pressAlarmOptions,
+        {{"High", ui::device_properties::pressAlarmHigh, "PSI"}, {"Low", ui::device_properties::pressAlarmLow, "PSI"}});
     auto* layout = new QGridLayout(page);
     layout->addWidget(flow, 0, 0, 2, 1, Qt::AlignTop);
     layout->addWidget(temperature, 0, 1);
@@ -266,8 +271,9 @@ QWidget* DevicePropertiesDialog::buildRelaysPage()
     for (int relay : {1, 2}) {
         QGroupBox* frame = makeFrame(page, QStringLiteral("Relay #%1 Assignment").arg(relay));
         (new QVBoxLayout(frame))
-            ->addWidget(addList(frame, relay == 1 ? ui::device_properties::relay1Action : ui::device_properties::relay2Action,
-                            relayListItems(relay)));
+            ->addWidget(addList(frame,
+                                relay == 1 ? ui::device_properties::relay1Action : ui::device_properties::relay2Action,
+                                relayListItems(relay)));
         layout->addWidget(frame);
     }
     layout->addStretch();
@@ -280,9 +286,9 @@ QWidget* DevicePropertiesDialog::buildKFactorsPage()
     page->setObjectName(ui::device_properties::kFactorsPage);
 
     QGroupBox* source = makeFrame(page, QStringLiteral("K Factor Source"));
-    QButtonGroup* group = addOptions(source, nullptr, ui::device_properties::kFactorSourceOptions,
-                                     {QStringLiteral("Disable (K=1)"), QStringLiteral("Internal Index [0-32]"),
-                                      QStringLiteral("User Defined")});
+    QButtonGroup* group = addOptions(
+        source, nullptr, ui::device_properties::kFactorSourceOptions,
+        {QStringLiteral("Disable (K=1)"), QStringLiteral("Internal Index [0-32]"), QStringLiteral("User Defined")});
     auto* grid = new QGridLayout(source);
     grid->addWidget(group->button(0), 0, 0);
     grid->addWidget(group->button(1), 1, 0);
@@ -293,8 +299,10 @@ QWidget* DevicePropertiesDialog::buildKFactorsPage()
 
     QGroupBox* userUnit = makeFrame(page, QStringLiteral("User Specified E.U."));
     auto* form = new QFormLayout;
-    form->addRow(plainLabel(nullptr, QStringLiteral("Conversion factor from SLPM:")), addBox(userUnit, ui::device_properties::userUnitFactor));
-    form->addRow(plainLabel(nullptr, QStringLiteral("Time Base:")), addList(userUnit, ui::device_properties::userUnitTimeBase, timeBaseListItems()));
+    form->addRow(plainLabel(nullptr, QStringLiteral("Conversion factor from SLPM:")),
+                 addBox(userUnit, ui::device_properties::userUnitFactor));
+    form->addRow(plainLabel(nullptr, QStringLiteral("Time Base:")),
+                 addList(userUnit, ui::device_properties::userUnitTimeBase, timeBaseListItems()));
     form->addRow(plainLabel(nullptr, QStringLiteral("Use Density:")),
                  addList(userUnit, ui::device_properties::userUnitDensity, densityListItems()));
     auto* apply = new QHBoxLayout;
@@ -317,8 +325,8 @@ QLineEdit* DevicePropertiesDialog::addBox(QWidget* parent, const Control& name)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    if (findValueBox(name) || name == ui::device_properties::internalKFactor || name == ui::device_properties::userKFactor
-        || name == ui::device_properties::userUnitFactor)
+    if (findValueBox(name) || name == ui::device_properties::internalKFactor
+        || name == ui::device_properties::userKFactor || name == ui::device_properties::userUnitFactor)
         box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
     if (findValueBox(name)) {
         valueBoxes_.insert(box, name);
@@ -362,10 +370,7 @@ void DevicePropertiesDialog::fillDeviceList()
     cboNumU_->setCurrentIndex(view_.currentIndex(ui::device_properties::deviceList));
 }
 
-QStringList DevicePropertiesDialog::missedControlNames() const
-{
-    return binding_->missedNames();
-}
+QStringList DevicePropertiesDialog::missedControlNames() const { return binding_->missedNames(); }
 
 void DevicePropertiesDialog::reject()
 {

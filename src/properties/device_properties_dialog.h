@@ -12,8 +12,8 @@
 #include "common/view_state.h"
 #include "properties/device_properties.h"
 
-#include <QHash>
 #include <QDialog>
+#include <QHash>
 
 class QBoxLayout;
 class QButtonGroup;

@@ -6,11 +6,11 @@
 #include "commands/totalizer_commands.h"
 #include "commands/unit_commands.h"
 #include "common/number_text.h"
-#include "properties/properties_lists.h"
-#include "registry/unit_codes.h"
-#include "properties/value_boxes.h"
 #include "controls/device_properties.h"
 #include "controls/info_panel.h"
+#include "properties/properties_lists.h"
+#include "properties/value_boxes.h"
+#include "registry/unit_codes.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -28,25 +28,25 @@ constexpr struct {
     ModeSwitch disable;
 } kSwitches[] = {
     {ui::device_properties::totalizerOptions,
-     {"T,E", "T", AckMatch::Prefix, &DeviceState::totalizerEnabled, 1, ui::info_panel::totalizerMode, "Totalizer Mode    :   ",
-      "Enabled"},
-     {"T,D", "T", AckMatch::Prefix, &DeviceState::totalizerEnabled, 0, ui::info_panel::totalizerMode, "Totalizer Mode    :   ",
-      "Disabled"}},
+     {"T,E", "T", AckMatch::Prefix, &DeviceState::totalizerEnabled, 1, ui::info_panel::totalizerMode,
+      "Totalizer Mode    :   ", "Enabled"},
+     {"T,D", "T", AckMatch::Prefix, &DeviceState::totalizerEnabled, 0, ui::info_panel::totalizerMode,
+      "Totalizer Mode    :   ", "Disabled"}},
     {ui::device_properties::flowAlarmOptions,
-     {"A,E", "A", AckMatch::Prefix, &DeviceState::flowAlarmEnabled, 1, ui::info_panel::flowAlarmMode, "Flow Alarm Mode :   ",
-      "Enabled"},
-     {"A,D", "A", AckMatch::Prefix, &DeviceState::flowAlarmEnabled, 0, ui::info_panel::flowAlarmMode, "Flow Alarm Mode :   ",
-      "Disabled"}},
+     {"A,E", "A", AckMatch::Prefix, &DeviceState::flowAlarmEnabled, 1, ui::info_panel::flowAlarmMode,
+      "Flow Alarm Mode :   ", "Enabled"},
+     {"A,D", "A", AckMatch::Prefix, &DeviceState::flowAlarmEnabled, 0, ui::info_panel::flowAlarmMode,
+      "Flow Alarm Mode :   ", "Disabled"}},
     {ui::device_properties::tempAlarmOptions,
-     {"TA,E", "TA", AckMatch::Prefix, &DeviceState::tempAlarmEnabled, 1, ui::info_panel::tempAlarmMode, "Temper. Alarm    :   ",
-      "Enabled"},
-     {"TA,D", "TA", AckMatch::Prefix, &DeviceState::tempAlarmEnabled, 0, ui::info_panel::tempAlarmMode, "Temper. Alarm    :   ",
-      "Disabled"}},
+     {"TA,E", "TA", AckMatch::Prefix, &DeviceState::tempAlarmEnabled, 1, ui::info_panel::tempAlarmMode,
+      "Temper. Alarm    :   ", "Enabled"},
+     {"TA,D", "TA", AckMatch::Prefix, &DeviceState::tempAlarmEnabled, 0, ui::info_panel::tempAlarmMode,
+      "Temper. Alarm    :   ", "Disabled"}},
     {ui::device_properties::pressAlarmOptions,
-     {"PA,E", "PA", AckMatch::Prefix, &DeviceState::pressAlarmEnabled, 1, ui::info_panel::pressAlarmMode, "Pressure Alarm   :   ",
-      "Enabled"},
-     {"PA,D", "PA", AckMatch::Prefix, &DeviceState::pressAlarmEnabled, 0, ui::info_panel::pressAlarmMode, "Pressure Alarm   :   ",
-      "Disabled"}},
+     {"PA,E", "PA", AckMatch::Prefix, &DeviceState::pressAlarmEnabled, 1, ui::info_panel::pressAlarmMode,
+      "Pressure Alarm   :   ", "Enabled"},
+     {"PA,D", "PA", AckMatch::Prefix, &DeviceState::pressAlarmEnabled, 0, ui::info_panel::pressAlarmMode,
+      "Pressure Alarm   :   ", "Disabled"}},
 };
 
 const Control kRelayList[] = {ui::device_properties::relay1Action, ui::device_properties::relay2Action};
@@ -81,8 +81,7 @@ private:
 DeviceSettingsTabs::DeviceSettingsTabs(CommandRunner& runner, ViewState& mainView, ViewState& dialogView,
                                        QObject* parent)
     : QObject(parent), runner_(runner), registry_(runner.registry()), main_(mainView), dialog_(dialogView)
-{
-}
+{}
 
 void DeviceSettingsTabs::show(int p)
 {
@@ -110,7 +109,8 @@ void DeviceSettingsTabs::show(int p)
     dialog_.setText(ui::device_properties::userKFactor, text(s.userKFactor));
     dialog_.setText(ui::device_properties::userUnitFactor, text(e.userUnitFactor));
     // Any time base other than seconds and minutes is sent as hours.
-    dialog_.setCurrentIndex(ui::device_properties::userUnitTimeBase, e.userUnitTimeBase == 0 || e.userUnitTimeBase == 1 ? e.userUnitTimeBase : 2);
+    dialog_.setCurrentIndex(ui::device_properties::userUnitTimeBase,
+                            e.userUnitTimeBase == 0 || e.userUnitTimeBase == 1 ? e.userUnitTimeBase : 2);
     dialog_.setCurrentIndex(ui::device_properties::userUnitDensity, e.userUnitDensity != 0 ? 1 : 0);
 
     showOption(ui::device_properties::flowConditionOptions, s.flowCondition == 1 ? 1 : 0);
@@ -143,8 +143,7 @@ bool DeviceSettingsTabs::optionChosen(const ControlGroup& group, int index)
 {
     // The view shows the user's choice; a choice not taken is shown back below.
     if (group == ui::device_properties::kFactorSourceOptions || group == ui::device_properties::flowConditionOptions
-        || std::any_of(std::begin(kSwitches), std::end(kSwitches),
-                       [&](const auto& s) { return group == s.group; }))
+        || std::any_of(std::begin(kSwitches), std::end(kSwitches), [&](const auto& s) { return group == s.group; }))
         showOption(group, index);
     for (const auto& s : kSwitches) {
         if (group == s.group) {
@@ -298,7 +297,8 @@ void DeviceSettingsTabs::chooseRelay(int relay, int code)
 
 bool DeviceSettingsTabs::textEdited(const Control& box, const QString& text)
 {
-    if (box != ui::device_properties::internalKFactor && box != ui::device_properties::userKFactor && box != ui::device_properties::userUnitFactor && !findValueBox(box))
+    if (box != ui::device_properties::internalKFactor && box != ui::device_properties::userKFactor
+        && box != ui::device_properties::userUnitFactor && !findValueBox(box))
         return false;
     dialog_.setText(box, text);
     if (box == ui::device_properties::internalKFactor)
@@ -410,9 +410,10 @@ void DeviceSettingsTabs::applyUserUnit()
         runner_.tell(kNotAFactor);
         return;
     }
-    const QString command = QStringLiteral("U,UD,") + factor + QLatin1Char(',')
-                            + UnitCommands::timeBaseLetter(dialog_.currentIndex(ui::device_properties::userUnitTimeBase)) + QLatin1Char(',')
-                            + UnitCommands::densityLetter(dialog_.currentIndex(ui::device_properties::userUnitDensity));
+    const QString command =
+        QStringLiteral("U,UD,") + factor + QLatin1Char(',')
+        + UnitCommands::timeBaseLetter(dialog_.currentIndex(ui::device_properties::userUnitTimeBase)) + QLatin1Char(',')
+        + UnitCommands::densityLetter(dialog_.currentIndex(ui::device_properties::userUnitDensity));
     const QPointer<DeviceSettingsTabs> alive(this);
     Exchange exchange(this);
     const std::optional<QString> reply = ask(command, p);

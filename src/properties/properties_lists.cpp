@@ -19,8 +19,8 @@ QStringList relayListItems(int relay)
         return {QStringLiteral("No Assignment"), QStringLiteral("Totalizer    "), QStringLiteral("Alarm High   "),
                 QStringLiteral("Alarm Low    "), QStringLiteral("Alarm Range  "), QStringLiteral("Temper. High "),
                 QStringLiteral("Temper. Low  "), QStringLiteral("Pressure High"), QStringLiteral("Pressure Low ")};
-    return {QStringLiteral("No Assignment"), QStringLiteral("Totalizer  "), QStringLiteral("Alarm High "),
-            QStringLiteral("Alarm Low  "), QStringLiteral("Alarm Range"), QStringLiteral("Temper. High "),
+    return {QStringLiteral("No Assignment"), QStringLiteral("Totalizer  "),   QStringLiteral("Alarm High "),
+            QStringLiteral("Alarm Low  "),   QStringLiteral("Alarm Range"),   QStringLiteral("Temper. High "),
             QStringLiteral("Temper. Low  "), QStringLiteral("Pressure High"), QStringLiteral("Pressure Low ")};
 }
 
@@ -29,10 +29,7 @@ QStringList timeBaseListItems()
     return {QStringLiteral("Seconds"), QStringLiteral("Minutes"), QStringLiteral("Hours  ")};
 }
 
-QStringList densityListItems()
-{
-    return {QStringLiteral("No "), QStringLiteral("Yes")};
-}
+QStringList densityListItems() { return {QStringLiteral("No "), QStringLiteral("Yes")}; }
 
 QString dialogVolumeUnit(int engUnit)
 {

@@ -1,9 +1,9 @@
 #include "properties/value_boxes.h"
 
 #include "common/number_text.h"
-#include "properties/properties_lists.h"
 #include "controls/device_properties.h"
 #include "controls/info_panel.h"
+#include "properties/properties_lists.h"
 
 #include <iterator>
 
@@ -17,13 +17,16 @@ constexpr char kLowRefusal[] = "The value of the Low Alarm must be \rless than H
 const ValueBox kBoxes[] = {
     {ui::device_properties::flowAlarmHigh, "A,H,", "AH", false, [](const DeviceState& s) { return s.flowAlarmHigh; },
      [](DeviceState& s, double v) { s.flowAlarmHigh = v; },
-     [](const DeviceState& s, double v) { return s.flowAlarmLow <= v && v <= 100; }, kHighRefusal, ui::info_panel::flowAlarmHigh,
+     [](const DeviceState& s, double v) { return s.flowAlarmLow <= v && v <= 100; }, kHighRefusal,
+     ui::info_panel::flowAlarmHigh,
      "    High (%F.S.)    :   ", [](const DeviceState& s) { return text(s.flowAlarmHigh); }},
     {ui::device_properties::flowAlarmLow, "A,L,", "AL", false, [](const DeviceState& s) { return s.flowAlarmLow; },
      [](DeviceState& s, double v) { s.flowAlarmLow = v; },
-     [](const DeviceState& s, double v) { return 0 <= v && v <= s.flowAlarmHigh; }, kLowRefusal, ui::info_panel::flowAlarmLow,
+     [](const DeviceState& s, double v) { return 0 <= v && v <= s.flowAlarmHigh; }, kLowRefusal,
+     ui::info_panel::flowAlarmLow,
      "    Low (% F.S.)    :   ", [](const DeviceState& s) { return text(s.flowAlarmLow); }},
-    {ui::device_properties::flowAlarmDelay, "A,A,", "AA", true, [](const DeviceState& s) { return double(s.flowAlarmDelay); },
+    {ui::device_properties::flowAlarmDelay, "A,A,", "AA", true,
+     [](const DeviceState& s) { return double(s.flowAlarmDelay); },
      [](DeviceState& s, double v) { s.flowAlarmDelay = roundHalfEven16(v); },
      [](const DeviceState&, double v) { return 0 <= v && v <= 3600; },
      "The value of the Delay must be \rwithin the range [0-3600] sec. Try again!", ui::info_panel::flowAlarmDelay,
@@ -31,26 +34,33 @@ const ValueBox kBoxes[] = {
      [](const DeviceState& s) { return QString::number(s.flowAlarmDelay) + QStringLiteral(" Sec."); }},
     {ui::device_properties::tempAlarmHigh, "TA,H,", "TAH", false, [](const DeviceState& s) { return s.tempAlarmHigh; },
      [](DeviceState& s, double v) { s.tempAlarmHigh = v; },
-     [](const DeviceState& s, double v) { return s.tempAlarmLow <= v && v <= 100; }, kHighRefusal, ui::info_panel::tempAlarmHigh,
+     [](const DeviceState& s, double v) { return s.tempAlarmLow <= v && v <= 100; }, kHighRefusal,
+     ui::info_panel::tempAlarmHigh,
      "    High (deg.C)   :   ", [](const DeviceState& s) { return text(s.tempAlarmHigh); }},
     {ui::device_properties::tempAlarmLow, "TA,L,", "TAL", false, [](const DeviceState& s) { return s.tempAlarmLow; },
      [](DeviceState& s, double v) { s.tempAlarmLow = v; },
-     [](const DeviceState& s, double v) { return 0 <= v && v <= s.tempAlarmHigh; }, kLowRefusal, ui::info_panel::tempAlarmLow,
+     [](const DeviceState& s, double v) { return 0 <= v && v <= s.tempAlarmHigh; }, kLowRefusal,
+     ui::info_panel::tempAlarmLow,
      "    Low  (deg.C)   :   ", [](const DeviceState& s) { return text(s.tempAlarmLow); }},
-    {ui::device_properties::pressAlarmHigh, "PA,H,", "PAH", false, [](const DeviceState& s) { return s.pressAlarmHigh; },
-     [](DeviceState& s, double v) { s.pressAlarmHigh = v; },
-     [](const DeviceState& s, double v) { return s.pressAlarmLow <= v && v <= 100; }, kHighRefusal, ui::info_panel::pressAlarmHigh,
+    {ui::device_properties::pressAlarmHigh, "PA,H,", "PAH", false,
+     [](const DeviceState& s) { return s.pressAlarmHigh; }, [](DeviceState& s, double v) { s.pressAlarmHigh = v; },
+     [](const DeviceState& s, double v) { return s.pressAlarmLow <= v && v <= 100; }, kHighRefusal,
+     ui::info_panel::pressAlarmHigh,
      "    High (PSI)      :   ", [](const DeviceState& s) { return text(s.pressAlarmHigh); }},
     {ui::device_properties::pressAlarmLow, "PA,L,", "PAL", false, [](const DeviceState& s) { return s.pressAlarmLow; },
      [](DeviceState& s, double v) { s.pressAlarmLow = v; },
-     [](const DeviceState& s, double v) { return 0 <= v && v <= s.pressAlarmHigh; }, kLowRefusal, ui::info_panel::pressAlarmLow,
+     [](const DeviceState& s, double v) { return 0 <= v && v <= s.pressAlarmHigh; }, kLowRefusal,
+     ui::info_panel::pressAlarmLow,
      "    Low  (PSI)      :   ", [](const DeviceState& s) { return text(s.pressAlarmLow); }},
-    {ui::device_properties::totalizerStartFlow, "T,F,", "TF", false, [](const DeviceState& s) { return s.totalizerStartFlow; },
+    {ui::device_properties::totalizerStartFlow, "T,F,", "TF", false,
+     [](const DeviceState& s) { return s.totalizerStartFlow; },
      [](DeviceState& s, double v) { s.totalizerStartFlow = v; },
      [](const DeviceState&, double v) { return 0 <= v && v <= 100; },
-     "The value of the Start Totalizer flow \rmust be in the range [0-100.0%FS]. Try again!", ui::info_panel::totalizerStart,
+     "The value of the Start Totalizer flow \rmust be in the range [0-100.0%FS]. Try again!",
+     ui::info_panel::totalizerStart,
      "    Start Flow (%)  :   ", [](const DeviceState& s) { return text(s.totalizerStartFlow); }},
-    {ui::device_properties::totalizerStopTotal, "T,L,", "TL", false, [](const DeviceState& s) { return s.totalizerStopVolume; },
+    {ui::device_properties::totalizerStopTotal, "T,L,", "TL", false,
+     [](const DeviceState& s) { return s.totalizerStopVolume; },
      [](DeviceState& s, double v) { s.totalizerStopVolume = v; }, [](const DeviceState&, double v) { return v >= 0; },
      "The Stop Volume should \rnot be negative. Try again!", ui::info_panel::totalizerStop, "    Stop Volume    :   ",
      [](const DeviceState& s) { return text(s.totalizerStopVolume) + dialogVolumeUnit(s.engUnit); }},
@@ -128,9 +138,6 @@ ValueBoxEntry enterValue(const ValueBox& box, const QString& text, const DeviceS
     return out;
 }
 
-QString storedText(const ValueBox& box, const DeviceState& state)
-{
-    return text(box.stored(state));
-}
+QString storedText(const ValueBox& box, const DeviceState& state) { return text(box.stored(state)); }
 
 } // namespace nxf

@@ -12,17 +12,17 @@
 namespace nxf {
 
 struct ValueBox {
-    Control name;                // its text box
-    const char* command;         // unframed, before the value
-    const char* ack;             // the reply starts with it
-    bool whole;                  // a whole number sent as "####" (else "##0.0")
+    Control name;        // its text box
+    const char* command; // unframed, before the value
+    const char* ack;     // the reply starts with it
+    bool whole;          // a whole number sent as "####" (else "##0.0")
     double (*stored)(const DeviceState&);
     void (*store)(DeviceState&, double);
     // The allowed range for the device's other settings; v outside it is refused.
     bool (*allows)(const DeviceState&, double v);
-    const char* refusal;         // message for a value outside the range
-    Control label;               // information panel line
-    const char* caption;         // its text before the value
+    const char* refusal; // message for a value outside the range
+    Control label;       // information panel line
+    const char* caption; // its text before the value
     // The panel's value text for the current device's state (with its unit where it has one).
     QString (*shown)(const DeviceState&);
 };

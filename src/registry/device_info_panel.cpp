@@ -1,7 +1,7 @@
 #include "registry/device_info_panel.h"
 
-#include "widgets/plain_label.h"
 #include "controls/info_panel.h"
+#include "widgets/plain_label.h"
 
 #include <QFontDatabase>
 #include <QFrame>

@@ -12,13 +12,17 @@ namespace nxf {
 
 // The object names of the panel's labels, top to bottom.
 inline constexpr Control kDeviceInfoLabels[] = {
-    ui::info_panel::description, ui::info_panel::address, ui::info_panel::commStatus, ui::info_panel::valveMode, ui::info_panel::fullScale, ui::info_panel::engineeringUnit,
-    ui::info_panel::gasTable, ui::info_panel::kFactor, ui::info_panel::totalizerMode, ui::info_panel::totalizerStart, ui::info_panel::totalizerStop, ui::info_panel::flowAlarmMode,
-    ui::info_panel::flowAlarmHigh, ui::info_panel::flowAlarmLow, ui::info_panel::flowAlarmDelay, ui::info_panel::relay1, ui::info_panel::relay2,
+    ui::info_panel::description,    ui::info_panel::address,       ui::info_panel::commStatus,
+    ui::info_panel::valveMode,      ui::info_panel::fullScale,     ui::info_panel::engineeringUnit,
+    ui::info_panel::gasTable,       ui::info_panel::kFactor,       ui::info_panel::totalizerMode,
+    ui::info_panel::totalizerStart, ui::info_panel::totalizerStop, ui::info_panel::flowAlarmMode,
+    ui::info_panel::flowAlarmHigh,  ui::info_panel::flowAlarmLow,  ui::info_panel::flowAlarmDelay,
+    ui::info_panel::relay1,         ui::info_panel::relay2,
 };
 // Inside fraTempPressure.
 inline constexpr Control kTempPressureLabels[] = {
-    ui::info_panel::tempAlarmMode, ui::info_panel::tempAlarmHigh, ui::info_panel::tempAlarmLow, ui::info_panel::pressAlarmMode, ui::info_panel::pressAlarmHigh, ui::info_panel::pressAlarmLow,
+    ui::info_panel::tempAlarmMode,  ui::info_panel::tempAlarmHigh,  ui::info_panel::tempAlarmLow,
+    ui::info_panel::pressAlarmMode, ui::info_panel::pressAlarmHigh, ui::info_panel::pressAlarmLow,
 };
 
 // Builds the panel, ready for the window to place.

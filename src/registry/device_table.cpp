@@ -53,8 +53,7 @@ bool isHexDigit(QChar c)
 
 bool isValidAddress(const QString& address)
 {
-    return address.size() == 2 && isHexDigit(address[0]) && isHexDigit(address[1])
-        && address != QLatin1String("00");
+    return address.size() == 2 && isHexDigit(address[0]) && isHexDigit(address[1]) && address != QLatin1String("00");
 }
 
 namespace {

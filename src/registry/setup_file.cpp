@@ -6,10 +6,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
 #include <charconv>
@@ -31,7 +31,8 @@ QString textClause(const QString& field, const QString& text)
         return QStringLiteral("the %1 must not contain control characters such as tabs or line breaks").arg(field);
     if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 255; }))
         return QStringLiteral("the %1 must not contain characters outside the Western European (Latin-1) "
-                              "character set").arg(field);
+                              "character set")
+            .arg(field);
     return {};
 }
 
@@ -150,8 +151,8 @@ LineEntry parseLine(const QString& line)
     for (const Whole& w : wholes) {
         const std::optional<qint16> v = readInt16(w.text);
         if (!v) {
-            out.problem = QStringLiteral("the %1 \"%2\" is not a number from -32768 to 32767")
-                              .arg(QLatin1String(w.what), w.text);
+            out.problem =
+                QStringLiteral("the %1 \"%2\" is not a number from -32768 to 32767").arg(QLatin1String(w.what), w.text);
             return out;
         }
         *w.field = *v;
@@ -176,7 +177,9 @@ struct FileContents {
 QString lineProblem(int lineNo, const QString& what)
 {
     return QStringLiteral("%1, line %2: %3; the line was skipped.")
-        .arg(QLatin1String(kSetupFileName)).arg(lineNo).arg(what);
+        .arg(QLatin1String(kSetupFileName))
+        .arg(lineNo)
+        .arg(what);
 }
 
 // Adds the entry of one non-blank line, or the reason it cannot be taken.
@@ -243,10 +246,7 @@ FileStamp stampAfterSave(const QString& path, const QByteArray& written)
 
 } // namespace
 
-QString setupFilePath(const QString& directory)
-{
-    return QDir(directory).filePath(QLatin1String(kSetupFileName));
-}
+QString setupFilePath(const QString& directory) { return QDir(directory).filePath(QLatin1String(kSetupFileName)); }
 
 QString storableTextProblem(const QString& field, const QString& text)
 {
@@ -261,8 +261,8 @@ QString entryProblem(const DeviceEntry& entry)
 {
     if (entry.number.isEmpty())
         return QStringLiteral("the device number is empty");
-    for (const auto& [field, text] : {std::pair{"device number", &entry.number},
-                                      std::pair{"address", &entry.address}, std::pair{"name", &entry.name}}) {
+    for (const auto& [field, text] : {std::pair{"device number", &entry.number}, std::pair{"address", &entry.address},
+                                      std::pair{"name", &entry.name}}) {
         const QString clause = textClause(QLatin1String(field), *text);
         if (!clause.isEmpty())
             return clause;
@@ -295,7 +295,9 @@ DeviceTableText parseDeviceTable(const QByteArray& bytes)
         if (out.entries.size() == kMaxDevices) {
             out.problems << QStringLiteral("%1, line %2: the table already holds %3 devices, the most it can "
                                            "hold; this line and the lines after it were ignored.")
-                                .arg(QLatin1String(kSetupFileName)).arg(lineNo).arg(kMaxDevices);
+                                .arg(QLatin1String(kSetupFileName))
+                                .arg(lineNo)
+                                .arg(kMaxDevices);
             break;
         }
         takeLine(out, lineNo, line);
@@ -306,9 +308,9 @@ DeviceTableText parseDeviceTable(const QByteArray& bytes)
 QByteArray setupFileLine(const DeviceEntry& e)
 {
     return quoted(e.number) + ',' + quoted(e.address) + ',' + quoted(e.name) + ','
-        + QByteArray::number(e.alarmScanSeconds) + ',' + decimalText(e.userUnitFactor) + ','
-        + QByteArray::number(e.userUnitTimeBase) + ',' + QByteArray::number(e.userUnitDensity) + ','
-        + QByteArray::number(e.commEnabled) + "\r\n";
+           + QByteArray::number(e.alarmScanSeconds) + ',' + decimalText(e.userUnitFactor) + ','
+           + QByteArray::number(e.userUnitTimeBase) + ',' + QByteArray::number(e.userUnitDensity) + ','
+           + QByteArray::number(e.commEnabled) + "\r\n";
 }
 
 DeviceTableLoad loadDeviceTable(DeviceRegistry& registry, const QString& directory)
@@ -349,7 +351,9 @@ DeviceTableSave saveDeviceTable(DeviceRegistry& registry, int count, const QStri
         const QString problem = entryProblem(e);
         if (!problem.isEmpty()) {
             out.error = QStringLiteral("Device \"%1\" (position %2) cannot be saved: %3. %4 was not changed.")
-                            .arg(e.number).arg(p).arg(problem, QLatin1String(kSetupFileName));
+                            .arg(e.number)
+                            .arg(p)
+                            .arg(problem, QLatin1String(kSetupFileName));
             return out;
         }
         bytes += setupFileLine(e);
@@ -402,7 +406,8 @@ QString setupFileElsewhere(const QString& directory, const QString& executableDi
 
 bool setupFileChanged(const DeviceRegistry& registry, const QString& directory)
 {
-    const FileRead now = readRegularFile(setupFilePath(directory), kSetupFileMaxBytes, QStringLiteral("a device table"));
+    const FileRead now =
+        readRegularFile(setupFilePath(directory), kSetupFileMaxBytes, QStringLiteral("a device table"));
     // A file that can no longer be read is not the one that was read.
     if (now.outcome == FileRead::Outcome::Refused)
         return true;

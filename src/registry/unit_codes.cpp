@@ -12,15 +12,9 @@ struct EngUnitTexts {
 };
 
 constexpr EngUnitTexts engUnits[kEngUnitCodes] = {
-    {"%", "%F.S. ", " %FS*sec.", "%F.S."},
-    {"L/min", "L/min ", "  L", "L/min"},
-    {"L/h", "L/h   ", "  L", "L/h"},
-    {"mL/min", "mL/min", "  mL", "mL/min"},
-    {"mL/h", "mL/h  ", "  mL", "mL/h"},
-    {"CFH", "CFH   ", "  CF", "CFH"},
-    {"CFM", "CFM   ", "  CF", "CFM"},
-    {"LBPH", "LBPH  ", "  LB", "LBPH"},
-    {"LBPM", "LBPM  ", "  LB", "LBPM"},
+    {"%", "%F.S. ", " %FS*sec.", "%F.S."},  {"L/min", "L/min ", "  L", "L/min"}, {"L/h", "L/h   ", "  L", "L/h"},
+    {"mL/min", "mL/min", "  mL", "mL/min"}, {"mL/h", "mL/h  ", "  mL", "mL/h"},  {"CFH", "CFH   ", "  CF", "CFH"},
+    {"CFM", "CFM   ", "  CF", "CFM"},       {"LBPH", "LBPH  ", "  LB", "LBPH"},  {"LBPM", "LBPM  ", "  LB", "LBPM"},
     {"UD", "USER  ", "  UD", "UD"},
 };
 
@@ -30,26 +24,14 @@ struct RelayTexts {
 };
 
 constexpr RelayTexts relays[kRelayCodes] = {
-    {'N', "No Action"},
-    {'T', "Totalizer > limit"},
-    {'H', "High Flow Alarm"},
-    {'L', "Low Flow Alarm"},
-    {'R', "Range between H & L"},
-    {'A', "High Temperature"},
-    {'B', "Low Temperature"},
-    {'C', "High Pressure"},
-    {'D', "Low Pressure"},
+    {'N', "No Action"},       {'T', "Totalizer > limit"},   {'H', "High Flow Alarm"},
+    {'L', "Low Flow Alarm"},  {'R', "Range between H & L"}, {'A', "High Temperature"},
+    {'B', "Low Temperature"}, {'C', "High Pressure"},       {'D', "Low Pressure"},
 };
 
-const EngUnitTexts* engUnitAt(int code)
-{
-    return code >= 0 && code < kEngUnitCodes ? &engUnits[code] : nullptr;
-}
+const EngUnitTexts* engUnitAt(int code) { return code >= 0 && code < kEngUnitCodes ? &engUnits[code] : nullptr; }
 
-const RelayTexts* relayAt(int code)
-{
-    return code >= 0 && code < kRelayCodes ? &relays[code] : nullptr;
-}
+const RelayTexts* relayAt(int code) { return code >= 0 && code < kRelayCodes ? &relays[code] : nullptr; }
 
 } // namespace
 
@@ -115,9 +97,6 @@ QString relayText(int code)
     return r ? QString::fromLatin1(r->text) : QString();
 }
 
-QString relayCaption(int code)
-{
-    return relayText(code).replace(QLatin1Char('&'), QLatin1String("&&"));
-}
+QString relayCaption(int code) { return relayText(code).replace(QLatin1Char('&'), QLatin1String("&&")); }
 
 } // namespace nxf

@@ -9,8 +9,8 @@
 
 namespace nxf {
 
-inline constexpr int kEngUnitCodes = 10;  // 0-9; 9 is the user-defined unit
-inline constexpr int kRelayCodes = 9;     // 0-8
+inline constexpr int kEngUnitCodes = 10; // 0-9; 9 is the user-defined unit
+inline constexpr int kRelayCodes = 9;    // 0-8
 
 // Engineering units. Texts are empty for a code outside 0-9.
 // The unit text an instrument reports after "U" in its "u,s" reply: "%", "L/min", ... "UD".

@@ -1,8 +1,8 @@
 #include "terminal/cancel_dialog.h"
 
-#include "widgets/plain_label.h"
-#include "terminal/cancel_flag.h"
 #include "controls/cancel_send.h"
+#include "terminal/cancel_flag.h"
+#include "widgets/plain_label.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,9 +15,7 @@
 namespace nxf {
 
 CancelDialog::CancelDialog(CancelFlag& flag, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint),
-      flag_(flag),
-      label_(plainLabel(this)),
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), flag_(flag), label_(plainLabel(this)),
       button_(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setObjectName(ui::cancel_send::window);

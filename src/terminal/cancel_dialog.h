@@ -38,7 +38,7 @@ private:
     CancelFlag& flag_;
     QLabel* label_;
     QPushButton* button_;
-    bool closing_ = false;        // the operation's close() is under way
+    bool closing_ = false;         // the operation's close() is under way
     bool comeBackPending_ = false; // a return to the front is queued
 };
 

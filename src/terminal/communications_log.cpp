@@ -12,8 +12,7 @@
 
 namespace nxf {
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 CommunicationsLog::CommunicationsLog(Prompts& prompts, ViewState& view, QObject* parent)
     : QObject(parent), view_(view), file_(new LogFile(prompts, this))

@@ -44,14 +44,8 @@ void ReceivedBatch::add(const ReceivedText& received)
     appended_ += received.text;
 }
 
-int ReceivedBatch::cutFromEndInBox() const
-{
-    return back_ - int(shown_.right(back_).count(QLatin1String("\r\n")));
-}
+int ReceivedBatch::cutFromEndInBox() const { return back_ - int(shown_.right(back_).count(QLatin1String("\r\n"))); }
 
-QString ReceivedBatch::text() const
-{
-    return shown_.mid(front_, keptOfShown()) + appended_;
-}
+QString ReceivedBatch::text() const { return shown_.mid(front_, keptOfShown()) + appended_; }
 
 } // namespace nxf

@@ -10,16 +10,12 @@
 
 namespace nxf {
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 TerminalController::TerminalController(SerialPort& port, LinkStatus& link, PortController& portController,
                                        Prompts& prompts, ViewState& view, QObject* parent)
-    : QObject(parent),
-      portController_(portController),
-      view_(view),
-      typing_(port, [&portController] { return portController.echoOn(); }),
-      log_(prompts, view),
+    : QObject(parent), portController_(portController), view_(view),
+      typing_(port, [&portController] { return portController.echoOn(); }), log_(prompts, view),
       deviceInfoOn_([&portController] { return portController.devInfo(); })
 {
     connect(&link, &LinkStatus::rawReceived, this, &TerminalController::showReceived);

@@ -1,9 +1,9 @@
 #include "terminal/terminal_edit.h"
 
+#include "controls/main_window.h"
 #include "terminal/terminal_controller.h"
 #include "terminal/terminal_document.h"
 #include "terminal/terminal_typing.h"
-#include "controls/main_window.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -142,8 +142,8 @@ void TerminalEdit::keyPressEvent(QKeyEvent* event)
     }
     // A control character has nothing to show, even with echo on, and Ctrl+V or Ctrl+X must not
     // also paste or cut in the box.
-    if (typing_ && typing_->sendsKeys() && event->modifiers() == Qt::ControlModifier
-        && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) {
+    if (typing_ && typing_->sendsKeys() && event->modifiers() == Qt::ControlModifier && event->key() >= Qt::Key_A
+        && event->key() <= Qt::Key_Z) {
         typing_->keyTyped(event->key(), event->text(), event->modifiers());
         caretToEnd();
         event->accept();

@@ -7,15 +7,13 @@
 
 namespace nxf {
 
-TerminalTyping::TerminalTyping(SerialPort& port, std::function<bool()> echoOn)
-    : port_(port), echoOn_(std::move(echoOn))
-{
-}
+TerminalTyping::TerminalTyping(SerialPort& port, std::function<bool()> echoOn) : port_(port), echoOn_(std::move(echoOn))
+{}
 
 QString TerminalTyping::keyCharacters(int key, const QString& text, Qt::KeyboardModifiers modifiers)
 {
-    const Qt::KeyboardModifiers chord = modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier
-                                                     | Qt::MetaModifier);
+    const Qt::KeyboardModifiers chord =
+        modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
     if (chord == Qt::ControlModifier && key >= Qt::Key_A && key <= Qt::Key_Z)
         return QString(QChar(char16_t(key - Qt::Key_A + 1)));
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
@@ -42,15 +40,9 @@ KeyFate TerminalTyping::keyTyped(int key, const QString& text, Qt::KeyboardModif
     return send(characters);
 }
 
-bool TerminalTyping::sendsKeys() const
-{
-    return port_.isOpen();
-}
+bool TerminalTyping::sendsKeys() const { return port_.isOpen(); }
 
-KeyFate TerminalTyping::pasted(const QString& text)
-{
-    return send(pastedCharacters(text));
-}
+KeyFate TerminalTyping::pasted(const QString& text) { return send(pastedCharacters(text)); }
 
 KeyFate TerminalTyping::send(const QString& characters)
 {

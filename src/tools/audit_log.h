@@ -32,8 +32,8 @@ struct AuditRecord {
 class AuditLog {
 public:
     static inline const QString kFileName = QStringLiteral("calibration.log");
-    static inline const QString kHeader = QStringLiteral(
-        "Date,Time,Address,Serial number,Procedure,Location,Before,Written,Reply");
+    static inline const QString kHeader =
+        QStringLiteral("Date,Time,Address,Serial number,Procedure,Location,Before,Written,Reply");
 
     // The log beside the program.
     AuditLog();

@@ -41,10 +41,7 @@ std::optional<qint16> countsFrom(const QString& text)
 
 } // namespace
 
-std::optional<qint16> temperatureInputCounts(const QString& reply)
-{
-    return countsFrom(reply.mid(4));
-}
+std::optional<qint16> temperatureInputCounts(const QString& reply) { return countsFrom(reply.mid(4)); }
 
 std::optional<qint16> pressureInputCounts(const QString& reply)
 {
@@ -57,15 +54,9 @@ std::optional<qint16> pressureInputCounts(const QString& reply)
     return countsFrom(reply.mid(equals + 1, blank - equals - 1));
 }
 
-std::optional<qint16> compensatedCounts(const QString& reply)
-{
-    return countsFrom(reply.mid(5));
-}
+std::optional<qint16> compensatedCounts(const QString& reply) { return countsFrom(reply.mid(5)); }
 
-QString sensorZeroText(const QString& reply)
-{
-    return reply.mid(8);
-}
+QString sensorZeroText(const QString& reply) { return reply.mid(8); }
 
 std::optional<QString> sensorAverageText(const QString& reply)
 {

@@ -1,22 +1,19 @@
 #include "tools/tool_dialog.h"
 
-#include "widgets/view_binder.h"
 #include "tools/instrument_readings.h"
+#include "widgets/view_binder.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimer>
 
 namespace nxf {
 
-ToolDialog::ToolDialog(ToolSession& session, QWidget* parent) : QDialog(parent), session_(session)
-{
-    setModal(true);
-}
+ToolDialog::ToolDialog(ToolSession& session, QWidget* parent) : QDialog(parent), session_(session) { setModal(true); }
 
 void ToolDialog::bindView(ViewState& view)
 {
@@ -91,15 +88,9 @@ void ToolDialog::execWith(const std::function<void()>& start)
     exec();
 }
 
-void ToolDialog::closeNow()
-{
-    QDialog::done(QDialog::Accepted);
-}
+void ToolDialog::closeNow() { QDialog::done(QDialog::Accepted); }
 
-void ToolDialog::reject()
-{
-    requestClose();
-}
+void ToolDialog::reject() { requestClose(); }
 
 void ToolDialog::closeEvent(QCloseEvent* event)
 {

@@ -8,32 +8,20 @@
 
 namespace nxf {
 
-ToolSession::ToolSession(Exchanges& door, DeviceRegistry& registry, Prompts& prompts, Clock& clock,
-                         AuditLog& audit, const QString& procedure, QObject* parent)
-    : QObject(parent),
-      door_(door),
-      registry_(registry),
-      prompts_(prompts),
-      clock_(clock),
-      audit_(audit),
+ToolSession::ToolSession(Exchanges& door, DeviceRegistry& registry, Prompts& prompts, Clock& clock, AuditLog& audit,
+                         const QString& procedure, QObject* parent)
+    : QObject(parent), door_(door), registry_(registry), prompts_(prompts), clock_(clock), audit_(audit),
       procedure_(procedure)
-{
-}
+{}
 
-bool ToolSession::ensurePortOpen()
-{
-    return door_.openPort();
-}
+bool ToolSession::ensurePortOpen() { return door_.openPort(); }
 
 ExchangeOptions ToolSession::options(bool replyToStatus) const
 {
     return {.linkWait = LinkWait::Never, .replyToStatus = replyToStatus, .openPort = false, .pauseMonitor = false};
 }
 
-DeviceCommand ToolSession::address(const QString& command) const
-{
-    return {registry_.currentEntry().address, command};
-}
+DeviceCommand ToolSession::address(const QString& command) const { return {registry_.currentEntry().address, command}; }
 
 QString ToolSession::toolExchange(const QString& command, bool replyToStatus)
 {
@@ -63,15 +51,9 @@ void ToolSession::sendOnly(const QString& command)
     door_.send(address(command));
 }
 
-bool ToolSession::openBackDoor()
-{
-    return toolExchange(backDoorOpenCommand) == kBackDoorOpened;
-}
+bool ToolSession::openBackDoor() { return toolExchange(backDoorOpenCommand) == kBackDoorOpened; }
 
-void ToolSession::waitForLink()
-{
-    door_.link().waitForLink();
-}
+void ToolSession::waitForLink() { door_.link().waitForLink(); }
 
 bool ToolSession::ensureSerialNumber()
 {
@@ -106,8 +88,14 @@ QString ToolSession::loggedWrite(const QString& command, const QString& location
         return {};
     lastWriteAnswered_ = line.has_value();
     const QString reply = line.value_or(QString());
-    const AuditRecord record{clock_.now(), registry_.currentEntry().address, serialNumber_.value_or(QString()),
-                             procedure_, location, before, written, reply};
+    const AuditRecord record{clock_.now(),
+                             registry_.currentEntry().address,
+                             serialNumber_.value_or(QString()),
+                             procedure_,
+                             location,
+                             before,
+                             written,
+                             reply};
     if (!audit_.append(record))
         recordFailure_ = RecordFailure{location, true, reply, audit_.lastError()};
     return reply;
@@ -164,10 +152,7 @@ std::optional<QString> ToolSession::readForTable(const QString& command, const Q
     return reply;
 }
 
-int ToolSession::scaled(int ms) const
-{
-    return int(std::lround(ms * timeScale_));
-}
+int ToolSession::scaled(int ms) const { return int(std::lround(ms * timeScale_)); }
 
 bool ToolSession::pause(int ms, QTimer* timer, const std::function<bool()>& endEarly)
 {
@@ -183,9 +168,8 @@ bool ToolSession::pause(int ms, QTimer* timer, const std::function<bool()>& endE
     t->start(scaled(ms));
     const QPointer<ToolSession> alive(this);
     const QPointer<QTimer> timerAlive(t);
-    waitUntil(this, &ToolSession::changed, [&] {
-        return !alive || stop_ || !timerAlive || !t->isActive() || (endEarly && endEarly());
-    });
+    waitUntil(this, &ToolSession::changed,
+              [&] { return !alive || stop_ || !timerAlive || !t->isActive() || (endEarly && endEarly()); });
     if (!alive)
         return false;
     if (timerAlive) {
@@ -201,10 +185,7 @@ void ToolSession::requestStop()
     emit changed();
 }
 
-void ToolSession::clearStop()
-{
-    stop_ = false;
-}
+void ToolSession::clearStop() { stop_ = false; }
 
 void ToolSession::tell(const QString& text)
 {

@@ -13,12 +13,12 @@
 // locations written so far (for the message of a procedure cut short), and the audit log record
 // of every memory write.
 
-#include "registry/back_door.h"
+#include "commands/exchanges.h"
 #include "common/clock.h"
 #include "common/prompts.h"
+#include "registry/back_door.h"
 #include "registry/device_table.h"
 #include "tools/audit_log.h"
-#include "commands/exchanges.h"
 
 #include <QObject>
 #include <QPointer>

@@ -294,8 +294,9 @@ void CommandLink::waitForLateReply(const QString& address)
     const auto it = lateReplies_.constFind(keyOf(address));
     if (it == lateReplies_.cend() || it->hasExpired())
         return;
-    waitUntil(this, &CommandLink::stateChanged, [&] { return !lateReplyOwed(address); },
-              int(std::max<qint64>(it->remainingTime(), 1)));
+    waitUntil(
+        this, &CommandLink::stateChanged, [&] { return !lateReplyOwed(address); },
+        int(std::max<qint64>(it->remainingTime(), 1)));
 }
 
 QString CommandLink::awaitReply()

@@ -191,7 +191,7 @@ private:
     QHash<QString, Answered> answered_;
     QHash<QString, QDeadlineTimer> colliding_; // addresses watched after a collision, by keyOf()
     QTimer settleTimer_;
-    bool settling_ = false; // an answer from a watched address waits for a second one
+    bool settling_ = false;        // an answer from a watched address waits for a second one
     bool awaitedByCaller_ = false; // the last command's sender waits for its reply
     quint64 exchangeId_ = 0;
     bool commandDraining_ = false; // a command was written and its drained notice is still to come

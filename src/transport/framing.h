@@ -30,10 +30,7 @@ inline QString frameCommand(Wiring wiring, const DeviceCommand& command)
 // Length of the "!" + address + "," prefix that RS-485 reply lines carry.
 constexpr int kRs485PrefixLength = 4;
 
-inline bool isHexDigit(QChar c)
-{
-    return c.isDigit() || (c.toUpper() >= u'A' && c.toUpper() <= u'F');
-}
+inline bool isHexDigit(QChar c) { return c.isDigit() || (c.toUpper() >= u'A' && c.toUpper() <= u'F'); }
 
 // Whether `text` holds an address prefix ("!" + two hexadecimal digits + ",") at `at`.
 inline bool addressPrefixAt(const QString& text, qsizetype at)

@@ -1,9 +1,9 @@
 #include "transport/link_status.h"
 
 #include "common/wire_text.h"
-#include "transport/monitor_state.h"
-#include "transport/command_link.h"
 #include "controls/main_window.h"
+#include "transport/command_link.h"
+#include "transport/monitor_state.h"
 
 #include <QPointer>
 
@@ -15,23 +15,23 @@ namespace {
 QString lineSignalText(int code)
 {
     switch (code) {
-    case PortEvent::CtsChanged: return QStringLiteral("Change in CTS Detected");
-    case PortEvent::DsrChanged: return QStringLiteral("Change in DSR Detected");
-    case PortEvent::CdChanged: return QStringLiteral("Change in CD Detected");
-    case PortEvent::Ring: return QStringLiteral(" ");
-    default: return {};
+    case PortEvent::CtsChanged:
+        return QStringLiteral("Change in CTS Detected");
+    case PortEvent::DsrChanged:
+        return QStringLiteral("Change in DSR Detected");
+    case PortEvent::CdChanged:
+        return QStringLiteral("Change in CD Detected");
+    case PortEvent::Ring:
+        return QStringLiteral(" ");
+    default:
+        return {};
     }
 }
 
 } // namespace
 
-LinkStatus::LinkStatus(CommandLink& link, const MonitorState& monitor, Prompts& prompts, Clock& clock,
-                       QObject* parent)
-    : QObject(parent),
-      link_(link),
-      monitor_(monitor),
-      prompts_(prompts),
-      clock_(clock),
+LinkStatus::LinkStatus(CommandLink& link, const MonitorState& monitor, Prompts& prompts, Clock& clock, QObject* parent)
+    : QObject(parent), link_(link), monitor_(monitor), prompts_(prompts), clock_(clock),
       statusClearTimer_(new QTimer(this))
 {
     statusClearTimer_->setObjectName(ui::main_window::statusClearTimer);
@@ -53,15 +53,17 @@ LinkStatus::LinkStatus(CommandLink& link, const MonitorState& monitor, Prompts& 
     });
     connect(&link, &CommandLink::replyTaken, this, &LinkStatus::onReplyTaken);
     connect(&link, &CommandLink::strayCharacters, this, [this](const QString& stray, const QString& rest) {
-        showLineFault(QStringLiteral("Status: Stray characters %1 ignored before %2")
-                          .arg(visibleText(stray), visibleText(rest)));
+        showLineFault(
+            QStringLiteral("Status: Stray characters %1 ignored before %2").arg(visibleText(stray), visibleText(rest)));
     });
-    connect(&link, &CommandLink::foreignLine, this, [this](const QString& from, const QString& asked, const QString& line) {
-        if (from.isEmpty())
-            showLineFault(QStringLiteral("Status: Line without an address ignored: ") + visibleText(line));
-        else
-            showLineFault(QStringLiteral("Status: Reply from %1 ignored, %2 was asked: %3").arg(from, asked, visibleText(line)));
-    });
+    connect(&link, &CommandLink::foreignLine, this,
+            [this](const QString& from, const QString& asked, const QString& line) {
+                if (from.isEmpty())
+                    showLineFault(QStringLiteral("Status: Line without an address ignored: ") + visibleText(line));
+                else
+                    showLineFault(QStringLiteral("Status: Reply from %1 ignored, %2 was asked: %3")
+                                      .arg(from, asked, visibleText(line)));
+            });
     connect(&link, &CommandLink::lateReplyIgnored, this, [this](const QString& line) {
         showLineFault(QStringLiteral("Status: Late reply ignored: ") + visibleText(line));
     });
@@ -71,9 +73,8 @@ LinkStatus::LinkStatus(CommandLink& link, const MonitorState& monitor, Prompts& 
                 showLineFault(QStringLiteral("Status: Two answers %1to %2 (collision on the line): %3 / %4")
                                   .arg(by, visibleText(command), visibleText(first), visibleText(second)));
             });
-    connect(&link, &CommandLink::noReply, this, [this](const QString& command) {
-        showLineFault(QStringLiteral("Status: No reply to ") + command);
-    });
+    connect(&link, &CommandLink::noReply, this,
+            [this](const QString& command) { showLineFault(QStringLiteral("Status: No reply to ") + command); });
     connect(&link, &CommandLink::replyGivenUp, this, &LinkStatus::onReplyGivenUp);
     connect(&link, &CommandLink::portEvent, this, &LinkStatus::onPortEvent);
 }
@@ -154,8 +155,9 @@ void LinkStatus::onPortEvent(int code)
             errorBoxShown_ = true;
             clock_.beep();
             const QPointer<LinkStatus> alive(this);
-            const PromptButton b = prompts_.message(lastErrorText_, QStringLiteral("Click Cancel to quit, OK to ignore."),
-                                                    PromptButtons::OkCancel, PromptIcon::None);
+            const PromptButton b =
+                prompts_.message(lastErrorText_, QStringLiteral("Click Cancel to quit, OK to ignore."),
+                                 PromptButtons::OkCancel, PromptIcon::None);
             if (!alive)
                 return;
             errorBoxShown_ = false;

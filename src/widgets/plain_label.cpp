@@ -73,10 +73,7 @@ PlainLabel* plainLabel(QWidget* parent, const QString& text, const QString& obje
     return label;
 }
 
-void makePlain(QLabel* label)
-{
-    label->setTextFormat(Qt::PlainText);
-}
+void makePlain(QLabel* label) { label->setTextFormat(Qt::PlainText); }
 
 QString plainToolTip(const QString& text)
 {

@@ -3,10 +3,10 @@
 #include "common/view_state.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QAbstractSlider>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -120,9 +120,6 @@ void ViewBinding::noteMiss(const QString& name)
     }
 }
 
-ViewBinding* bindViewState(ViewState& state, QWidget* root)
-{
-    return new ViewBinding(state, root);
-}
+ViewBinding* bindViewState(ViewState& state, QWidget* root) { return new ViewBinding(state, root); }
 
 } // namespace nxf

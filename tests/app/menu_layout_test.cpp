@@ -146,25 +146,32 @@ TEST_F(MenuLayoutTest, OnlyStateItemsCarryACheckMark)
         if (a->isCheckable())
             checkable << a->objectName();
     checkable.sort();
-    EXPECT_EQ(checkable, (QStringList{ui::main_menu::monitorMultiple, ui::main_menu::monitorSingle, ui::main_menu::deviceInfo, ui::main_menu::commandMonitor, ui::main_menu::portOpen, ui::main_menu::fourDevices,
-                                      ui::main_menu::eightDevices}));
+    EXPECT_EQ(checkable, (QStringList{ui::main_menu::monitorMultiple, ui::main_menu::monitorSingle,
+                                      ui::main_menu::deviceInfo, ui::main_menu::commandMonitor, ui::main_menu::portOpen,
+                                      ui::main_menu::fourDevices, ui::main_menu::eightDevices}));
 }
 
 TEST_F(MenuLayoutTest, MenusAndCodeOrderedEntriesKeepTheirOrder)
 {
     EXPECT_EQ(entriesOf(window.menuBar()),
-              (QStringList{ui::main_menu::fileMenu, ui::main_menu::portMenu, ui::main_menu::terminalMenu, ui::main_menu::deviceMenu, ui::main_menu::commandsMenu, ui::main_menu::optionsMenu, ui::main_menu::monitoringMenu,
-                           ui::main_menu::viewMenu, ui::main_menu::queryMenu, ui::main_menu::toolsMenu, ui::main_menu::helpMenu}));
+              (QStringList{ui::main_menu::fileMenu, ui::main_menu::portMenu, ui::main_menu::terminalMenu,
+                           ui::main_menu::deviceMenu, ui::main_menu::commandsMenu, ui::main_menu::optionsMenu,
+                           ui::main_menu::monitoringMenu, ui::main_menu::viewMenu, ui::main_menu::queryMenu,
+                           ui::main_menu::toolsMenu, ui::main_menu::helpMenu}));
     // The unit entries follow the instrument's unit codes 0-9 and the relay entries its action
     // codes 0-8; both are handled by position.
     EXPECT_EQ(entriesOf(menu(ui::main_menu::engineeringUnits)),
-              (QStringList{ui::main_menu::unitPercentFullScale, ui::main_menu::unitLitresPerMinute, ui::main_menu::unitLitresPerHour, ui::main_menu::unitMillilitresPerMinute,
-                           ui::main_menu::unitMillilitresPerHour, ui::main_menu::unitCubicFeetPerHour, ui::main_menu::unitCubicFeetPerMinute, ui::main_menu::unitPoundsPerHour,
+              (QStringList{ui::main_menu::unitPercentFullScale, ui::main_menu::unitLitresPerMinute,
+                           ui::main_menu::unitLitresPerHour, ui::main_menu::unitMillilitresPerMinute,
+                           ui::main_menu::unitMillilitresPerHour, ui::main_menu::unitCubicFeetPerHour,
+                           ui::main_menu::unitCubicFeetPerMinute, ui::main_menu::unitPoundsPerHour,
                            ui::main_menu::unitPoundsPerMinute, "-", ui::main_menu::unitUserDefined}));
-    EXPECT_EQ(entriesOf(menu(ui::main_menu::relay1Menu)),
-              (QStringList{ui::main_menu::relay1Status, "-", ui::main_menu::relay1NoAction, ui::main_menu::relay1Totalizer,
-                           ui::main_menu::relay1AlarmHigh, ui::main_menu::relay1AlarmLow, ui::main_menu::relay1AlarmRange, "-", ui::main_menu::relay1TempHigh,
-                           ui::main_menu::relay1TempLow, ui::main_menu::relay1PressHigh, ui::main_menu::relay1PressLow}));
+    EXPECT_EQ(
+        entriesOf(menu(ui::main_menu::relay1Menu)),
+        (QStringList{ui::main_menu::relay1Status, "-", ui::main_menu::relay1NoAction, ui::main_menu::relay1Totalizer,
+                     ui::main_menu::relay1AlarmHigh, ui::main_menu::relay1AlarmLow, ui::main_menu::relay1AlarmRange,
+                     "-", ui::main_menu::relay1TempHigh, ui::main_menu::relay1TempLow, ui::main_menu::relay1PressHigh,
+                     ui::main_menu::relay1PressLow}));
 }
 
 TEST_F(MenuLayoutTest, EveryNameIsUniqueAndEveryEntryNamedAndCaptioned)

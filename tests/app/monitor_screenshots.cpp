@@ -8,10 +8,10 @@
 #include "app/system_clock.h"
 #include "common/event_wait.h"
 #include "common/program_dir.h"
-#include "port/qt_serial_port.h"
-#include "port/settings_store.h"
 #include "controls/main_menu.h"
 #include "controls/single_monitor.h"
+#include "port/qt_serial_port.h"
+#include "port/settings_store.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -47,10 +47,10 @@ public:
 
 struct Shot {
     const char* file;
-    QStringList names;  // one instrument each, addresses 0A, 0B, ...
-    QString silent;     // an address that never answers
-    int viewSize;       // 0: single-device monitoring
-    int vanishAfter = 0; // the line is unplugged after this many commands and stays away
+    QStringList names;          // one instrument each, addresses 0A, 0B, ...
+    QString silent;             // an address that never answers
+    int viewSize;               // 0: single-device monitoring
+    int vanishAfter = 0;        // the line is unplugged after this many commands and stays away
     QStringList simFaults = {}; // more of nxf-sim's fault options
 };
 
@@ -64,7 +64,8 @@ bool take(const Shot& shot, const QString& outDir, int seconds)
     for (int i = 0; i < shot.names.size(); ++i) {
         const QString address = QStringLiteral("%1").arg(10 + i, 2, 16, QLatin1Char('0')).toUpper();
         addresses << address;
-        setup.write(QStringLiteral("\"%1\",\"%2\",\"%3\",1,1,1,0,1\r\n").arg(i + 1).arg(address, shot.names[i]).toLatin1());
+        setup.write(
+            QStringLiteral("\"%1\",\"%2\",\"%3\",1,1,1,0,1\r\n").arg(i + 1).arg(address, shot.names[i]).toLatin1());
     }
     setup.close();
 
@@ -142,10 +143,13 @@ int main(int argc, char** argv)
     const int seconds = argc > 2 ? std::max(1, atoi(argv[2])) : 25;
     const Shot shots[] = {
         {"monitor-single.png", {"Reactor N2", "Purge Ar"}, {}, 0},
-        {"monitor-multi4.png", {"Reactor N2", "Purge Ar", "Carrier He", "Burner H2", "Oxidizer O2", "Vent CO2"}, "0C", 4},
+        {"monitor-multi4.png",
+         {"Reactor N2", "Purge Ar", "Carrier He", "Burner H2", "Oxidizer O2", "Vent CO2"},
+         "0C",
+         4},
         {"monitor-multi8.png",
-         {"Reactor N2", "Purge Ar", "Carrier He", "Burner H2", "Oxidizer O2", "Vent CO2", "Dilution Air",
-          "Shield Ar", "Spare N2"},
+         {"Reactor N2", "Purge Ar", "Carrier He", "Burner H2", "Oxidizer O2", "Vent CO2", "Dilution Air", "Shield Ar",
+          "Spare N2"},
          "0D",
          8},
         {"monitor-reconnecting.png", {"Reactor N2", "Purge Ar"}, {}, 0, 150},
@@ -158,7 +162,12 @@ int main(int argc, char** argv)
          0,
          {"--mute", "0B:TR", "--mute", "0B:PR", "--reply", "0D:f=<i>5.0</i>\\x1B[2J"}},
         // An instrument at 0D answering for every address: the others' polls collide.
-        {"monitor-collision.png", {"Reactor N2", "Purge Ar", "Carrier He", "Burner H2"}, {}, 4, 0, {"--impostor", "0D"}},
+        {"monitor-collision.png",
+         {"Reactor N2", "Purge Ar", "Carrier He", "Burner H2"},
+         {},
+         4,
+         0,
+         {"--impostor", "0D"}},
     };
     bool ok = true;
     for (const Shot& s : shots)

@@ -4,15 +4,11 @@
 // and of each dialog these open shows plain text, so a label made without the plain-label factory
 // fails here too.
 #include "app/main_window.h"
-#include "app/widget_prompts.h"
 #include "app/menu_layout.h"
+#include "app/widget_prompts.h"
 #include "commands/command_set.h"
 #include "common/event_wait.h"
 #include "common/program_dir.h"
-#include "port/settings_store.h"
-#include "support/fake_clock.h"
-#include "support/scripted_prompts.h"
-#include "support/sim_bus_line.h"
 #include "controls/analog_calibration.h"
 #include "controls/cancel_send.h"
 #include "controls/eeprom.h"
@@ -22,6 +18,10 @@
 #include "controls/span.h"
 #include "controls/toolbar.h"
 #include "controls/zero_adjust.h"
+#include "port/settings_store.h"
+#include "support/fake_clock.h"
+#include "support/scripted_prompts.h"
+#include "support/sim_bus_line.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -59,10 +59,14 @@ public:
         ScriptedPrompts::message(text, title, buttons, icon, def);
         switch (buttons) {
         case PromptButtons::YesNo:
-        case PromptButtons::YesNoCancel: return PromptButton::Yes;
-        case PromptButtons::RetryCancel: return PromptButton::Cancel;
-        case PromptButtons::AbortRetryIgnore: return PromptButton::Ignore;
-        default: return PromptButton::Ok;
+        case PromptButtons::YesNoCancel:
+            return PromptButton::Yes;
+        case PromptButtons::RetryCancel:
+            return PromptButton::Cancel;
+        case PromptButtons::AbortRetryIgnore:
+            return PromptButton::Ignore;
+        default:
+            return PromptButton::Ok;
         }
     }
     std::optional<QString> input(const QString& prompt, const QString& title, const QString& def) override
@@ -186,9 +190,12 @@ TEST_F(WindowNames, EveryToolsItemOpensItsDialogAfterItsQuestion)
 {
     window->startUp();
     const std::pair<Control, Control> tools[] = {
-        {ui::main_menu::calibrateAnalog, ui::analog_calibration::window}, {ui::main_menu::calibrateGasTable, ui::linearization::window},
-        {ui::main_menu::setSpan, ui::span::adjustWindow},             {ui::main_menu::editGasInfo, ui::gas_table::window},
-        {ui::main_menu::eepromExport, ui::eeprom::exportWindow},        {ui::main_menu::eepromImport, ui::eeprom::importWindow},
+        {ui::main_menu::calibrateAnalog, ui::analog_calibration::window},
+        {ui::main_menu::calibrateGasTable, ui::linearization::window},
+        {ui::main_menu::setSpan, ui::span::adjustWindow},
+        {ui::main_menu::editGasInfo, ui::gas_table::window},
+        {ui::main_menu::eepromExport, ui::eeprom::exportWindow},
+        {ui::main_menu::eepromImport, ui::eeprom::importWindow},
         {ui::main_menu::zeroAdjust, ui::zero_adjust::window},
     };
     for (const auto& [item, dialog] : tools) {

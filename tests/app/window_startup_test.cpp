@@ -2,12 +2,12 @@
 // instrument is read back, and what it says of a setup.dat or a settings file it cannot use.
 #include "app/main_window.h"
 #include "common/program_dir.h"
+#include "controls/main_window.h"
 #include "port/settings_store.h"
 #include "support/fake_clock.h"
 #include "support/fifo_watchdog.h"
 #include "support/scripted_prompts.h"
 #include "support/sim_bus_line.h"
-#include "controls/main_window.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -15,8 +15,8 @@
 #include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 
 using namespace nxf;
@@ -98,7 +98,8 @@ TEST_F(WindowStartUp, PointToPointReadsTheInstrumentBackWithoutATable)
     ASSERT_FALSE(line.responder.commands.isEmpty());
     EXPECT_EQ(line.responder.commands.first(), "tr");
     EXPECT_TRUE(line.responder.commands.contains("e"));
-    EXPECT_EQ(panel(ui::main_window::fullScalePanel), "FSF: 10"); // the instrument's full scale, not the 100 of a silent start
+    EXPECT_EQ(panel(ui::main_window::fullScalePanel),
+              "FSF: 10"); // the instrument's full scale, not the 100 of a silent start
     EXPECT_FALSE(line.port.isOpen());
 }
 

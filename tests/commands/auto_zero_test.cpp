@@ -6,7 +6,6 @@
 #include "controls/main_window.h"
 #include "controls/toolbar.h"
 
-
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -87,10 +86,9 @@ TEST_F(AutoZeroTest, OnlyZdOrError6InTheFirstSevenCharactersEndsZeroing)
         QByteArray final;
         int statusRequests;
     } cases[] = {
-        {"ZIP 75%", "ZD", 4},
-        {"ZDX", "ZD", 4},          // longer than "ZD": not the end
-        {"Error#6", "ZD", 3},      // a failed zero ends it the same way
-        {"Error#61", "ZD", 3},     // only seven characters are compared
+        {"ZIP 75%", "ZD", 4},  {"ZDX", "ZD", 4}, // longer than "ZD": not the end
+        {"Error#6", "ZD", 3},                    // a failed zero ends it the same way
+        {"Error#61", "ZD", 3},                   // only seven characters are compared
         {"zd", "Error#6", 4},
     };
     for (const Case& c : cases) {
@@ -108,8 +106,8 @@ TEST_F(AutoZeroTest, OnlyZdOrError6InTheFirstSevenCharactersEndsZeroing)
 
 TEST_F(AutoZeroTest, RestoresEachControlAsItWasAndKeepsMultiMonitoringOffInRs232)
 {
-    view.setEnabled(ui::toolbar::openCommLog, false); // a communications log is open
-    view.setVisible(ui::main_window::commandMonitorFrame, false);    // the command monitor is off
+    view.setEnabled(ui::toolbar::openCommLog, false);             // a communications log is open
+    view.setVisible(ui::main_window::commandMonitorFrame, false); // the command monitor is off
     link.setRs232Mode(true);
     prompts.answer(PromptButton::Yes);
     choose(ui::main_menu::autoZeroNow);

@@ -1,5 +1,5 @@
-#include "support/link_under_test.h"
 #include "commands/command_runner.h"
+#include "support/link_under_test.h"
 
 #include "support/fake_clock.h"
 #include "support/fake_serial_port.h"
@@ -16,8 +16,7 @@ namespace {
 class RunnerTest : public ::testing::Test {
 protected:
     RunnerTest()
-        : link(port, prompts, clock),
-          runner(link, registry, prompts),
+        : link(port, prompts, clock), runner(link, registry, prompts),
           instrument(port, [](const QByteArray& c) -> std::optional<QByteArray> {
               if (c.endsWith("t,z"))
                   return QByteArray(c.startsWith('!') ? c.left(4) : QByteArray()) + "TZ";

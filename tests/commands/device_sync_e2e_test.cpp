@@ -1,16 +1,16 @@
 // Synchronisation against nxf-sim over a real pty: what the window shows and stores must be what
 // the instrument holds.
+#include "commands/device_sync.h"
 #include "common/number_text.h"
 #include "common/view_state.h"
-#include "commands/device_sync.h"
-#include "support/fake_clock.h"
-#include "support/scripted_prompts.h"
-#include "support/sim_line.h"
-#include "support/link_under_test.h"
-#include "transport/command_link.h"
 #include "controls/info_panel.h"
 #include "controls/main_menu.h"
 #include "controls/main_window.h"
+#include "support/fake_clock.h"
+#include "support/link_under_test.h"
+#include "support/scripted_prompts.h"
+#include "support/sim_line.h"
+#include "transport/command_link.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,7 @@ namespace {
 class SimFixture : public SimLine {
 public:
     explicit SimFixture(const QStringList& simArgs)
-        : SimLine(simArgs),
-          link(port, prompts, clock),
-          sync(link, registry, view, prompts)
+        : SimLine(simArgs), link(port, prompts, clock), sync(link, registry, view, prompts)
     {
         link.setRs232Mode(!simArgs.contains("--rs485"));
         link.setPortOpener([this] { return port.open(); });

@@ -1,15 +1,15 @@
 // Reading settings back through the command link from a scripted instrument.
 #include "commands/device_sync.h"
 
-#include "common/view_state.h"
 #include "commands/line_responder.h"
-#include "support/fake_clock.h"
-#include "support/scripted_prompts.h"
-#include "support/link_under_test.h"
-#include "transport/command_link.h"
+#include "common/view_state.h"
 #include "controls/info_panel.h"
 #include "controls/main_menu.h"
 #include "controls/main_window.h"
+#include "support/fake_clock.h"
+#include "support/link_under_test.h"
+#include "support/scripted_prompts.h"
+#include "transport/command_link.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ const QString kNotAccessible = QStringLiteral("Device is not accessible. Transmi
 const QString kDisabledDevice = QStringLiteral("Device is Disabled for Communication!\r"
                                                "Change Device Properties and try again!");
 
-const QStringList kFullSync = {"tr",    "e",     "u,s",  "g,s",  "FC,S", "K,S", "T,S",
+const QStringList kFullSync = {"tr",  "e",     "u,s",   "g,s",  "FC,S", "K,S", "T,S",
                                "A,S", "r,1,s", "r,2,s", "TA,S", "PA,S", "t,r"};
 
 class SyncTest : public ::testing::Test {
@@ -76,8 +76,8 @@ struct ReadCase {
     const char* what;
     std::function<void(DeviceSync&)> read;
     const char* command;
-    const char* reply; // nullptr: no reply at all
-    std::function<void(DeviceState&)> change;  // expected change of the state; none when refused
+    const char* reply;                               // nullptr: no reply at all
+    std::function<void(DeviceState&)> change;        // expected change of the state; none when refused
     std::vector<std::pair<Control, QString>> labels; // every label written, with its text
     QString unitLabel = QStringLiteral("L/min");
 };
@@ -95,26 +95,65 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
 {
     using S = DeviceState;
     const ReadCase cases[] = {
-        {"full scale", rd(&DeviceSync::readFullScale), "e", "10.5", [](S& s) { s.fullScale = 10.5; },
-         {{ui::info_panel::fullScale, "Full Scale Range :   10.5  SLPM"}, {ui::main_window::fullScalePanel, "FSF: 10.5"}}},
-        {"full scale from any text", rd(&DeviceSync::readFullScale), "e", "abc", [](S& s) { s.fullScale = 0; },
+        {"full scale",
+         rd(&DeviceSync::readFullScale),
+         "e",
+         "10.5",
+         [](S& s) { s.fullScale = 10.5; },
+         {{ui::info_panel::fullScale, "Full Scale Range :   10.5  SLPM"},
+          {ui::main_window::fullScalePanel, "FSF: 10.5"}}},
+        {"full scale from any text",
+         rd(&DeviceSync::readFullScale),
+         "e",
+         "abc",
+         [](S& s) { s.fullScale = 0; },
          {{ui::info_panel::fullScale, "Full Scale Range :   0  SLPM"}, {ui::main_window::fullScalePanel, "FSF: 0"}}},
-        {"unit", rd(&DeviceSync::readEngUnit), "u,s", "UmL/min", [](S& s) { s.engUnit = 3; },
-         {{ui::info_panel::engineeringUnit, "Engineering Unit  :   mL/min"}}, "mL/min"},
-        {"unit percent", rd(&DeviceSync::readEngUnit), "u,s", "U%", [](S& s) { s.engUnit = 0; },
-         {{ui::info_panel::engineeringUnit, "Engineering Unit  :   %"}}, "%"},
-        {"unit not in the table", rd(&DeviceSync::readEngUnit), "u,s", "USLPM", [](S&) {},
-         {{ui::info_panel::engineeringUnit, "Engineering Unit  :   SLPM"}}, "SLPM"},
+        {"unit",
+         rd(&DeviceSync::readEngUnit),
+         "u,s",
+         "UmL/min",
+         [](S& s) { s.engUnit = 3; },
+         {{ui::info_panel::engineeringUnit, "Engineering Unit  :   mL/min"}},
+         "mL/min"},
+        {"unit percent",
+         rd(&DeviceSync::readEngUnit),
+         "u,s",
+         "U%",
+         [](S& s) { s.engUnit = 0; },
+         {{ui::info_panel::engineeringUnit, "Engineering Unit  :   %"}},
+         "%"},
+        {"unit not in the table",
+         rd(&DeviceSync::readEngUnit),
+         "u,s",
+         "USLPM",
+         [](S&) {},
+         {{ui::info_panel::engineeringUnit, "Engineering Unit  :   SLPM"}},
+         "SLPM"},
         {"unit wrong marker", rd(&DeviceSync::readEngUnit), "u,s", "Error#1", nullptr, {}},
-        {"gas table", rd(&DeviceSync::readGasTable), "g,s", "GS3,Argon", [](S& s) { s.gasTable = 3; },
+        {"gas table",
+         rd(&DeviceSync::readGasTable),
+         "g,s",
+         "GS3,Argon",
+         [](S& s) { s.gasTable = 3; },
          {{ui::info_panel::gasTable, "Gas Table (1-10)  :   4 Argon"}}},
         {"gas table wrong marker", rd(&DeviceSync::readGasTable), "g,s", "GT3,Argon", nullptr, {}},
-        {"condition actual", rd(&DeviceSync::readFlowCondition), "FC,S", "FC,ACTUAL", [](S& s) { s.flowCondition = 1; },
+        {"condition actual",
+         rd(&DeviceSync::readFlowCondition),
+         "FC,S",
+         "FC,ACTUAL",
+         [](S& s) { s.flowCondition = 1; },
          {{ui::info_panel::engineeringUnit, "Engineering Unit  :   L/min ACTUAL"}}},
-        {"condition other text", rd(&DeviceSync::readFlowCondition), "FC,S", "FC,NORMAL", [](S&) {},
+        {"condition other text",
+         rd(&DeviceSync::readFlowCondition),
+         "FC,S",
+         "FC,NORMAL",
+         [](S&) {},
          {{ui::info_panel::engineeringUnit, "Engineering Unit  :   L/min NORMAL"}}},
         {"condition wrong marker", rd(&DeviceSync::readFlowCondition), "FC,S", "F,STD", nullptr, {}},
-        {"k factor internal", rd(&DeviceSync::readKFactor), "K,S", "KI=1.4573[5]Argon",
+        {"k factor internal",
+         rd(&DeviceSync::readKFactor),
+         "K,S",
+         "KI=1.4573[5]Argon",
          [](S& s) {
              s.kFactorMode = 1;
              s.kFactorIndex = 5;
@@ -122,26 +161,38 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
              s.userKFactor = 1.4573;
          },
          {{ui::info_panel::kFactor, "K Factor (N2)         :   KI=1.4573[5]Argon"}}},
-        {"k factor internal without brackets", rd(&DeviceSync::readKFactor), "K,S", "KI=1.2",
+        {"k factor internal without brackets",
+         rd(&DeviceSync::readKFactor),
+         "K,S",
+         "KI=1.2",
          [](S& s) {
              s.kFactorMode = 1;
              s.userKFactor = 1.2;
          },
          {{ui::info_panel::kFactor, "K Factor (N2)         :   KI=1.2"}}},
-        {"k factor user", rd(&DeviceSync::readKFactor), "K,S", "KU=2.5",
+        {"k factor user",
+         rd(&DeviceSync::readKFactor),
+         "K,S",
+         "KU=2.5",
          [](S& s) {
              s.kFactorMode = 2;
              s.userKFactor = 2.5;
          },
          {{ui::info_panel::kFactor, "K Factor (N2)         :   User KU=2.5"}}},
-        {"k factor disabled", rd(&DeviceSync::readKFactor), "K,S", "KD",
+        {"k factor disabled",
+         rd(&DeviceSync::readKFactor),
+         "K,S",
+         "KD",
          [](S& s) {
              s.kFactorMode = 0;
              s.userKFactor = 1.0;
          },
          {{ui::info_panel::kFactor, "K Factor (N2)         :   Disabled (1.00000)"}}},
         {"k factor other kind", rd(&DeviceSync::readKFactor), "K,S", "KX=3", nullptr, {}},
-        {"totalizer disabled", rd(&DeviceSync::readTotalizerSettings), "T,S", "TS:S,2.0,100",
+        {"totalizer disabled",
+         rd(&DeviceSync::readTotalizerSettings),
+         "T,S",
+         "TS:S,2.0,100",
          [](S& s) {
              s.totalizerEnabled = 0;
              s.totalizerStartFlow = 2;
@@ -150,7 +201,10 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
          {{ui::info_panel::totalizerMode, "Totalizer Mode     :   Disabled"},
           {ui::info_panel::totalizerStart, "    Start Flow (%)    :   2"},
           {ui::info_panel::totalizerStop, "    Stop Volume     :   100  L"}}},
-        {"totalizer enabled by any other letter", rd(&DeviceSync::readTotalizerSettings), "T,S", "TS:E,2.5,0",
+        {"totalizer enabled by any other letter",
+         rd(&DeviceSync::readTotalizerSettings),
+         "T,S",
+         "TS:E,2.5,0",
          [](S& s) {
              s.totalizerEnabled = 1;
              s.totalizerStartFlow = 2.5;
@@ -159,7 +213,10 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
           {ui::info_panel::totalizerStart, "    Start Flow (%)    :   2.5"},
           {ui::info_panel::totalizerStop, "    Stop Volume     :   0  L"}}},
         {"totalizer wrong marker", rd(&DeviceSync::readTotalizerSettings), "T,S", "TS,S,2.0,100", nullptr, {}},
-        {"flow alarm, low limit first", rd(&DeviceSync::readFlowAlarmSettings), "A,S", "AS:E,10,90,3",
+        {"flow alarm, low limit first",
+         rd(&DeviceSync::readFlowAlarmSettings),
+         "A,S",
+         "AS:E,10,90,3",
          [](S& s) {
              s.flowAlarmEnabled = 1;
              s.flowAlarmLow = 10;
@@ -170,7 +227,10 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
           {ui::info_panel::flowAlarmHigh, "   High (%F.S.)       :   90"},
           {ui::info_panel::flowAlarmLow, "    Low (% F.S.)      :   10"},
           {ui::info_panel::flowAlarmDelay, "    Action Delay      :   3 Sec."}}},
-        {"flow alarm delay half to even", rd(&DeviceSync::readFlowAlarmSettings), "A,S", "AS:S,5.5,80,2.5",
+        {"flow alarm delay half to even",
+         rd(&DeviceSync::readFlowAlarmSettings),
+         "A,S",
+         "AS:S,5.5,80,2.5",
          [](S& s) {
              s.flowAlarmLow = 5.5;
              s.flowAlarmHigh = 80;
@@ -181,7 +241,10 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
           {ui::info_panel::flowAlarmLow, "    Low (% F.S.)      :   5.5"},
           {ui::info_panel::flowAlarmDelay, "    Action Delay      :   2 Sec."}}},
         {"flow alarm wrong marker", rd(&DeviceSync::readFlowAlarmSettings), "A,S", "TAS:E,10,90", nullptr, {}},
-        {"temperature alarm", rd(&DeviceSync::readTempAlarmSettings), "TA,S", "TAS:E,5,45.5",
+        {"temperature alarm",
+         rd(&DeviceSync::readTempAlarmSettings),
+         "TA,S",
+         "TAS:E,5,45.5",
          [](S& s) {
              s.tempAlarmEnabled = 1;
              s.tempAlarmLow = 5;
@@ -191,7 +254,10 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
           {ui::info_panel::tempAlarmHigh, "    High (deg.C)      :   45.5"},
           {ui::info_panel::tempAlarmLow, "    Low  (deg.C)      :   5"}}},
         {"temperature alarm wrong marker", rd(&DeviceSync::readTempAlarmSettings), "TA,S", "PAS:E,5,45", nullptr, {}},
-        {"pressure alarm", rd(&DeviceSync::readPressAlarmSettings), "PA,S", "PAS:S,12,95",
+        {"pressure alarm",
+         rd(&DeviceSync::readPressAlarmSettings),
+         "PA,S",
+         "PAS:S,12,95",
          [](S& s) {
              s.pressAlarmLow = 12;
              s.pressAlarmHigh = 95;
@@ -200,11 +266,23 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
           {ui::info_panel::pressAlarmHigh, "    High (PSI)           :   95"},
           {ui::info_panel::pressAlarmLow, "    Low  (PSI)           :   12"}}},
         {"pressure alarm wrong marker", rd(&DeviceSync::readPressAlarmSettings), "PA,S", "AS:S,12,95,1", nullptr, {}},
-        {"relay 1", relay(1), "r,1,s", "R1H", [](S& s) { s.relay1Assignment = 2; },
+        {"relay 1",
+         relay(1),
+         "r,1,s",
+         "R1H",
+         [](S& s) { s.relay1Assignment = 2; },
          {{ui::info_panel::relay1, "Relay #1 Status   :   High Flow Alarm"}}},
-        {"relay 2 range", relay(2), "r,2,s", "R2R", [](S& s) { s.relay2Assignment = 4; },
+        {"relay 2 range",
+         relay(2),
+         "r,2,s",
+         "R2R",
+         [](S& s) { s.relay2Assignment = 4; },
          {{ui::info_panel::relay2, "Relay #2 Status   :   Range between H & L"}}},
-        {"relay 2 temperature", relay(2), "r,2,s", "R2A", [](S& s) { s.relay2Assignment = 5; },
+        {"relay 2 temperature",
+         relay(2),
+         "r,2,s",
+         "R2A",
+         [](S& s) { s.relay2Assignment = 5; },
          {{ui::info_panel::relay2, "Relay #2 Status   :   High Temperature"}}},
         {"relay invalid letter", relay(1), "r,1,s", "R1X", nullptr, {}},
         {"relay lower-case letter", relay(1), "r,1,s", "R1h", nullptr, {}},
@@ -221,7 +299,8 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
     base.flowAlarmState = 2;
     base.totalizer = 7.5; // a total an error reply must not wipe
     QStringList written;
-    QObject::connect(&view, &ViewState::textChanged, &view, [&](const QString& name, const QString&) { written << name; });
+    QObject::connect(&view, &ViewState::textChanged, &view,
+                     [&](const QString& name, const QString&) { written << name; });
 
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -251,12 +330,19 @@ TEST_F(SyncTest, EachReadBackTakesItsReplyAndRefusesOtherForms)
 TEST_F(SyncTest, NoReplyChangesNothing)
 {
     const std::function<void(DeviceSync&)> reads[] = {
-        rd(&DeviceSync::readFullScale),         rd(&DeviceSync::readEngUnit),
-        rd(&DeviceSync::readGasTable),          rd(&DeviceSync::readFlowCondition),
-        rd(&DeviceSync::readKFactor),           rd(&DeviceSync::readTotalizerSettings),
-        rd(&DeviceSync::readFlowAlarmSettings), rd(&DeviceSync::readTempAlarmSettings),
-        rd(&DeviceSync::readPressAlarmSettings), relay(1), relay(2),
-        rd(&DeviceSync::readTotalizer),         rd(&DeviceSync::readFlowAlarmStatus),
+        rd(&DeviceSync::readFullScale),
+        rd(&DeviceSync::readEngUnit),
+        rd(&DeviceSync::readGasTable),
+        rd(&DeviceSync::readFlowCondition),
+        rd(&DeviceSync::readKFactor),
+        rd(&DeviceSync::readTotalizerSettings),
+        rd(&DeviceSync::readFlowAlarmSettings),
+        rd(&DeviceSync::readTempAlarmSettings),
+        rd(&DeviceSync::readPressAlarmSettings),
+        relay(1),
+        relay(2),
+        rd(&DeviceSync::readTotalizer),
+        rd(&DeviceSync::readFlowAlarmStatus),
     };
     for (const QString& c : kFullSync)
         responder.silence(c);
@@ -399,8 +485,7 @@ TEST_F(SyncTest, SamplingIsHeldFromTheProbeUntilTheFirstRelayReadBack)
     EXPECT_EQ(sync.synchronizeDevice(1), SyncOutcome::Completed);
 
     const std::pair<const char*, bool> expected[] = {
-        {"tr", false},    {"e", false},     {"A,S", false},  {"r,1,s", false},
-        {"r,2,s", false}, {"TA,S", true},   {"t,r", true},
+        {"tr", false}, {"e", false}, {"A,S", false}, {"r,1,s", false}, {"r,2,s", false}, {"TA,S", true}, {"t,r", true},
     };
     for (const auto& [command, active] : expected)
         EXPECT_EQ(sampling.value(command), active) << command;
@@ -438,7 +523,12 @@ TEST_F(SyncTest, NestedSynchronisationIsRefusedWhileOneWaits)
 
 TEST_F(SyncTest, SynchronisationLeftByTheUserSendsNothingMore)
 {
-    struct Case { const char* what; const char* at; std::function<void()> leave; QStringList sent; };
+    struct Case {
+        const char* what;
+        const char* at;
+        std::function<void()> leave;
+        QStringList sent;
+    };
     const Case cases[] = {
         {"port closed while a reply is awaited", "u,s", [this] { port.close(); }, {"tr", "e", "u,s"}},
         {"port closed during the probe", "tr", [this] { port.close(); }, {"tr"}},

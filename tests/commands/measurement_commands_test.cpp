@@ -51,10 +51,12 @@ TEST_F(MeasurementTest, TemperatureAndPressureRepliesSetReadingUnitAndOption)
         QString valveMode; // "" = not written
         QString total;
     } cases[] = {
-        {ui::main_menu::readTemperature, "tr", "22.5 C", 1, 22.5, "C", 0, "", "Temp./Pressure  :   Installed    ", "Temp/Press: YES"},
-        {ui::main_menu::readPressure, "pr", "14.72 PSI A", 1, 0, "", 14.72, "PSI A", "Temp./Pressure  :   Installed    ",
+        {ui::main_menu::readTemperature, "tr", "22.5 C", 1, 22.5, "C", 0, "", "Temp./Pressure  :   Installed    ",
          "Temp/Press: YES"},
-        {ui::main_menu::readPressure, "pr", "Error#3", 0, 0, "", 0, "", "Temp./Pressure  :   Not Installed", "Temp/Press: NO "},
+        {ui::main_menu::readPressure, "pr", "14.72 PSI A", 1, 0, "", 14.72, "PSI A",
+         "Temp./Pressure  :   Installed    ", "Temp/Press: YES"},
+        {ui::main_menu::readPressure, "pr", "Error#3", 0, 0, "", 0, "", "Temp./Pressure  :   Not Installed",
+         "Temp/Press: NO "},
         // No blank: installed, but no reading and no label.
         {ui::main_menu::readTemperature, "tr", "22.5", 1, 0, "", 0, "", "", ""},
         // Only the exact text means the option is missing.
@@ -143,7 +145,8 @@ TEST_F(MeasurementTest, AReplyBelongsToTheDeviceItWasAskedOfEvenAfterASwitch)
     onCommand = [&](const QByteArray&) { registry.currentDevice = 2; }; // chosen while the reply is awaited
     view.setText(ui::info_panel::engineeringUnit, "before");
     view.setText(ui::info_panel::valveMode, "before");
-    for (const Control& menu : {ui::main_menu::readFlow, ui::main_menu::actualConditions, ui::main_menu::readPressure}) {
+    for (const Control& menu :
+         {ui::main_menu::readFlow, ui::main_menu::actualConditions, ui::main_menu::readPressure}) {
         registry.currentDevice = 1;
         choose(menu);
     }
@@ -165,16 +168,18 @@ TEST_F(MeasurementTest, ToolEntriesOpenTheirDialogOnlyAfterYes)
 {
     ToolEntryPoints tools(runner);
     const std::pair<Control, const char*> questions[] = {
-        {ui::main_menu::calibrateAnalog, "WARNING: This will open direct access \rto the ADC / DAC calibration process!\r"
-                                    "Use Carefully, can cause unit to malfunction.\r    Do you want to Calibrate ADC / DAC?    "},
+        {ui::main_menu::calibrateAnalog,
+         "WARNING: This will open direct access \rto the ADC / DAC calibration process!\r"
+         "Use Carefully, can cause unit to malfunction.\r    Do you want to Calibrate ADC / DAC?    "},
         {ui::main_menu::calibrateGasTable, "WARNING: You are going to change existing Gas Calibration Table!\r"
-                                "               Do you want to change Calibration Table?   "},
+                                           "               Do you want to change Calibration Table?   "},
         {ui::main_menu::editGasInfo, "  Do you want to Edit Gas Table?  "},
         {ui::main_menu::eepromExport, "  Do you want to Save Gas Table into the File?  "},
         {ui::main_menu::eepromImport, "WARNING: Proceeding with this may cause loosing of the Calibration Data!\r"
-                                 "   Do you want to Import EEPROM Table into the Unit?   "},
-        {ui::main_menu::zeroAdjust, "WARNING: Make sure Unit is powered up at least 30 min.\r        Differential Pressure must be Zero.\r"
-                            "    Do you want to Readjust Zero?   "},
+                                      "   Do you want to Import EEPROM Table into the Unit?   "},
+        {ui::main_menu::zeroAdjust,
+         "WARNING: Make sure Unit is powered up at least 30 min.\r        Differential Pressure must be Zero.\r"
+         "    Do you want to Readjust Zero?   "},
     };
     QStringList opened;
     QHash<Control, std::function<void()>> openers;

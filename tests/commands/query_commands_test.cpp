@@ -1,7 +1,7 @@
 #include "query_fixture.h"
 
-#include "app/menu_layout.h"
 #include "app/cancel_window.h"
+#include "app/menu_layout.h"
 #include "commands/tool_entry_points.h"
 #include "controls/main_menu.h"
 #include "controls/main_window.h"
@@ -48,9 +48,9 @@ TEST_F(QueryTest, EveryHandlerBelongsToAnItemOfTheMenuBar)
     for (const QString& name : names)
         EXPECT_TRUE(items.contains(name)) << name.toStdString();
     for (const Control& menu : QueryCommands::backDoorMenus())
-        EXPECT_TRUE(std::any_of(menuLayout().begin(), menuLayout().end(),
-                                [&](const MenuEntry& e) { return e.isMenu && menu == QString(e.name); }))
-            << menu;
+        EXPECT_TRUE(std::any_of(menuLayout().begin(), menuLayout().end(), [&](const MenuEntry& e) {
+            return e.isMenu && menu == QString(e.name);
+        })) << menu;
     EXPECT_EQ(handlers.size(), 6 + 7 + 7 + 6 + 3);
 }
 
@@ -158,14 +158,16 @@ TEST_F(QueryTest, OutputWritesOfferTheirRangeAndSendTheAnswerUnchecked)
         const char* title;
         const char* prompt;
     } cases[] = {
-        {ui::main_menu::writeZeroAdjust, "0", "Write to the Sensor Zero DAC[0]", "Enter new value of the Sensor Zero in counts (0-4095): "},
+        {ui::main_menu::writeZeroAdjust, "0", "Write to the Sensor Zero DAC[0]",
+         "Enter new value of the Sensor Zero in counts (0-4095): "},
         {ui::main_menu::writeAnalogOut, "1", "Write to the Analog Output DAC[1]",
          "Enter new value of the Analog Output in counts (0-4095): "},
         {ui::main_menu::writeTempOut, "2", "Write to the Temp. Output DAC[2]",
          "Enter new value of the Temperature Output in counts (0-4095): "},
         {ui::main_menu::writePressOut, "3", "Write to the Press. Output DAC[3]",
          "Enter new value of the Pressure Output in counts (0-4095): "},
-        {ui::main_menu::writeFlowOutFullScale, "5", "Write to the Flow Output DAC[1]", "Enter new value of the Flow Output in PFS (0-1.00): "},
+        {ui::main_menu::writeFlowOutFullScale, "5", "Write to the Flow Output DAC[1]",
+         "Enter new value of the Flow Output in PFS (0-1.00): "},
         {ui::main_menu::writeTempOutFullScale, "6", "Write to the Temperature Output DAC[2]",
          "Enter new value of the Temp. Output in PFS (0-1.00): "},
         {ui::main_menu::writePressOutFullScale, "5", "Write to the Pressure Output DAC[3]",

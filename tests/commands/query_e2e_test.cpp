@@ -2,10 +2,10 @@
 // instrument's own reply forms must be the ones the commands accept.
 #include "query_fixture.h"
 
-#include "support/sim_line.h"
 #include "controls/info_panel.h"
 #include "controls/main_menu.h"
 #include "controls/main_window.h"
+#include "support/sim_line.h"
 
 using namespace nxf;
 using namespace nxf::test;
@@ -57,9 +57,9 @@ TEST_F(QueryE2E, ServiceSessionWithTheSimulatedInstrument)
             QTimer::singleShot(0, &cancel, &CancelFlag::set);
     });
     choose(ui::main_menu::readSensorAverage);
-    EXPECT_TRUE(std::any_of(cancelWindow.labels.begin(), cancelWindow.labels.end(),
-                            [](const QString& l) { return l.startsWith("Sensor Average - Avg:"); }))
-        << cancelWindow.labels.join('|').toStdString();
+    EXPECT_TRUE(std::any_of(cancelWindow.labels.begin(), cancelWindow.labels.end(), [](const QString& l) {
+        return l.startsWith("Sensor Average - Avg:");
+    })) << cancelWindow.labels.join('|').toStdString();
     EXPECT_TRUE(sent.contains("!0A,Read,2"));
     settle();
 

@@ -3,7 +3,6 @@
 // and 2, addresses 0A and 1F) as the main window wires them, over a scripted line or over a pty to
 // nxf-sim. Time runs on a fake clock that moves on in steps, so paced polls run fast.
 
-#include "support/link_under_test.h"
 #include "commands/auto_zero.h"
 #include "commands/command_runner.h"
 #include "commands/continuous_read.h"
@@ -13,6 +12,7 @@
 #include "common/view_state.h"
 #include "support/fake_clock.h"
 #include "support/fake_serial_port.h"
+#include "support/link_under_test.h"
 #include "support/scripted_instrument.h"
 #include "support/scripted_prompts.h"
 #include "terminal/cancel_flag.h"
@@ -51,13 +51,8 @@ public:
 class WiredCommands {
 public:
     WiredCommands(SerialPort& port, Prompts& prompts, FakeClock& clock)
-        : clock_(clock),
-          startMono(clock.mono),
-          link(port, prompts, clock),
-          runner(link, registry, prompts),
-          reader(runner, view, clock, cancel, cancelWindow),
-          query(runner, view, reader),
-          measurement(runner, view),
+        : clock_(clock), startMono(clock.mono), link(port, prompts, clock), runner(link, registry, prompts),
+          reader(runner, view, clock, cancel, cancelWindow), query(runner, view, reader), measurement(runner, view),
           autoZero(runner, view, clock, zeroWindow)
     {
         registry.devices[0] = DeviceEntry::newDevice("1", "0A");
@@ -99,7 +94,8 @@ public:
     // Until the reply now awaited has come or timed out.
     void settle()
     {
-        waitUntil(&link, &CommandLink::stateChanged, [this] { return !link.awaitingReply(); }, 5000);
+        waitUntil(
+            &link, &CommandLink::stateChanged, [this] { return !link.awaitingReply(); }, 5000);
     }
 
     // The fake milliseconds that have passed.
@@ -144,8 +140,7 @@ struct FakeLine {
 class QueryFixture : public ::testing::Test, protected FakeLine, protected WiredCommands {
 protected:
     QueryFixture()
-        : WiredCommands(port, prompts, clock),
-          instrument(port, [this](const QByteArray& line) { return answer(line); })
+        : WiredCommands(port, prompts, clock), instrument(port, [this](const QByteArray& line) { return answer(line); })
     {
         link.setReplyTimeout(30);
     }

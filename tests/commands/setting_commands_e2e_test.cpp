@@ -1,13 +1,13 @@
 // The setting commands over a real serial port to nxf-sim with two addressed instruments: each
 // setting is made through its menu command and then read back from the instrument itself.
-#include "support/link_under_test.h"
 #include "setting_fixture.h"
+#include "support/link_under_test.h"
 
 #include "common/event_wait.h"
 #include "common/number_text.h"
-#include "support/sim_line.h"
 #include "controls/info_panel.h"
 #include "controls/main_menu.h"
+#include "support/sim_line.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,7 @@ namespace {
 class SettingLine : public SimLine {
 public:
     SettingLine()
-        : SimLine({"--rs485", "0A,0B", "--no-noise"}),
-          link(port, prompts, clock),
+        : SimLine({"--rs485", "0A,0B", "--no-noise"}), link(port, prompts, clock),
           commands(link, registry, view, prompts)
     {
         link.setRs232Mode(false);

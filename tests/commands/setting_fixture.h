@@ -2,15 +2,15 @@
 // Two configured instruments (positions 1 and 2, addresses 0A and 1F) behind a scripted line, and
 // the setting commands wired to them as the main window wires them.
 
-#include "support/link_under_test.h"
 #include "commands/alarm_commands.h"
 #include "commands/command_runner.h"
+#include "commands/device_sync.h"
 #include "commands/totalizer_commands.h"
 #include "commands/unit_commands.h"
 #include "common/view_state.h"
-#include "commands/device_sync.h"
 #include "support/fake_clock.h"
 #include "support/fake_serial_port.h"
+#include "support/link_under_test.h"
 #include "support/scripted_instrument.h"
 #include "support/scripted_prompts.h"
 
@@ -22,9 +22,9 @@ namespace nxf {
 // The fields the setting commands change, for readable failures.
 inline void PrintTo(const DeviceState& s, std::ostream* os)
 {
-    *os << "{total " << s.totalizer << " totOn " << s.totalizerEnabled << " start " << s.totalizerStartFlow
-        << " stop " << s.totalizerStopVolume << " alarmOn " << s.flowAlarmEnabled << " high " << s.flowAlarmHigh
-        << " low " << s.flowAlarmLow << " delay " << s.flowAlarmDelay << " tOn " << s.tempAlarmEnabled << " pOn "
+    *os << "{total " << s.totalizer << " totOn " << s.totalizerEnabled << " start " << s.totalizerStartFlow << " stop "
+        << s.totalizerStopVolume << " alarmOn " << s.flowAlarmEnabled << " high " << s.flowAlarmHigh << " low "
+        << s.flowAlarmLow << " delay " << s.flowAlarmDelay << " tOn " << s.tempAlarmEnabled << " pOn "
         << s.pressAlarmEnabled << " tState " << s.tempAlarmState << " pState " << s.pressAlarmState << " relays "
         << s.relay1Assignment << "/" << s.relay2Assignment << " unit " << s.engUnit << " k " << s.kFactorMode << "["
         << s.kFactorIndex << "]" << s.kFactorGasName.toStdString() << " gas " << s.gasTable << "}";
@@ -50,11 +50,8 @@ inline void configureTwoDevices(DeviceRegistry& registry, const QString& secondA
 // The setting commands over a link, wired as the main window wires them.
 struct SettingCommands {
     SettingCommands(Exchanges& link, DeviceRegistry& registry, ViewState& view, Prompts& prompts)
-        : runner(link, registry, prompts),
-          sync(link, registry, view, prompts),
-          totalizer(runner, view),
-          alarms(runner, view, sync),
-          units(runner, view, sync)
+        : runner(link, registry, prompts), sync(link, registry, view, prompts), totalizer(runner, view),
+          alarms(runner, view, sync), units(runner, view, sync)
     {
         for (const auto& list : {totalizer.menuHandlers(), alarms.menuHandlers(), units.menuHandlers()})
             for (const auto& [name, handler] : list)
@@ -80,8 +77,7 @@ struct SettingCommands {
 class SettingFixture {
 public:
     SettingFixture()
-        : link(port, prompts, clock),
-          commands(link, registry, view, prompts),
+        : link(port, prompts, clock), commands(link, registry, view, prompts),
           instrument(port, [this](const QByteArray& line) { return answer(line); })
     {
         configureTwoDevices(registry, "1F");

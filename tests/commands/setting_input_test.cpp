@@ -1,8 +1,8 @@
 // Settings typed into an input box: the box and its limits, the refusal messages, what is sent,
 // and what the acknowledgement changes. Also the Yes/No questions before a reset.
-#include "setting_fixture.h"
 #include "controls/info_panel.h"
 #include "controls/main_menu.h"
+#include "setting_fixture.h"
 
 using namespace nxf;
 using namespace nxf::test;
@@ -35,31 +35,77 @@ TEST(SettingInput, BoxesLoopOnRefusedValuesAndSendOnlyAnAcceptedOne)
     const char* lowPrompt = "Enter Low Limit Flow (%F.S.):";
     const char* delay = "Enter Delay time in seconds :";
     const QList<InputCase> cases{
-        {ui::main_menu::totalizerStartAtFlow, "Totalizer Start Flow", start, 10, 90, {"110.5", "-1", "110"},
-         {kStartRange, kStartRange}, "t,f,110"},
+        {ui::main_menu::totalizerStartAtFlow,
+         "Totalizer Start Flow",
+         start,
+         10,
+         90,
+         {"110.5", "-1", "110"},
+         {kStartRange, kStartRange},
+         "t,f,110"},
         // Sent as typed once its number is accepted.
         {ui::main_menu::totalizerStartAtFlow, "Totalizer Start Flow", start, 10, 90, {" 7.50"}, {}, "t,f, 7.50"},
         {ui::main_menu::totalizerStartAtFlow, "Totalizer Start Flow", start, 10, 90, {"0"}, {}, "t,f,0"},
-        {ui::main_menu::totalizerStartAtFlow, "Totalizer Start Flow", start, 10, 90, {"200", ""}, {kStartRange}, nullptr},
-        {ui::main_menu::totalizerStopAtVolume, "Totalizer Stop Volume", stop, 10, 90, {"-0.5", "0"}, {kStopNegative}, "t,l,0"},
+        {ui::main_menu::totalizerStartAtFlow,
+         "Totalizer Start Flow",
+         start,
+         10,
+         90,
+         {"200", ""},
+         {kStartRange},
+         nullptr},
+        {ui::main_menu::totalizerStopAtVolume,
+         "Totalizer Stop Volume",
+         stop,
+         10,
+         90,
+         {"-0.5", "0"},
+         {kStopNegative},
+         "t,l,0"},
         {ui::main_menu::totalizerStopAtVolume, "Totalizer Stop Volume", stop, 10, 90, {std::nullopt}, {}, nullptr},
         // Equal limits are accepted in both directions.
-        {ui::main_menu::flowAlarmHighLimit, "Alarm High Flow Limit", highPrompt, 100, 100, {"100.01", "100"}, {kHighRange}, "a,h,100"},
-        {ui::main_menu::flowAlarmHighLimit, "Alarm High Flow Limit", highPrompt, 30, 90, {"20", "-1", "30"},
-         {kHighBelowLow, kHighRange}, "a,h,30"},
+        {ui::main_menu::flowAlarmHighLimit,
+         "Alarm High Flow Limit",
+         highPrompt,
+         100,
+         100,
+         {"100.01", "100"},
+         {kHighRange},
+         "a,h,100"},
+        {ui::main_menu::flowAlarmHighLimit,
+         "Alarm High Flow Limit",
+         highPrompt,
+         30,
+         90,
+         {"20", "-1", "30"},
+         {kHighBelowLow, kHighRange},
+         "a,h,30"},
         {ui::main_menu::flowAlarmLowLimit, "Alarm High Flow Limit", lowPrompt, 0, 0, {"0"}, {}, "a,l,0"},
         // The low limit has no bound of its own above: the high limit is its bound.
-        {ui::main_menu::flowAlarmLowLimit, "Alarm High Flow Limit", lowPrompt, 10, 50, {"-1", "60", "50"}, {kLowRange, kLowAboveHigh},
+        {ui::main_menu::flowAlarmLowLimit,
+         "Alarm High Flow Limit",
+         lowPrompt,
+         10,
+         50,
+         {"-1", "60", "50"},
+         {kLowRange, kLowAboveHigh},
          "a,l,50"},
         {ui::main_menu::flowAlarmLowLimit, "Alarm High Flow Limit", lowPrompt, 10, 150, {"120"}, {}, "a,l,120"},
         // The delay goes out as a whole number, halves to the even neighbour.
-        {ui::main_menu::flowAlarmDelay, "Alarm Action Delay Settings", delay, 10, 90, {"3601", "-1", "12.5"},
-         {kDelayRange, kDelayRange}, "a,a,12"},
+        {ui::main_menu::flowAlarmDelay,
+         "Alarm Action Delay Settings",
+         delay,
+         10,
+         90,
+         {"3601", "-1", "12.5"},
+         {kDelayRange, kDelayRange},
+         "a,a,12"},
         {ui::main_menu::flowAlarmDelay, "Alarm Action Delay Settings", delay, 10, 90, {"13.5"}, {}, "a,a,14"},
         {ui::main_menu::flowAlarmDelay, "Alarm Action Delay Settings", delay, 10, 90, {"3600"}, {}, "a,a,3600"},
     };
     for (const InputCase& c : cases) {
-        SCOPED_TRACE(QString(c.menu).toStdString() + " answered " + c.answers.last().value_or("<cancel>").toStdString());
+        SCOPED_TRACE(QString(c.menu).toStdString() + " answered "
+                     + c.answers.last().value_or("<cancel>").toStdString());
         SettingFixture f;
         f.link.setRs232Mode(false);
         f.registry.volumeUnitLabel = "  L";
@@ -107,17 +153,21 @@ TEST(SettingInput, AcknowledgementCarriesTheValueTheInstrumentTook)
          [](const DeviceState& s) { return s.totalizerStartFlow == 50.0; }, ui::info_panel::totalizerStart,
          "    Start Flow (%)    :   50.0"},
         // A bare code: the value is 0 and the label keeps only its caption.
-        {ui::main_menu::totalizerStartAtFlow, "50", "t,f,50", "TF", [](const DeviceState& s) { return s.totalizerStartFlow == 0.0; },
-         ui::info_panel::totalizerStart, "    Start Flow (%)    :   "},
+        {ui::main_menu::totalizerStartAtFlow, "50", "t,f,50", "TF",
+         [](const DeviceState& s) { return s.totalizerStartFlow == 0.0; }, ui::info_panel::totalizerStart,
+         "    Start Flow (%)    :   "},
         {ui::main_menu::totalizerStopAtVolume, "250.5", "t,l,250.5", "TL250.50",
          [](const DeviceState& s) { return s.totalizerStopVolume == 250.5; }, ui::info_panel::totalizerStop,
          "    Stop Volume     :   250.5  mL"},
-        {ui::main_menu::flowAlarmHighLimit, "95.5", "a,h,95.5", "AH95.5", [](const DeviceState& s) { return s.flowAlarmHigh == 95.5; },
-         ui::info_panel::flowAlarmHigh, "   High (%F.S.)      :   95.5"},
-        {ui::main_menu::flowAlarmLowLimit, "5", "a,l,5", "AL5", [](const DeviceState& s) { return s.flowAlarmLow == 5.0; }, ui::info_panel::flowAlarmLow,
+        {ui::main_menu::flowAlarmHighLimit, "95.5", "a,h,95.5", "AH95.5",
+         [](const DeviceState& s) { return s.flowAlarmHigh == 95.5; }, ui::info_panel::flowAlarmHigh,
+         "   High (%F.S.)      :   95.5"},
+        {ui::main_menu::flowAlarmLowLimit, "5", "a,l,5", "AL5",
+         [](const DeviceState& s) { return s.flowAlarmLow == 5.0; }, ui::info_panel::flowAlarmLow,
          "    Low (% F.S.)      :   5"},
-        {ui::main_menu::flowAlarmDelay, "12", "a,a,12", "AA12", [](const DeviceState& s) { return s.flowAlarmDelay == 12; },
-         ui::info_panel::flowAlarmDelay, "    Action Delay      :   12 Sec."},
+        {ui::main_menu::flowAlarmDelay, "12", "a,a,12", "AA12",
+         [](const DeviceState& s) { return s.flowAlarmDelay == 12; }, ui::info_panel::flowAlarmDelay,
+         "    Action Delay      :   12 Sec."},
     };
     for (const TailCase& c : cases) {
         SCOPED_TRACE(QString(c.menu).toStdString() + " reply " + c.reply);
@@ -142,8 +192,9 @@ TEST(SettingInput, AcknowledgementCarriesTheValueTheInstrumentTook)
 
 TEST(SettingInput, InputBoxComesOnlyAfterThePortIsOpen)
 {
-    for (const Control& menu : {ui::main_menu::totalizerStartAtFlow, ui::main_menu::totalizerStopAtVolume, ui::main_menu::flowAlarmHighLimit, ui::main_menu::flowAlarmLowLimit,
-                             ui::main_menu::flowAlarmDelay, ui::main_menu::gasTableSet}) {
+    for (const Control& menu :
+         {ui::main_menu::totalizerStartAtFlow, ui::main_menu::totalizerStopAtVolume, ui::main_menu::flowAlarmHighLimit,
+          ui::main_menu::flowAlarmLowLimit, ui::main_menu::flowAlarmDelay, ui::main_menu::gasTableSet}) {
         SCOPED_TRACE(menu);
         SettingFixture f;
         f.port.failOpen = true;
@@ -166,8 +217,7 @@ TEST(SettingInput, ResetsAskFirstAndSendNothingOnNo)
         {ui::main_menu::totalizerReset,
          "WARNING: This will Reset Totalizer to Zero!\r    Do you want to Rset Totalizer?    ", "t,z"},
         {ui::main_menu::timerReset,
-         "WARNING: This will Reset Maintenance Timer to Zero!\r    Do you want to Reset Maintenance Timer?    ",
-         "c,c"},
+         "WARNING: This will Reset Maintenance Timer to Zero!\r    Do you want to Reset Maintenance Timer?    ", "c,c"},
     };
     for (const ResetCase& c : cases) {
         SCOPED_TRACE(c.menu);

@@ -32,8 +32,8 @@ QSet<QString> tableNames()
 }
 
 // Words that name a status panel or a toolbar button and are also captions or settings keys.
-const QSet<QString> kAlsoCaptions = {QStringLiteral("Status"),   QStringLiteral("Address"),
-                                     QStringLiteral("Device"),   QStringLiteral("Settings"),
+const QSet<QString> kAlsoCaptions = {QStringLiteral("Status"),    QStringLiteral("Address"),
+                                     QStringLiteral("Device"),    QStringLiteral("Settings"),
                                      QStringLiteral("Interface"), QStringLiteral("Properties")};
 
 TEST(ControlNames, AreWrittenInTheirWindowsTableOnly)

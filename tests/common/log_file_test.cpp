@@ -15,7 +15,7 @@ namespace {
 
 struct BoundCase {
     const char* name;
-    rlim_t diskFullAt; // the file may not grow past this many bytes
+    rlim_t diskFullAt;  // the file may not grow past this many bytes
     QByteArray written; // what is in the file when the disk is back
 };
 

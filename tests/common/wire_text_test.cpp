@@ -15,9 +15,18 @@ TEST(WireText, BytesAboveAsciiSurviveTheRoundTrip)
 
 TEST(WireText, ControlCharactersAreFound)
 {
-    struct Case { QString text; bool bad; } cases[] = {
-        {"mw,26,1.000000", false}, {"abc\r", true}, {"a\nb", true}, {QString("x") + QChar(0), true},
-        {QString("x") + QChar(127), true}, {"\tlead", true}, {QString::fromLatin1("caf\xe9"), false}, {"", false},
+    struct Case {
+        QString text;
+        bool bad;
+    } cases[] = {
+        {"mw,26,1.000000", false},
+        {"abc\r", true},
+        {"a\nb", true},
+        {QString("x") + QChar(0), true},
+        {QString("x") + QChar(127), true},
+        {"\tlead", true},
+        {QString::fromLatin1("caf\xe9"), false},
+        {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(hasControlChars(c.text), c.bad) << c.text.toStdString();

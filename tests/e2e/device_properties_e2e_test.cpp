@@ -2,17 +2,17 @@
 // instruments: settings edited for the second instrument go on the line byte for byte, the
 // instrument reads them back, OK saves setup.dat and the update pass sends the unit and gas table.
 #include "app/main_window.h"
+#include "commands/device_sync.h"
 #include "common/event_wait.h"
 #include "common/program_dir.h"
+#include "controls/device_properties.h"
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
 #include "properties/device_properties_dialog.h"
-#include "commands/device_sync.h"
 #include "support/fake_clock.h"
 #include "support/recording_port.h"
 #include "support/scripted_prompts.h"
 #include "support/sim_line.h"
-#include "controls/device_properties.h"
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -74,7 +74,8 @@ TEST(DevicePropertiesE2E, EditingTheSecondInstrumentOnAnRs485Line)
         auto* relay = static_cast<QComboBox*>(child(ui::device_properties::relay2Action));
         relay->setCurrentIndex(3);
         emit relay->activated(3);
-        for (const auto& [list, index] : {std::pair{ui::device_properties::engineeringUnitList, 3}, std::pair{ui::device_properties::gasTableList, 2}}) {
+        for (const auto& [list, index] : {std::pair{ui::device_properties::engineeringUnitList, 3},
+                                          std::pair{ui::device_properties::gasTableList, 2}}) {
             auto* box = static_cast<QComboBox*>(child(list));
             box->setCurrentIndex(index);
             emit box->activated(index);
@@ -93,8 +94,9 @@ TEST(DevicePropertiesE2E, EditingTheSecondInstrumentOnAnRs485Line)
 
     // 50 ms after OK the update pass sends the unit and gas table chosen for the second device.
     CommandLink& link = window.link();
-    ASSERT_TRUE(waitUntil(&link, &CommandLink::stateChanged,
-                          [&] { return line.written.contains("g,t,2\r") && !link.awaitingReply(); }, 10000));
+    ASSERT_TRUE(waitUntil(
+        &link, &CommandLink::stateChanged, [&] { return line.written.contains("g,t,2\r") && !link.awaitingReply(); },
+        10000));
     EXPECT_EQ(line.written, edits + "!0B,u,mL/min\r!0B,g,t,2\r");
 
     QFile saved(sim.dir.filePath("setup.dat"));

@@ -6,12 +6,12 @@
 
 #include "app/system_clock.h"
 #include "common/event_wait.h"
+#include "controls/main_menu.h"
 #include "monitor/auto_log.h"
 #include "monitor/monitor_modes.h"
 #include "monitor/multi_device_monitor.h"
 #include "transport/framing.h"
 #include "window_fixture.h"
-#include "controls/main_menu.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -76,9 +76,9 @@ inline LogText readLog(const QString& path)
 
 // A multi-device line of the automatic log: date, time, then for each instrument its number and
 // flow, with temperature and pressure where it has the option; "n/a" for a value not read.
-inline const QRegularExpression kMultiRecord(QStringLiteral(
-    "^\\d\\d/\\d\\d/\\d{4}    \\d\\d:\\d\\d:\\d\\d(    \\d+    (-?\\d+\\.\\d{4}|n/a)"
-    "(   (-?\\d+\\.\\d|n/a)   (-?\\d+\\.\\d{3}|n/a))?)*$"));
+inline const QRegularExpression
+    kMultiRecord(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}    \\d\\d:\\d\\d:\\d\\d(    \\d+    (-?\\d+\\.\\d{4}|n/a)"
+                                "(   (-?\\d+\\.\\d|n/a)   (-?\\d+\\.\\d{3}|n/a))?)*$"));
 // The line marking a gap in the line.
 inline const QRegularExpression kGapLine(QStringLiteral(
     "^\\*\\*\\* Line lost \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d, (back|port closed) \\d\\d/\\d\\d/\\d{4} "
@@ -163,16 +163,16 @@ public:
     }
     bool recordUntil(qint64 lines, int maxMs)
     {
-        return waitUntil(&window->link(), &CommandLink::stateChanged, [&] { return autoLog().linesWritten() >= lines; },
-                         maxMs);
+        return waitUntil(
+            &window->link(), &CommandLink::stateChanged, [&] { return autoLog().linesWritten() >= lines; }, maxMs);
     }
     // Stops recording and monitoring and closes the log; false when monitoring did not end.
     bool stopRecording(bool multiDevice)
     {
         child<QAction>(ui::main_menu::stopRecording)->trigger();
         child<QAction>(multiDevice ? ui::main_menu::monitorMultiple : ui::main_menu::monitorSingle)->trigger();
-        const bool off = waitUntil(&modes(), &MonitorModes::modeChanged,
-                                   [&] { return modes().mode() == MonitorModes::Mode::Off; }, 5000);
+        const bool off = waitUntil(
+            &modes(), &MonitorModes::modeChanged, [&] { return modes().mode() == MonitorModes::Mode::Off; }, 5000);
         child<QAction>(ui::main_menu::closeAutoLog)->trigger();
         return off;
     }

@@ -3,14 +3,13 @@
 // Each runs a command exchange and multi-device monitoring recording to the automatic log; the
 // window must never stall, must name the fault, must take no reply for another command's answer,
 // and must write every log line it meant to, whole.
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
+#include "controls/multi_monitor.h"
+#include "controls/single_monitor.h"
 #include "fault_fixture.h"
 #include "monitor/bus_health.h"
 #include "monitor/bus_health_view.h"
-#include "controls/main_menu.h"
-#include "controls/multi_monitor.h"
-#include "controls/single_monitor.h"
-#include "controls/main_window.h"
-
 
 using namespace nxf;
 using namespace nxf::test;
@@ -69,8 +68,7 @@ TEST_P(FaultOnTheLine, TheWindowGoesOnNamesTheFaultAndWritesEveryLogLine)
 INSTANTIATE_TEST_SUITE_P(
     LineFaults, FaultOnTheLine,
     ::testing::Values(LineFault{"silence", {"--silent", "0B"}, "Status: No reply to !0B,f"},
-                      LineFault{"slow", {"--slow-ms", "100"}, nullptr},
-                      LineFault{"split", {"--split", "3"}, nullptr},
+                      LineFault{"slow", {"--slow-ms", "100"}, nullptr}, LineFault{"split", {"--split", "3"}, nullptr},
                       LineFault{"garbage", {"--garbage-bytes", "3"}, "Status: Stray characters "},
                       LineFault{"wrongAddress", {"--wrong-address", "4"}, "Status: Reply from "},
                       LineFault{"stale", {"--stale-every", "5", "--stale-ms", "600"}, "Status: Late reply ignored: "}),
@@ -115,8 +113,9 @@ TEST(LineFaultsE2E, LateRepliesNeverAnswerTheNextCommandOfTheSameInstrument)
     EXPECT_LT(f.watchdog.longestGapMs(), kLongestStallMs);
     // Number, date, time, flow and unit, temperature and pressure: a reading that timed out is
     // logged as missing, never filled with another command's reply.
-    const QRegularExpression form(QStringLiteral("^1    \\d\\d/\\d\\d/\\d{4}    \\d\\d:\\d\\d:\\d\\d     (\\d+\\.\\d+|n/a) \\S+"
-                                                 "      (\\d+\\.\\d C|n/a)      (\\d+\\.\\d+ PSI|n/a)$"));
+    const QRegularExpression form(
+        QStringLiteral("^1    \\d\\d/\\d\\d/\\d{4}    \\d\\d:\\d\\d:\\d\\d     (\\d+\\.\\d+|n/a) \\S+"
+                       "      (\\d+\\.\\d C|n/a)      (\\d+\\.\\d+ PSI|n/a)$"));
     const LogText log = readLog(logPath);
     EXPECT_TRUE(log.complete);
     EXPECT_EQ(log.lines.size(), f.autoLog().linesWritten());
@@ -136,20 +135,22 @@ TEST(LineFaultsE2E, ReadingsComeBackBehindNoConnection)
     ASSERT_TRUE(f.window->monitorState().singleMonitorOn());
     CommandLink& link = f.window->link();
     const auto answered = [&](qsizetype n) {
-        return waitUntil(&link, &CommandLink::stateChanged, [&] { return f.answers.size() >= n; }, 10000);
+        return waitUntil(
+            &link, &CommandLink::stateChanged, [&] { return f.answers.size() >= n; }, 10000);
     };
     ASSERT_TRUE(answered(3));
 
     f.sim.pause();
-    ASSERT_TRUE(waitUntil(&link, &CommandLink::stateChanged,
-                          [&] { return f.prompts.messages().contains("No connection!"); }, 10000));
+    ASSERT_TRUE(waitUntil(
+        &link, &CommandLink::stateChanged, [&] { return f.prompts.messages().contains("No connection!"); }, 10000));
     f.sim.resume();
     // The stopped instrument's queued replies come first; fresh readings follow.
     const qsizetype before = f.answers.size();
     EXPECT_TRUE(answered(before + 10));
     static const QRegularExpression flow(QStringLiteral("^-?\\d+\\.\\d+$"));
-    EXPECT_TRUE(waitUntil(&link, &CommandLink::stateChanged,
-                          [&] { return flow.match(f.window->view().text(ui::single_monitor::flowReading)).hasMatch(); }, 10000));
+    EXPECT_TRUE(waitUntil(
+        &link, &CommandLink::stateChanged,
+        [&] { return flow.match(f.window->view().text(ui::single_monitor::flowReading)).hasMatch(); }, 10000));
     EXPECT_EQ(f.prompts.openPosted(), 1u);
     EXPECT_EQ(f.prompts.messages().count("No connection!"), 1);
     EXPECT_TRUE(f.window->monitorState().singleMonitorOn());
@@ -179,7 +180,9 @@ TEST_P(CollisionOnTheLine, NeitherAnswerIsAReadingAndTheCollisionIsNamed)
     EXPECT_TRUE(f.recordUntil(4, 30000));
     auto* table = f.child<BusHealthView>(ui::multi_monitor::busHealthTable);
     table->refresh();
-    const auto cell = [&](int row, int column) { return table->item(row, column) ? table->item(row, column)->text() : QString(); };
+    const auto cell = [&](int row, int column) {
+        return table->item(row, column) ? table->item(row, column)->text() : QString();
+    };
     EXPECT_EQ(table->horizontalHeaderItem(5)->text(), "Collisions");
     EXPECT_NE(cell(0, 5).toInt(), 0);
     EXPECT_NE(cell(1, 5).toInt(), 0);
@@ -191,7 +194,8 @@ TEST_P(CollisionOnTheLine, NeitherAnswerIsAReadingAndTheCollisionIsNamed)
         EXPECT_FALSE(f.window->view().text(tile).contains(QRegularExpression("\\d"))) << tile;
         EXPECT_FALSE(f.window->view().isEnabled(tile)) << tile;
     }
-    EXPECT_TRUE(f.window->view().text(ui::multi_monitor::fourSlotFlows[2]).contains(QRegularExpression("^\\d+\\.\\d+$")));
+    EXPECT_TRUE(
+        f.window->view().text(ui::multi_monitor::fourSlotFlows[2]).contains(QRegularExpression("^\\d+\\.\\d+$")));
     EXPECT_EQ(f.window->registry().state(1).flowReading, before[0]);
     EXPECT_EQ(f.window->registry().state(2).flowReading, before[1]);
     ASSERT_TRUE(f.stopRecording(true));

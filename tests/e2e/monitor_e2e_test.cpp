@@ -3,12 +3,12 @@
 // instruments that answer with junk.
 #include "app/system_clock.h"
 #include "common/event_wait.h"
+#include "controls/main_menu.h"
+#include "controls/multi_monitor.h"
 #include "monitor/bus_health.h"
 #include "monitor/monitor_modes.h"
 #include "monitor/multi_device_monitor.h"
 #include "window_fixture.h"
-#include "controls/main_menu.h"
-#include "controls/multi_monitor.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -47,13 +47,14 @@ TEST(MonitorE2E, RecordsTheAnsweringInstrumentsWhileASilentOneTimesOut)
         QFile log(logPath);
         return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : 0;
     };
-    EXPECT_TRUE(waitUntil(monitor, &MultiDeviceMonitor::visitEnded, [&] { return linesWritten() >= 2; }, 30000));
+    EXPECT_TRUE(waitUntil(
+        monitor, &MultiDeviceMonitor::visitEnded, [&] { return linesWritten() >= 2; }, 30000));
     f.child<QAction>(ui::main_menu::stopRecording)->trigger();
     f.child<QAction>(ui::main_menu::monitorMultiple)->trigger();
     auto* modes = f.window->findChild<MonitorModes*>();
     ASSERT_NE(modes, nullptr);
-    ASSERT_TRUE(waitUntil(modes, &MonitorModes::modeChanged, [&] { return modes->mode() == MonitorModes::Mode::Off; },
-                          3000));
+    ASSERT_TRUE(waitUntil(
+        modes, &MonitorModes::modeChanged, [&] { return modes->mode() == MonitorModes::Mode::Off; }, 3000));
     EXPECT_FALSE(f.port.isOpen());
     ASSERT_TRUE(f.commandEnabled(ui::main_menu::fileMenu));
     f.child<QAction>(ui::main_menu::closeAutoLog)->trigger();
@@ -91,8 +92,8 @@ TEST(MonitorE2E, RecordsTheAnsweringInstrumentsWhileASilentOneTimesOut)
 TEST(MonitorE2E, JunkRepliesAndSilenceAreLoggedAsMissingAndShownAsNotCurrent)
 {
     SystemClock clock;
-    WindowFixture f({"--rs485", "0A,0B", "--silent", "0B", "--reply", "0A:f=\\x1B[2J5.0", "--reply",
-                     "TR=2\\x00 2.0 C", "--mute", "0A:PR"},
+    WindowFixture f({"--rs485", "0A,0B", "--silent", "0B", "--reply", "0A:f=\\x1B[2J5.0", "--reply", "TR=2\\x00 2.0 C",
+                     "--mute", "0A:PR"},
                     false, WindowFixture::kTwoDevices, &clock);
     REQUIRE_SIM(f);
     f.store.setText(SettingKey::TimeMs, "0");
@@ -109,8 +110,8 @@ TEST(MonitorE2E, JunkRepliesAndSilenceAreLoggedAsMissingAndShownAsNotCurrent)
         QFile log(logPath);
         return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
     };
-    ASSERT_TRUE(waitUntil(monitor, &MultiDeviceMonitor::visitEnded, [&] { return logText().count('\n') >= 1; },
-                          20000));
+    ASSERT_TRUE(waitUntil(
+        monitor, &MultiDeviceMonitor::visitEnded, [&] { return logText().count('\n') >= 1; }, 20000));
 
     // Junk flow, junk temperature, a muted pressure, a silent instrument: every number is a marker,
     // each in its place, and no control byte reached the file.
@@ -121,7 +122,8 @@ TEST(MonitorE2E, JunkRepliesAndSilenceAreLoggedAsMissingAndShownAsNotCurrent)
         EXPECT_TRUE((uchar(c) >= 0x20 && uchar(c) != 0x7F) || c == '\r' || c == '\n') << int(uchar(c));
 
     // The tiles: nothing current; what came is shown with its control bytes as codes.
-    for (const Control& name : {ui::multi_monitor::fourSlotFlows[0], ui::multi_monitor::fourSlotTemperatures[0], ui::multi_monitor::fourSlotPressures[0], ui::multi_monitor::fourSlotFlows[1]})
+    for (const Control& name : {ui::multi_monitor::fourSlotFlows[0], ui::multi_monitor::fourSlotTemperatures[0],
+                                ui::multi_monitor::fourSlotPressures[0], ui::multi_monitor::fourSlotFlows[1]})
         EXPECT_FALSE(f.child<QLabel>(name)->isEnabled()) << name;
     EXPECT_EQ(f.panel(ui::multi_monitor::fourSlotFlows[0]), "<1B>[2J5.0");
     EXPECT_EQ(f.panel(ui::multi_monitor::fourSlotTemperatures[0]), "2<00> 2.0 C");

@@ -3,15 +3,14 @@
 // not widen the window.
 #include "app/system_clock.h"
 #include "common/event_wait.h"
-#include "monitor/multi_device_monitor.h"
-#include "monitor/single_device_monitor.h"
-#include "properties/device_properties_dialog.h"
-#include "window_fixture.h"
 #include "controls/device_properties.h"
 #include "controls/main_menu.h"
 #include "controls/multi_monitor.h"
 #include "controls/single_monitor.h"
-
+#include "monitor/multi_device_monitor.h"
+#include "monitor/single_device_monitor.h"
+#include "properties/device_properties_dialog.h"
+#include "window_fixture.h"
 
 #include <QChart>
 #include <QChartView>
@@ -101,8 +100,9 @@ TEST(PlainTextE2E, MarkupInRepliesShowsLiterallyAndOpensNothing)
     QStringList received;
     QObject::connect(&f.window->linkStatus(), &LinkStatus::receivedChanged, [&](const QString& t) { received << t; });
     f.child<QAction>(ui::main_menu::monitorSingle)->trigger();
-    ASSERT_TRUE(waitUntil(&f.window->linkStatus(), &LinkStatus::receivedChanged,
-                          [&] { return received.join('|').contains(image); }, 10000))
+    ASSERT_TRUE(waitUntil(
+        &f.window->linkStatus(), &LinkStatus::receivedChanged, [&] { return received.join('|').contains(image); },
+        10000))
         << received.join('|').toStdString();
     pauseEvents(300);
     f.child<QAction>(ui::main_menu::monitorSingle)->trigger();
@@ -117,10 +117,16 @@ TEST(PlainTextE2E, MarkupAndLongNamesFromSetupDatInMultiDeviceMonitoring)
     WatchedPicture picture;
     const QString marked = QStringLiteral("<b>Bold</b> <img src=%1>").arg(picture.path()).left(kMaxNameLength);
     const QString longest(kMaxNameLength, QLatin1Char('W'));
-    const QByteArray setup = "\"1\",\"0A\",\"" + marked.toLatin1() + "\",1,1,1,0,1\r\n"
-                             "\"2\",\"0B\",\"" + longest.toLatin1() + "\",1,1,1,0,1\r\n"
-                             "\"3\",\"0C\",\"" + longest.toLatin1() + "\",1,1,1,0,1\r\n"
-                             "\"<i>4</i>\",\"0D\",\"" + longest.toLatin1() + "\",1,1,1,0,1\r\n";
+    const QByteArray setup = "\"1\",\"0A\",\"" + marked.toLatin1()
+                             + "\",1,1,1,0,1\r\n"
+                               "\"2\",\"0B\",\""
+                             + longest.toLatin1()
+                             + "\",1,1,1,0,1\r\n"
+                               "\"3\",\"0C\",\""
+                             + longest.toLatin1()
+                             + "\",1,1,1,0,1\r\n"
+                               "\"<i>4</i>\",\"0D\",\""
+                             + longest.toLatin1() + "\",1,1,1,0,1\r\n";
     SystemClock clock;
     WindowFixture f({"--rs485", "0A,0B,0C,0D"}, false, setup, &clock);
     REQUIRE_SIM(f);
@@ -132,7 +138,8 @@ TEST(PlainTextE2E, MarkupAndLongNamesFromSetupDatInMultiDeviceMonitoring)
     int visits = 0;
     QObject::connect(monitor, &MultiDeviceMonitor::visitEnded, [&] { ++visits; });
     f.child<QAction>(ui::main_menu::monitorMultiple)->trigger();
-    ASSERT_TRUE(waitUntil(monitor, &MultiDeviceMonitor::visitEnded, [&] { return visits >= 4; }, 15000));
+    ASSERT_TRUE(waitUntil(
+        monitor, &MultiDeviceMonitor::visitEnded, [&] { return visits >= 4; }, 15000));
     pauseEvents(600); // the plot redraws twice a second
 
     EXPECT_EQ(f.panel(ui::multi_monitor::fourSlotNames[0]), marked);

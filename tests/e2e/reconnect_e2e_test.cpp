@@ -3,11 +3,11 @@
 // the same path. The window waits for the device without stalling or spinning, says it is
 // reconnecting, opens the port again by itself, goes on monitoring where it stood and marks the
 // gap in every open log; closing the port instead ends the reconnecting.
+#include "controls/main_menu.h"
+#include "controls/main_window.h"
 #include "fault_fixture.h"
 #include "monitor/alarm_log.h"
 #include "terminal/terminal_controller.h"
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
 
 using namespace nxf;
 using namespace nxf::test;
@@ -75,11 +75,12 @@ TEST(ReconnectE2E, MonitoringGoesOnAfterTheLineComesBackAndEveryLogMarksTheGap)
     f.startRecording(autoPath, true);
     ASSERT_TRUE(f.window->monitorState().multiMonitorOn());
 
-    ASSERT_TRUE(waitUntil(&f.window->portController().reconnect(), &PortReconnect::reconnected,
-                          [&] { return line.back == 1; }, 20000));
+    ASSERT_TRUE(waitUntil(
+        &f.window->portController().reconnect(), &PortReconnect::reconnected, [&] { return line.back == 1; }, 20000));
     const qint64 linesAtReturn = f.autoLog().linesWritten();
     EXPECT_GE(linesAtReturn, 1);
-    EXPECT_TRUE(f.sawStatus(QStringLiteral("Status: Reconnecting\u2026 since "))) << f.statuses.join('\n').toStdString();
+    EXPECT_TRUE(f.sawStatus(QStringLiteral("Status: Reconnecting\u2026 since ")))
+        << f.statuses.join('\n').toStdString();
     EXPECT_TRUE(f.sawStatus("Status: Line back at "));
     EXPECT_TRUE(line.checkedWhileLost); // the port is still meant to be open
     EXPECT_EQ(line.sentInGap, 0);       // the monitor waited
@@ -153,8 +154,8 @@ TEST(ReconnectE2E, ALineLostMidExchangeEndsTheWaitAndClosingThePortStopsReconnec
         if (unplugged && sinceUnplug.isValid() && waitEndedAfterMs < 0 && !f.window->link().awaitingReply())
             waitEndedAfterMs = sinceUnplug.elapsed();
     });
-    ASSERT_TRUE(waitUntil(&f.window->portController().reconnect(), &PortReconnect::lost, [&] { return line.lost == 1; },
-                          20000));
+    ASSERT_TRUE(waitUntil(
+        &f.window->portController().reconnect(), &PortReconnect::lost, [&] { return line.lost == 1; }, 20000));
     EXPECT_GE(waitEndedAfterMs, 0);
     EXPECT_LT(waitEndedAfterMs, 1000); // not the 2 s reply time-out
     const double cpu = cpuSeconds();
@@ -163,7 +164,8 @@ TEST(ReconnectE2E, ALineLostMidExchangeEndsTheWaitAndClosingThePortStopsReconnec
     EXPECT_TRUE(f.window->portController().reconnecting());
     EXPECT_TRUE(f.panel(ui::main_window::statusPanel).startsWith(QStringLiteral("Status: Reconnecting\u2026 since ")))
         << f.panel(ui::main_window::statusPanel).toStdString();
-    EXPECT_TRUE(f.panel(ui::main_window::statusPanel).contains("the device ")) << f.panel(ui::main_window::statusPanel).toStdString();
+    EXPECT_TRUE(f.panel(ui::main_window::statusPanel).contains("the device "))
+        << f.panel(ui::main_window::statusPanel).toStdString();
     EXPECT_EQ(line.sent, line.sentAtLoss);
 
     ASSERT_TRUE(f.stopRecording(true));

@@ -1,8 +1,8 @@
 // Exchanges through the command link and the QSerialPort adapter over a real pty to nxf-sim.
 #include "support/fake_clock.h"
+#include "support/link_under_test.h"
 #include "support/scripted_prompts.h"
 #include "support/sim_line.h"
-#include "support/link_under_test.h"
 #include "transport/command_link.h"
 
 #include <QElapsedTimer>

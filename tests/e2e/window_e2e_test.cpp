@@ -5,11 +5,10 @@
 #include "app/panel_status_bar.h"
 #include "common/number_text.h"
 #include "common/program_dir.h"
-#include "window_fixture.h"
 #include "controls/info_panel.h"
 #include "controls/main_menu.h"
 #include "controls/main_window.h"
-
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,7 +27,8 @@ QStringList syncCommands(const QString& prefix, bool withTempPressure)
 {
     QStringList c{"tr", "e", "u,s", "g,s", "FC,S", "K,S", "T,S", "A,S", "r,1,s", "r,2,s"};
     if (withTempPressure)
-        c << "TA,S" << "PA,S";
+        c << "TA,S"
+          << "PA,S";
     c << "t,r";
     for (QString& s : c)
         s.prepend(prefix);

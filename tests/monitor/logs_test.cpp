@@ -2,10 +2,10 @@
 // lines and a write failure answered with Cancel.
 #include "monitor_fixture.h"
 
-#include "monitor/log_lines.h"
 #include "controls/main_menu.h"
 #include "controls/main_window.h"
 #include "controls/toolbar.h"
+#include "monitor/log_lines.h"
 
 #include <QDir>
 

@@ -5,6 +5,8 @@
 
 #include "commands/alarm_commands.h"
 #include "commands/command_runner.h"
+#include "commands/device_sync.h"
+#include "commands/line_responder.h"
 #include "commands/totalizer_commands.h"
 #include "common/program_dir.h"
 #include "common/view_state.h"
@@ -15,8 +17,6 @@
 #include "monitor/reading_history.h"
 #include "monitor/single_device_monitor.h"
 #include "port/port_fixture.h" // ActingPrompts
-#include "commands/device_sync.h"
-#include "commands/line_responder.h"
 #include "support/fake_clock.h"
 #include "support/link_under_test.h"
 #include "transport/command_link.h"
@@ -112,8 +112,9 @@ protected:
     AutoLog autoLog{prompts, view, clock, timer5};
     ReadingHistory history;
     BusHealth health;
-    SingleDeviceMonitor single{link, registry, view, clock, timer4,
-                               SingleDeviceMonitor::Parts{alarms, totalizer, alarmLog, autoLog, history, unitsChanged}};
+    SingleDeviceMonitor single{
+        link,  registry, view,
+        clock, timer4,   SingleDeviceMonitor::Parts{alarms, totalizer, alarmLog, autoLog, history, unitsChanged}};
     MultiDeviceMonitor multi{link, registry, view, clock, timerM, MultiDeviceMonitor::Parts{autoLog, history, health}};
     LineResponder responder{port};
 };

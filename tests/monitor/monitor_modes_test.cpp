@@ -2,14 +2,14 @@
 // stop clicked while a tick waits, and the modes' refusals.
 #include "monitor_fixture.h"
 
-#include "monitor/monitor_modes.h"
-#include "port/port_controller.h"
-#include "port/settings_store.h"
 #include "controls/info_panel.h"
 #include "controls/main_menu.h"
 #include "controls/multi_monitor.h"
 #include "controls/single_monitor.h"
 #include "controls/toolbar.h"
+#include "monitor/monitor_modes.h"
+#include "port/port_controller.h"
+#include "port/settings_store.h"
 
 #include <QSettings>
 
@@ -45,8 +45,7 @@ protected:
                        registry,
                        view,
                        prompts,
-                       MonitorModes::Parts{single, &multi, alarmLog, autoLog, [this] { return commLogOpen; },
-                                           [] { return true; }}};
+                       MonitorModes::Parts{single, &multi, alarmLog, autoLog, [this] { return commLogOpen; }, [] { return true; }}};
 };
 
 TEST_F(Modes, SingleDeviceMonitoringOwnsTheLineWhileItRuns)

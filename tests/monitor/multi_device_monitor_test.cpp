@@ -2,8 +2,8 @@
 // sends, devices that are disabled or silent, the bus health and the line written after a pass.
 #include "monitor_fixture.h"
 
-#include "monitor/multi_view.h"
 #include "controls/multi_monitor.h"
+#include "monitor/multi_view.h"
 
 using namespace nxf;
 using namespace nxf::test;
@@ -31,16 +31,24 @@ TEST(MultiViewShifts, MoveByTheViewSizeAndKeepWhatIsLeft)
         int devices, size;
         std::vector<Step> steps;
     } cases[] = {
-        {"three devices in a view of four", 3, 4, {{0, true, range(1, 3), false, false}, {'R', false, range(1, 3), false, false}}},
+        {"three devices in a view of four",
+         3,
+         4,
+         {{0, true, range(1, 3), false, false}, {'R', false, range(1, 3), false, false}}},
         {"eight in fours",
          8,
          4,
-         {{0, true, range(1, 4), false, true}, {'R', true, range(5, 8), true, false}, {'R', false, range(5, 8), true, false},
-          {'L', true, range(1, 4), false, true}, {'L', false, range(1, 4), false, true}}},
+         {{0, true, range(1, 4), false, true},
+          {'R', true, range(5, 8), true, false},
+          {'R', false, range(5, 8), true, false},
+          {'L', true, range(1, 4), false, true},
+          {'L', false, range(1, 4), false, true}}},
         {"nine in fours",
          9,
          4,
-         {{0, true, range(1, 4), false, true}, {'R', true, range(5, 8), true, true}, {'R', true, {9}, true, false},
+         {{0, true, range(1, 4), false, true},
+          {'R', true, range(5, 8), true, true},
+          {'R', true, {9}, true, false},
           {'L', true, range(5, 8), true, true}}},
         {"nine in eights",
          9,
@@ -104,7 +112,8 @@ TEST_F(MultiMonitor, SlotsShowTheViewAndFollowItsShifts)
     EXPECT_EQ(view.text(ui::multi_monitor::fourSlotNumbers[1]), "20");
     EXPECT_EQ(view.text(ui::multi_monitor::fourSlotNames[1]), "Line 20");
     EXPECT_TRUE(view.isEnabled(ui::multi_monitor::fourSlotTemperatures[1]));
-    EXPECT_FALSE(view.isEnabled(ui::multi_monitor::fourSlotTemperatures[2])) << "device 3 has no temperature/pressure option";
+    EXPECT_FALSE(view.isEnabled(ui::multi_monitor::fourSlotTemperatures[2]))
+        << "device 3 has no temperature/pressure option";
 
     multi.requestShiftRight(); // between visits: at once
     multi.requestShiftRight();
@@ -184,8 +193,8 @@ TEST_F(MultiMonitor, ASilentDeviceTimesOutOnceAndThePollMovesOn)
     EXPECT_EQ(health.at(3).lastGoodReply, clock.now());
 
     // One line a pass, the silent device in its place with a marker for each number it never sent.
-    const QByteArray line =
-        "01/05/2026    10:00:00    1    5.0000   22.0   14.720    2    n/a   n/a   n/a    3    5.0000   22.0   14.720\r\n";
+    const QByteArray line = "01/05/2026    10:00:00    1    5.0000   22.0   14.720    2    n/a   n/a   n/a    3    "
+                            "5.0000   22.0   14.720\r\n";
     EXPECT_EQ(readFile(path("multi.log")), line + line + line);
 }
 

@@ -3,8 +3,8 @@
 #include "monitor_fixture.h"
 
 #include "common/event_wait.h"
-#include "support/file_size_limit.h"
 #include "controls/single_monitor.h"
+#include "support/file_size_limit.h"
 
 #include <QSignalSpy>
 
@@ -154,7 +154,7 @@ TEST_F(SingleMonitor, AlarmRepliesHAndLAreLoggedWithTheShownReading)
     clock.advanceMs(1000);
     tick();
     EXPECT_EQ(readFile(path("alarms.alg")), "F2   5.000   H  9:5:8 01 5 2026\r\n"
-                                           "P2   14.72 PSI   L  9:5:8 01 5 2026\r\n");
+                                            "P2   14.72 PSI   L  9:5:8 01 5 2026\r\n");
     // Silence is shown as two spaces and never logged.
     responder.silence("a,r");
     clock.advanceMs(1000);
@@ -242,7 +242,8 @@ TEST_F(SingleMonitor, ATickDueWhileOneWaitsRunsAfterItSoEachReplyGoesToItsTick)
     EXPECT_EQ(ended.count(), 1);
     EXPECT_EQ(responder.commands, (QStringList{"!0A,f", "!0A,TR", "!0A,PR"}));
 
-    ASSERT_TRUE(waitUntil(&single, &SingleDeviceMonitor::tickEnded, [&] { return ended.count() == 2; }, 2000));
+    ASSERT_TRUE(waitUntil(
+        &single, &SingleDeviceMonitor::tickEnded, [&] { return ended.count() == 2; }, 2000));
     EXPECT_EQ(responder.commands.size(), 6);
     EXPECT_EQ(shownFlows, (QStringList{"1.000", "2.000"}));
 }
@@ -318,7 +319,7 @@ TEST_F(SingleMonitor, ADueLineIsRecordedAtTheEndOfTheTick)
     autoLog.onRecordingTick();
     tick();
     EXPECT_EQ(readFile(path("auto.log")), "1    01/05/2026    09:05:07     5.000 L/min      22.0 C      14.72 PSI\r\n"
-                                         "1    01/05/2026    09:05:07     5.000 L/min\r\n");
+                                          "1    01/05/2026    09:05:07     5.000 L/min\r\n");
 }
 
 // The disk fails under the automatic log while recording: the write-failure question waits for

@@ -42,7 +42,8 @@ void writeProperties(SettingsStore& store, const std::vector<std::pair<QString, 
 TEST(IntervalLists, HoldTheOfferedMillisecondsAndZeroOutsideThem)
 {
     using L = PortController::IntervalList;
-    EXPECT_EQ(PortController::SamplingIntervals, (L{50, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1500, 2000}));
+    EXPECT_EQ(PortController::SamplingIntervals,
+              (L{50, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1500, 2000}));
     EXPECT_EQ(PortController::SingleRecordingIntervals,
               (L{100, 250, 500, 750, 1000, 1500, 2000, 5000, 10000, 20000, 30000, 40000, 60000}));
     EXPECT_EQ(PortController::MultiRecordingIntervals,
@@ -93,20 +94,57 @@ TEST_P(StartUpTest, LoadsEverySetting)
     EXPECT_TRUE(prompts.asked.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Store, StartUpTest,
-    ::testing::Values(
-        StartUpCase{"empty store: the port as it is and the defaults", {}, "9600,N,8,1", 1, 0, false, true, 100,
-                    1000, 100, 1000, 1, 1, false, false, "Interface: RS232", "COM Port: Com1"},
-        // Time_ss 13 is outside the list: the sampling timer does not run.
-        StartUpCase{"every value stored",
-                    {{"Settings", "19200,E,7,1"}, {"CommPort", "3"}, {"Handshaking", "2"}, {"Echo", "True"},
-                     {"Interface", "False"}, {"Time_ss", "13"}, {"Time_sr", "12"}, {"Time_ms", "0"},
-                     {"Time_mr", "7"}, {"Cur_unit", "5"}, {"Com_monitor", "1"}, {"Dev_info", "1"},
-                     {"Tot_unit", "2"}},
-                    "19200,E,7,1", 3, 2, true, false, 0, 60000, 50, 2500, 5, 2, true, true, "Interface: RS485",
-                    "COM Port: Com3"}),
-    [](const ::testing::TestParamInfo<StartUpCase>& info) { return info.index == 0 ? "Empty" : "Full"; });
+INSTANTIATE_TEST_SUITE_P(Store, StartUpTest,
+                         ::testing::Values(StartUpCase{"empty store: the port as it is and the defaults",
+                                                       {},
+                                                       "9600,N,8,1",
+                                                       1,
+                                                       0,
+                                                       false,
+                                                       true,
+                                                       100,
+                                                       1000,
+                                                       100,
+                                                       1000,
+                                                       1,
+                                                       1,
+                                                       false,
+                                                       false,
+                                                       "Interface: RS232",
+                                                       "COM Port: Com1"},
+                                           // Time_ss 13 is outside the list: the sampling timer does not run.
+                                           StartUpCase{"every value stored",
+                                                       {{"Settings", "19200,E,7,1"},
+                                                        {"CommPort", "3"},
+                                                        {"Handshaking", "2"},
+                                                        {"Echo", "True"},
+                                                        {"Interface", "False"},
+                                                        {"Time_ss", "13"},
+                                                        {"Time_sr", "12"},
+                                                        {"Time_ms", "0"},
+                                                        {"Time_mr", "7"},
+                                                        {"Cur_unit", "5"},
+                                                        {"Com_monitor", "1"},
+                                                        {"Dev_info", "1"},
+                                                        {"Tot_unit", "2"}},
+                                                       "19200,E,7,1",
+                                                       3,
+                                                       2,
+                                                       true,
+                                                       false,
+                                                       0,
+                                                       60000,
+                                                       50,
+                                                       2500,
+                                                       5,
+                                                       2,
+                                                       true,
+                                                       true,
+                                                       "Interface: RS485",
+                                                       "COM Port: Com3"}),
+                         [](const ::testing::TestParamInfo<StartUpCase>& info) {
+                             return info.index == 0 ? "Empty" : "Full";
+                         });
 
 TEST(StartUpOrder, ConfiguresSettingsThenNumberThenHandshaking)
 {
@@ -204,13 +242,17 @@ TEST_F(ControllerTest, IndicatorsFollowAPortClosedElsewhere)
 TEST_F(ControllerTest, ConnectClockShowsElapsedTimeBeyondADay)
 {
     controller.toggleOpen();
-    struct Case { qint64 elapsedS; QString text; } cases[] = {{3725, "01:02:05 "}, {90061, "25:01:01 "}};
+    struct Case {
+        qint64 elapsedS;
+        QString text;
+    } cases[] = {{3725, "01:02:05 "}, {90061, "25:01:01 "}};
     qint64 done = 0;
     for (const auto& c : cases) {
         clock.advanceMs((c.elapsedS - done) * 1000);
         done = c.elapsedS;
         panels.remove(ui::main_window::connectTimePanel);
-        ASSERT_TRUE(waitUntil(timer1(), &QTimer::timeout, [&] { return panels.contains(ui::main_window::connectTimePanel); }, 5000));
+        ASSERT_TRUE(waitUntil(
+            timer1(), &QTimer::timeout, [&] { return panels.contains(ui::main_window::connectTimePanel); }, 5000));
         EXPECT_EQ(panels[ui::main_window::connectTimePanel], c.text);
     }
     controller.toggleOpen();

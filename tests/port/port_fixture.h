@@ -38,8 +38,10 @@ protected:
             indicators.push_back(open);
             infoKeyFollows.push_back(withInfoKey);
         });
-        QObject::connect(&controller, &PortController::interfaceLoaded, [this](bool rs232) { loaded.push_back(rs232); });
-        QObject::connect(&controller, &PortController::wiringChanged, [this](Wiring w) { rs232Mode = w == Wiring::Rs232; });
+        QObject::connect(&controller, &PortController::interfaceLoaded,
+                         [this](bool rs232) { loaded.push_back(rs232); });
+        QObject::connect(&controller, &PortController::wiringChanged,
+                         [this](Wiring w) { rs232Mode = w == Wiring::Rs232; });
         QObject::connect(&controller, &PortController::interfaceSelected,
                          [this](bool rs232) { selected.push_back(rs232); });
         QObject::connect(&controller, &PortController::singleSamplingIntervalChanged, [this](int ms) { timer4 = ms; });

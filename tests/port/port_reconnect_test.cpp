@@ -88,7 +88,8 @@ TEST_F(ReconnectTest, ASlowRetryReopensWhenNoChangeIsSeen)
     EXPECT_TRUE(reconnect->active());
     const int attempts = port.openCount;
     port.failOpen = false;
-    EXPECT_TRUE(waitUntil(reconnect.get(), &PortReconnect::reconnected, [&] { return port.isOpen(); }, 2000));
+    EXPECT_TRUE(waitUntil(
+        reconnect.get(), &PortReconnect::reconnected, [&] { return port.isOpen(); }, 2000));
     EXPECT_EQ(back.count(), 1);
     EXPECT_EQ(port.openCount, attempts + 1);
 }
@@ -136,13 +137,15 @@ TEST(DirectoryPathWatcher, WatchesTheNearestDirectoryThatExistsAndMovesDown)
     watcher.watch(dir.filePath("by-id/adapter"));
     EXPECT_EQ(watcher.watchedDirectory(), dir.path());
     ASSERT_TRUE(QDir(dir.path()).mkdir("by-id"));
-    EXPECT_TRUE(waitUntil(&watcher, &PathWatcher::changed, [&] { return changes > 0; }, 5000));
+    EXPECT_TRUE(waitUntil(
+        &watcher, &PathWatcher::changed, [&] { return changes > 0; }, 5000));
     EXPECT_EQ(watcher.watchedDirectory(), dir.filePath("by-id"));
     const int before = changes;
     QFile device(dir.filePath("by-id/adapter"));
     ASSERT_TRUE(device.open(QIODevice::WriteOnly));
     device.close();
-    EXPECT_TRUE(waitUntil(&watcher, &PathWatcher::changed, [&] { return changes > before; }, 5000));
+    EXPECT_TRUE(waitUntil(
+        &watcher, &PathWatcher::changed, [&] { return changes > before; }, 5000));
     watcher.stop();
     EXPECT_TRUE(watcher.watchedDirectory().isEmpty());
 }

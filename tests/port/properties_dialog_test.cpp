@@ -1,22 +1,22 @@
 #include "port_fixture.h"
 
-#include "port/port_path_box.h"
-#include "port/properties_dialog.h"
 #include "controls/main_window.h"
 #include "controls/port_properties.h"
+#include "port/port_path_box.h"
+#include "port/properties_dialog.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTextDocumentFragment>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 using namespace nxf;
 using namespace nxf::test;
@@ -73,17 +73,13 @@ protected:
             rows << QStringList{box->itemText(r), box->itemData(r, PortPathBox::DetailsRole).toString()};
         return rows;
     }
-    template <typename T = QComboBox>
-    T* get(const QString& name) const
+    template <typename T = QComboBox> T* get(const QString& name) const
     {
         T* w = dialog->findChild<T*>(name);
         EXPECT_NE(w, nullptr) << name.toStdString();
         return w;
     }
-    QRadioButton* option(const ControlGroup& group, int index) const
-    {
-        return get<QRadioButton>(group[index]);
-    }
+    QRadioButton* option(const ControlGroup& group, int index) const { return get<QRadioButton>(group[index]); }
     void clickOk() { get<QPushButton>("cmdOK")->click(); }
     bool storedHas(const QString& key) { return stored()->contains("Properties/" + key); }
 
@@ -123,15 +119,20 @@ TEST_F(PropertiesTest, ShowsTheNamedControlsWithTheirItems)
     const std::pair<Control, QStringList> lists[] = {
         {ui::port_properties::portName, ports},
         {ui::port_properties::interfaceList, {"RS232", "RS485"}},
-        {ui::port_properties::speed, {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "28800", "38400", "56000",
-                      "57600", "115200", "128000", "256000"}},
+        {ui::port_properties::speed,
+         {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "28800", "38400", "56000", "57600",
+          "115200", "128000", "256000"}},
         {ui::port_properties::dataBits, {"4", "5", "6", "7", "8"}},
         {ui::port_properties::parity, {"Even", "Odd", "None", "Mark", "Space"}},
         {ui::port_properties::stopBits, {"1", "1.5", "2"}},
-        {ui::port_properties::singleSamplingInterval, {"50", "100", "200", "300", "400", "500", "600", "700", "800", "900", "1000", "1500", "2000"}},
-        {ui::port_properties::multiSamplingInterval, {"50", "100", "200", "300", "400", "500", "600", "700", "800", "900", "1000", "1500", "2000"}},
-        {ui::port_properties::singleRecordingInterval, {"100", "250", "500", "750", "1000", "1500", "2000", "5000", "10000", "20000", "30000", "40000", "60000"}},
-        {ui::port_properties::multiRecordingInterval, {"100", "250", "500", "750", "1000", "1500", "2000", "2500", "5000", "10000", "20000", "30000", "60000"}},
+        {ui::port_properties::singleSamplingInterval,
+         {"50", "100", "200", "300", "400", "500", "600", "700", "800", "900", "1000", "1500", "2000"}},
+        {ui::port_properties::multiSamplingInterval,
+         {"50", "100", "200", "300", "400", "500", "600", "700", "800", "900", "1000", "1500", "2000"}},
+        {ui::port_properties::singleRecordingInterval,
+         {"100", "250", "500", "750", "1000", "1500", "2000", "5000", "10000", "20000", "30000", "40000", "60000"}},
+        {ui::port_properties::multiRecordingInterval,
+         {"100", "250", "500", "750", "1000", "1500", "2000", "2500", "5000", "10000", "20000", "30000", "60000"}},
     };
     for (const auto& [name, items] : lists) {
         auto* box = get(name);
@@ -139,8 +140,9 @@ TEST_F(PropertiesTest, ShowsTheNamedControlsWithTheirItems)
         EXPECT_EQ(itemsOf(box), items) << name;
     }
 
-    const std::pair<ControlGroup, QStringList> options[] = {{ui::port_properties::echoOptions, {"Off", "On"}},
-                                                            {ui::port_properties::flowControlOptions, {"None", "Xon/Xoff", "RTS", "Xon/RTS"}}};
+    const std::pair<ControlGroup, QStringList> options[] = {
+        {ui::port_properties::echoOptions, {"Off", "On"}},
+        {ui::port_properties::flowControlOptions, {"None", "Xon/Xoff", "RTS", "Xon/RTS"}}};
     for (const auto& [group, captions] : options) {
         auto* buttons = get<QButtonGroup>(group);
         for (int i = 0; i < captions.size(); ++i) {
@@ -158,10 +160,17 @@ TEST_F(PropertiesTest, EveryFieldIsAnnouncedByItsCaption)
 {
     open();
     const std::pair<Control, QString> names[] = {
-        {ui::port_properties::portName, "Port:"},         {ui::port_properties::devicePath, "Device path:"},  {ui::port_properties::interfaceList, "Interface:"},
-        {ui::port_properties::speed, "Maximum Speed"}, {ui::port_properties::dataBits, "Data Bits:"},   {ui::port_properties::parity, "Parity:"},
-        {ui::port_properties::stopBits, "Stop Bits:"}, {ui::port_properties::singleSamplingInterval, "Sampling interval:"}, {ui::port_properties::singleRecordingInterval, "Log Recording interval:"},
-        {ui::port_properties::multiSamplingInterval, "Sampling interval:"}, {ui::port_properties::multiRecordingInterval, "Log Recording interval:"},
+        {ui::port_properties::portName, "Port:"},
+        {ui::port_properties::devicePath, "Device path:"},
+        {ui::port_properties::interfaceList, "Interface:"},
+        {ui::port_properties::speed, "Maximum Speed"},
+        {ui::port_properties::dataBits, "Data Bits:"},
+        {ui::port_properties::parity, "Parity:"},
+        {ui::port_properties::stopBits, "Stop Bits:"},
+        {ui::port_properties::singleSamplingInterval, "Sampling interval:"},
+        {ui::port_properties::singleRecordingInterval, "Log Recording interval:"},
+        {ui::port_properties::multiSamplingInterval, "Sampling interval:"},
+        {ui::port_properties::multiRecordingInterval, "Log Recording interval:"},
     };
     for (const auto& [name, caption] : names) {
         QWidget* w = get<QWidget>(name);
@@ -208,8 +217,11 @@ TEST_F(PropertiesTest, OpensCentredOnTheCurrentState)
 
 TEST_F(PropertiesTest, TheParityLetterSelectsItsEntryInEitherCase)
 {
-    struct Case { QString settings; QString parity; } cases[] = {
-        {"9600,n,8,1", "None"}, {"9600,N,8,1", "None"}, {"4800,o,7,2", "Odd"},
+    struct Case {
+        QString settings;
+        QString parity;
+    } cases[] = {
+        {"9600,n,8,1", "None"}, {"9600,N,8,1", "None"},  {"4800,o,7,2", "Odd"},
         {"4800,m,8,1", "Mark"}, {"4800,S,8,1", "Space"}, {"4800,x,8,1", ""},
     };
     for (const auto& c : cases) {
@@ -274,8 +286,14 @@ TEST_F(PropertiesTest, OkAppliesAndStoresTheChoice)
 
     const auto s = stored();
     const std::pair<QString, QString> expected[] = {
-        {"Settings", "19200,M,7,2"}, {"CommPort", "3"}, {"Handshaking", "1"}, {"Echo", "True"},
-        {"Interface", "False"},      {"Time_ss", "4"},  {"Time_sr", "4"},     {"Time_ms", "1"},
+        {"Settings", "19200,M,7,2"},
+        {"CommPort", "3"},
+        {"Handshaking", "1"},
+        {"Echo", "True"},
+        {"Interface", "False"},
+        {"Time_ss", "4"},
+        {"Time_sr", "4"},
+        {"Time_ms", "1"},
         {"Time_mr", "4"},
     };
     for (const auto& [key, text] : expected)
@@ -333,8 +351,11 @@ TEST_F(PropertiesTest, APortThatWillNotReopenIsShownClosed)
 
 TEST_F(PropertiesTest, RefusedSettingsOrHandshakingKeepTheDialogOpen)
 {
-    struct Case { const char* name; bool settings; bool handshaking; } cases[] = {
-        {"settings", true, false}, {"handshaking", false, true}};
+    struct Case {
+        const char* name;
+        bool settings;
+        bool handshaking;
+    } cases[] = {{"settings", true, false}, {"handshaking", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         port.failSetSettings = c.settings;

@@ -46,7 +46,10 @@ public:
         if (peer >= 0)
             ::close(peer);
     }
-    void send(const QByteArray& bytes) const { ASSERT_EQ(::write(master, bytes.constData(), bytes.size()), bytes.size()); }
+    void send(const QByteArray& bytes) const
+    {
+        ASSERT_EQ(::write(master, bytes.constData(), bytes.size()), bytes.size());
+    }
     // What the adapter wrote, waiting in the event loop until `count` bytes have come.
     QByteArray receive(qsizetype count) const
     {
@@ -118,7 +121,8 @@ TEST_F(QtSerialPortTest, ReceivedBytesArriveWithDataReceivedNotifications)
     ASSERT_TRUE(port.open()) << port.lastError().toStdString();
     pty.send("!0A,TZ\r");
     pty.send("\n>");
-    EXPECT_TRUE(waitUntil(&port, &SerialPort::notification, [&] { return received == "!0A,TZ\r\n>"; }, 5000));
+    EXPECT_TRUE(waitUntil(
+        &port, &SerialPort::notification, [&] { return received == "!0A,TZ\r\n>"; }, 5000));
     EXPECT_GE(count(PortEvent::DataReceived), 1);
 }
 
@@ -126,7 +130,8 @@ TEST_F(QtSerialPortTest, WrittenBytesReachTheLineAndReportTheDrain)
 {
     ASSERT_TRUE(port.open());
     port.write("t,r\r");
-    EXPECT_TRUE(waitUntil(&port, &SerialPort::notification, [&] { return count(PortEvent::TransmitDrained) > 0; }, 5000));
+    EXPECT_TRUE(waitUntil(
+        &port, &SerialPort::notification, [&] { return count(PortEvent::TransmitDrained) > 0; }, 5000));
     EXPECT_EQ(port.bytesToWrite(), 0);
     EXPECT_EQ(pty.receive(4), "t,r\r");
 }
@@ -155,9 +160,11 @@ TEST_F(QtSerialPortTest, ARefusedOpenIsExplainedAndChangesNothing)
         std::function<bool()> setUp;
         QString says;
     } cases[] = {
-        {"missing", dir.filePath("no-such-tty"), [] { return true; }, "there is no device at " + dir.filePath("no-such-tty")},
+        {"missing", dir.filePath("no-such-tty"), [] { return true; },
+         "there is no device at " + dir.filePath("no-such-tty")},
         {"busy", pty.path, [&] { return holder.open(); }, pty.path + " is in use by another program"},
-        {"no permission", noAccess.fileName(), [] { return ::geteuid() != 0; }, "permission denied for " + noAccess.fileName()},
+        {"no permission", noAccess.fileName(), [] { return ::geteuid() != 0; },
+         "permission denied for " + noAccess.fileName()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,7 +178,8 @@ TEST_F(QtSerialPortTest, ARefusedOpenIsExplainedAndChangesNothing)
         FakeClock clock;
         PortController controller(port, store, prompts, clock);
         std::vector<bool> indicators;
-        QObject::connect(&controller, &PortController::openIndicatorsChanged, [&](bool open) { indicators.push_back(open); });
+        QObject::connect(&controller, &PortController::openIndicatorsChanged,
+                         [&](bool open) { indicators.push_back(open); });
 
         EXPECT_FALSE(controller.toggleOpen());
         EXPECT_FALSE(controller.ensureOpen());
@@ -213,7 +221,11 @@ TEST_F(QtSerialPortTest, PortNumberIsOneToSixteenAndFixedWhileOpen)
 
 TEST_F(QtSerialPortTest, SettingsAreValidated)
 {
-    struct Case { QString text; QString reported; QString errorPart; } cases[] = {
+    struct Case {
+        QString text;
+        QString reported;
+        QString errorPart;
+    } cases[] = {
         {"19200,e,7,2", "19200,E,7,2", {}},
         {" 4800 , O , 8 , 1 ", "4800,O,8,1", {}},
         {"256000,m,5,1", "256000,M,5,1", {}},
@@ -253,9 +265,15 @@ TEST_F(QtSerialPortTest, SettingsAndHandshakingApplyAtOnceWhileOpen)
     EXPECT_EQ(cfgetospeed(&t), speed_t(B19200));
     EXPECT_TRUE(t.c_cflag & CSTOPB);
 
-    struct Case { int handshaking; bool rtsCts; bool xonXoff; } cases[] = {
-        {Handshake::XonXoff, false, true}, {Handshake::Rts, true, false},
-        {Handshake::XonRts, true, false},  {Handshake::None, false, false},
+    struct Case {
+        int handshaking;
+        bool rtsCts;
+        bool xonXoff;
+    } cases[] = {
+        {Handshake::XonXoff, false, true},
+        {Handshake::Rts, true, false},
+        {Handshake::XonRts, true, false},
+        {Handshake::None, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.handshaking);
@@ -297,7 +315,8 @@ TEST_F(QtSerialPortTest, AVanishedDeviceClosesThePortAndIsReportedLostOnce)
     ASSERT_TRUE(port.open());
     EXPECT_EQ(port.devicePath(), pty.path);
     pty.hangUp();
-    EXPECT_TRUE(waitUntil(&port, &SerialPort::closed, [&] { return !port.isOpen(); }, 5000));
+    EXPECT_TRUE(waitUntil(
+        &port, &SerialPort::closed, [&] { return !port.isOpen(); }, 5000));
     pauseEvents(200);
     EXPECT_TRUE(codes.empty()); // a loss, not a port error
     EXPECT_EQ(closedCount, 1);

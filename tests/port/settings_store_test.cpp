@@ -35,10 +35,10 @@ TEST_F(SettingsStoreTest, AbsentKeysGiveTheirDefaults)
 {
     const auto store = open();
     const std::pair<QString, QString> defaults[] = {
-        {SettingKey::Settings, ""},     {SettingKey::CommPort, ""},      {SettingKey::Handshaking, ""},
-        {SettingKey::Echo, "False"},    {SettingKey::Interface, "True"}, {SettingKey::TimeSs, "1"},
-        {SettingKey::TimeSr, "4"},      {SettingKey::TimeMs, "1"},       {SettingKey::TimeMr, "4"},
-        {SettingKey::CurUnit, "1"},     {SettingKey::ComMonitor, "0"},   {SettingKey::DevInfo, "0"},
+        {SettingKey::Settings, ""},  {SettingKey::CommPort, ""},      {SettingKey::Handshaking, ""},
+        {SettingKey::Echo, "False"}, {SettingKey::Interface, "True"}, {SettingKey::TimeSs, "1"},
+        {SettingKey::TimeSr, "4"},   {SettingKey::TimeMs, "1"},       {SettingKey::TimeMr, "4"},
+        {SettingKey::CurUnit, "1"},  {SettingKey::ComMonitor, "0"},   {SettingKey::DevInfo, "0"},
         {SettingKey::TotUnit, "1"},
     };
     for (const auto& [key, text] : defaults)

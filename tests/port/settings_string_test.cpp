@@ -34,7 +34,8 @@ TEST(SettingsString, SplitsFromTheEnd)
 
 TEST(SettingsString, ShortOrGarbageTextGivesEmptyPieces)
 {
-    for (const QString& t : {QString(), QString("."), QString("1"), QString("N,8,1"), QString("1.5"), QString("garbage")}) {
+    for (const QString& t :
+         {QString(), QString("."), QString("1"), QString("N,8,1"), QString("1.5"), QString("garbage")}) {
         const SettingsParts p = splitSettings(t);
         SCOPED_TRACE(t.toStdString());
         EXPECT_LE(p.speed.size(), t.size());

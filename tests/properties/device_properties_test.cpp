@@ -1,7 +1,7 @@
 // The device table editor of the properties dialog against setup.dat: what Add, Remove, the
 // General tab, OK and Cancel do to the table, the file and the main window's list.
-#include "properties_fixture.h"
 #include "controls/device_properties.h"
+#include "properties_fixture.h"
 
 #include <QDir>
 
@@ -79,8 +79,8 @@ TEST_F(DeviceTableEdit, AddAsksANewNumberAndAValidAddressAndTakesTheFirstFreePos
     // setup.dat holds numbers between double quotes: such a number is asked again. 0b is 0B on the
     // line. An empty address ends the Add.
     add({"3\"", "3", "0b", ""});
-    EXPECT_EQ(told(), QStringList({"The device number must not contain a double quote (\"). Try again!",
-                                   kDuplicateAddress}));
+    EXPECT_EQ(told(),
+              QStringList({"The device number must not contain a double quote (\"). Try again!", kDuplicateAddress}));
     EXPECT_EQ(props.dialogCount, 2);
     EXPECT_EQ(listed().size(), 2);
 
@@ -173,7 +173,8 @@ TEST_F(DeviceTableEdit, SixtyFourDevicesAreTheMost)
 {
     QByteArray lines;
     for (int n = 1; n <= 63; ++n)
-        lines += QStringLiteral("\"%1\",\"%2\",\"NXF\",1,1,1,0,1\r\n").arg(n).arg(n, 2, 16, QLatin1Char('0')).toLatin1();
+        lines +=
+            QStringLiteral("\"%1\",\"%2\",\"NXF\",1,1,1,0,1\r\n").arg(n).arg(n, 2, 16, QLatin1Char('0')).toLatin1();
     writeSetup(lines);
     props.open();
     add({"64", "FF"});
@@ -251,7 +252,7 @@ TEST_F(DeviceTableEdit, AddressTypedIntoTheBoxIsStoredOnlyWhenItIsAFreeValidAddr
         const char* shown;
     };
     const Case cases[] = {
-        {"0", {}, "0A", "0"},                                   // still typing
+        {"0", {}, "0A", "0"},                                    // still typing
         {"0A", {kDuplicateAddress, kTwoCharacters}, "0A", "0A"}, // its own address
         {"0b", {kDuplicateAddress, kTwoCharacters}, "0A", "0A"}, // another's, in another case
         {"0G", {kNotHex}, "0A", "0A"},

@@ -3,9 +3,9 @@
 // leaves.
 #include "properties_fixture.h"
 
-#include "properties/value_boxes.h"
 #include "controls/device_properties.h"
 #include "controls/info_panel.h"
+#include "properties/value_boxes.h"
 
 #include <QTimer>
 #include <functional>
@@ -46,20 +46,34 @@ TEST_F(SettingsTabs, ValueBoxesSendTheirValueInTheirPatternAndStoreWhatIsConfirm
         const char* shown;
     };
     const Case cases[] = {
-        {ui::device_properties::flowAlarmHigh, "55", "!0A,A,H,55.0", 55, ui::info_panel::flowAlarmHigh, "    High (%F.S.)    :   55"},
-        {ui::device_properties::flowAlarmHigh, "10", "!0A,A,H,10.0", 10, ui::info_panel::flowAlarmHigh, "    High (%F.S.)    :   10"}, // equal to low
-        {ui::device_properties::flowAlarmHigh, "100", "!0A,A,H,100.0", 100, ui::info_panel::flowAlarmHigh, "    High (%F.S.)    :   100"},
-        {ui::device_properties::flowAlarmLow, "12.34", "!0A,A,L,12.3", 12.3, ui::info_panel::flowAlarmLow, "    Low (% F.S.)    :   12.3"},
-        {ui::device_properties::flowAlarmDelay, "0", "!0A,A,A,", 0, ui::info_panel::flowAlarmDelay, "    Action Delay   :   0 Sec."},
-        {ui::device_properties::flowAlarmDelay, "12.5", "!0A,A,A,12", 12, ui::info_panel::flowAlarmDelay, "    Action Delay   :   12 Sec."},
-        {ui::device_properties::flowAlarmDelay, "3600", "!0A,A,A,3600", 3600, ui::info_panel::flowAlarmDelay, "    Action Delay   :   3600 Sec."},
-        {ui::device_properties::tempAlarmHigh, "35", "!0A,TA,H,35.0", 35, ui::info_panel::tempAlarmHigh, "    High (deg.C)   :   35"},
-        {ui::device_properties::tempAlarmLow, "5", "!0A,TA,L,5.0", 5, ui::info_panel::tempAlarmLow, "    Low  (deg.C)   :   5"},
-        {ui::device_properties::pressAlarmHigh, "50", "!0A,PA,H,50.0", 50, ui::info_panel::pressAlarmHigh, "    High (PSI)      :   50"},
-        {ui::device_properties::pressAlarmLow, "1.5", "!0A,PA,L,1.5", 1.5, ui::info_panel::pressAlarmLow, "    Low  (PSI)      :   1.5"},
-        {ui::device_properties::totalizerStartFlow, "2.5", "!0A,T,F,2.5", 2.5, ui::info_panel::totalizerStart, "    Start Flow (%)  :   2.5"},
-        {ui::device_properties::totalizerStopTotal, "0", "!0A,T,L,0.0", 0, ui::info_panel::totalizerStop, "    Stop Volume    :   0  L"},
-        {ui::device_properties::totalizerStopTotal, "250.", "!0A,T,L,250.0", 250, ui::info_panel::totalizerStop, "    Stop Volume    :   250  L"},
+        {ui::device_properties::flowAlarmHigh, "55", "!0A,A,H,55.0", 55, ui::info_panel::flowAlarmHigh,
+         "    High (%F.S.)    :   55"},
+        {ui::device_properties::flowAlarmHigh, "10", "!0A,A,H,10.0", 10, ui::info_panel::flowAlarmHigh,
+         "    High (%F.S.)    :   10"}, // equal to low
+        {ui::device_properties::flowAlarmHigh, "100", "!0A,A,H,100.0", 100, ui::info_panel::flowAlarmHigh,
+         "    High (%F.S.)    :   100"},
+        {ui::device_properties::flowAlarmLow, "12.34", "!0A,A,L,12.3", 12.3, ui::info_panel::flowAlarmLow,
+         "    Low (% F.S.)    :   12.3"},
+        {ui::device_properties::flowAlarmDelay, "0", "!0A,A,A,", 0, ui::info_panel::flowAlarmDelay,
+         "    Action Delay   :   0 Sec."},
+        {ui::device_properties::flowAlarmDelay, "12.5", "!0A,A,A,12", 12, ui::info_panel::flowAlarmDelay,
+         "    Action Delay   :   12 Sec."},
+        {ui::device_properties::flowAlarmDelay, "3600", "!0A,A,A,3600", 3600, ui::info_panel::flowAlarmDelay,
+         "    Action Delay   :   3600 Sec."},
+        {ui::device_properties::tempAlarmHigh, "35", "!0A,TA,H,35.0", 35, ui::info_panel::tempAlarmHigh,
+         "    High (deg.C)   :   35"},
+        {ui::device_properties::tempAlarmLow, "5", "!0A,TA,L,5.0", 5, ui::info_panel::tempAlarmLow,
+         "    Low  (deg.C)   :   5"},
+        {ui::device_properties::pressAlarmHigh, "50", "!0A,PA,H,50.0", 50, ui::info_panel::pressAlarmHigh,
+         "    High (PSI)      :   50"},
+        {ui::device_properties::pressAlarmLow, "1.5", "!0A,PA,L,1.5", 1.5, ui::info_panel::pressAlarmLow,
+         "    Low  (PSI)      :   1.5"},
+        {ui::device_properties::totalizerStartFlow, "2.5", "!0A,T,F,2.5", 2.5, ui::info_panel::totalizerStart,
+         "    Start Flow (%)  :   2.5"},
+        {ui::device_properties::totalizerStopTotal, "0", "!0A,T,L,0.0", 0, ui::info_panel::totalizerStop,
+         "    Stop Volume    :   0  L"},
+        {ui::device_properties::totalizerStopTotal, "250.", "!0A,T,L,250.0", 250, ui::info_panel::totalizerStop,
+         "    Stop Volume    :   250  L"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -84,11 +98,12 @@ TEST_F(SettingsTabs, ValuesOutsideTheRangeOrNotNumbersAreRefusedAndTheStoredValu
         {ui::device_properties::flowAlarmHigh, "100.1", kHighRefusal, "90"},
         {ui::device_properties::flowAlarmHigh, "9.9", kHighRefusal, "90"}, // below the low limit
         {ui::device_properties::flowAlarmLow, "90.5", kLowRefusal, "10"},
-        {ui::device_properties::flowAlarmDelay, "3601", "The value of the Delay must be \rwithin the range [0-3600] sec. Try again!", "1"},
+        {ui::device_properties::flowAlarmDelay, "3601",
+         "The value of the Delay must be \rwithin the range [0-3600] sec. Try again!", "1"},
         {ui::device_properties::tempAlarmHigh, "100.5", kHighRefusal, "40"},
         {ui::device_properties::pressAlarmLow, "95", kLowRefusal, "10"},
-        {ui::device_properties::totalizerStartFlow, "100.1", "The value of the Start Totalizer flow \rmust be in the range [0-100.0%FS]. Try again!",
-         "2"},
+        {ui::device_properties::totalizerStartFlow, "100.1",
+         "The value of the Start Totalizer flow \rmust be in the range [0-100.0%FS]. Try again!", "2"},
         // What the keys cannot type comes only by pasting; Enter holds it to the same keys.
         {ui::device_properties::totalizerStopTotal, "-5", keyRefusal(45), "0"},
         {ui::device_properties::flowAlarmLow, "5/2", keyRefusal(47), "10"},
@@ -179,20 +194,60 @@ TEST_F(SettingsTabs, SwitchesSendTheNewChoiceAndGoBackUnlessConfirmed)
         const char* shown;
     };
     const Case cases[] = {
-        {ui::device_properties::flowAlarmOptions, 0, "!0A,A,E", {}, [](const DeviceState& s) { return s.flowAlarmEnabled; }, 1, ui::info_panel::flowAlarmMode,
+        {ui::device_properties::flowAlarmOptions,
+         0,
+         "!0A,A,E",
+         {},
+         [](const DeviceState& s) { return s.flowAlarmEnabled; },
+         1,
+         ui::info_panel::flowAlarmMode,
          "Flow Alarm Mode :   Enabled"},
-        {ui::device_properties::totalizerOptions, 0, "!0A,T,E", {}, [](const DeviceState& s) { return s.totalizerEnabled; }, 1, ui::info_panel::totalizerMode,
+        {ui::device_properties::totalizerOptions,
+         0,
+         "!0A,T,E",
+         {},
+         [](const DeviceState& s) { return s.totalizerEnabled; },
+         1,
+         ui::info_panel::totalizerMode,
          "Totalizer Mode    :   Enabled"},
-        {ui::device_properties::tempAlarmOptions, 0, "!0A,TA,E", {}, [](const DeviceState& s) { return s.tempAlarmEnabled; }, 1,
-         ui::info_panel::tempAlarmMode, "Temper. Alarm    :   Enabled"},
-        {ui::device_properties::pressAlarmOptions, 0, "!0A,PA,E", "Error#3", [](const DeviceState& s) { return s.pressAlarmEnabled; }, 0,
-         ui::info_panel::pressAlarmMode, ""},
-        {ui::device_properties::flowConditionOptions, 1, "!0A,FC,A", {}, [](const DeviceState& s) { return s.flowCondition; }, 1, ui::info_panel::engineeringUnit,
+        {ui::device_properties::tempAlarmOptions,
+         0,
+         "!0A,TA,E",
+         {},
+         [](const DeviceState& s) { return s.tempAlarmEnabled; },
+         1,
+         ui::info_panel::tempAlarmMode,
+         "Temper. Alarm    :   Enabled"},
+        {ui::device_properties::pressAlarmOptions, 0, "!0A,PA,E", "Error#3",
+         [](const DeviceState& s) { return s.pressAlarmEnabled; }, 0, ui::info_panel::pressAlarmMode, ""},
+        {ui::device_properties::flowConditionOptions,
+         1,
+         "!0A,FC,A",
+         {},
+         [](const DeviceState& s) { return s.flowCondition; },
+         1,
+         ui::info_panel::engineeringUnit,
          "Engineering Unit  :   L/min ACTUAL"},
-        {ui::device_properties::kFactorSourceOptions, 1, "!0A,K,I,1", {}, [](const DeviceState& s) { return s.kFactorMode; }, 1, Control(), ""},
-        {ui::device_properties::kFactorSourceOptions, 2, "!0A,K,U,1", "Error#2", [](const DeviceState& s) { return s.kFactorMode; }, 1, Control(), ""},
-        {ui::device_properties::kFactorSourceOptions, 0, "!0A,K,D", {}, [](const DeviceState& s) { return s.kFactorMode; }, 0, Control(), ""},
-        {ui::device_properties::flowAlarmOptions, 1, "!0A,A,D", "", [](const DeviceState& s) { return s.flowAlarmEnabled; }, 1, ui::info_panel::flowAlarmMode,
+        {ui::device_properties::kFactorSourceOptions,
+         1,
+         "!0A,K,I,1",
+         {},
+         [](const DeviceState& s) { return s.kFactorMode; },
+         1,
+         Control(),
+         ""},
+        {ui::device_properties::kFactorSourceOptions, 2, "!0A,K,U,1", "Error#2",
+         [](const DeviceState& s) { return s.kFactorMode; }, 1, Control(), ""},
+        {ui::device_properties::kFactorSourceOptions,
+         0,
+         "!0A,K,D",
+         {},
+         [](const DeviceState& s) { return s.kFactorMode; },
+         0,
+         Control(),
+         ""},
+        {ui::device_properties::flowAlarmOptions, 1, "!0A,A,D", "",
+         [](const DeviceState& s) { return s.flowAlarmEnabled; }, 1, ui::info_panel::flowAlarmMode,
          "Flow Alarm Mode :   Enabled"}, // no reply
     };
     for (const Case& c : cases) {
@@ -208,9 +263,9 @@ TEST_F(SettingsTabs, SwitchesSendTheNewChoiceAndGoBackUnlessConfirmed)
             EXPECT_EQ(mainView.text(c.label), c.shown);
         }
         // The pair shows what the device has.
-        const int shownIndex = c.group == ui::device_properties::kFactorSourceOptions ? c.after
+        const int shownIndex = c.group == ui::device_properties::kFactorSourceOptions   ? c.after
                                : c.group == ui::device_properties::flowConditionOptions ? c.after
-                                                                                     : (c.after == 1 ? 0 : 1);
+                                                                                        : (c.after == 1 ? 0 : 1);
         EXPECT_TRUE(dialogView.isChecked(c.group[shownIndex]));
     }
     // Choosing what the device has sends nothing.

@@ -10,10 +10,10 @@
 #include "sim/bus.h"
 #include "support/fake_clock.h"
 #include "support/fake_serial_port.h"
+#include "support/link_under_test.h"
 #include "support/scripted_instrument.h"
 #include "support/scripted_prompts.h"
 #include "support/sim_reply.h"
-#include "support/link_under_test.h"
 #include "transport/command_link.h"
 
 #include <QFile>
@@ -29,9 +29,7 @@ protected:
                                           "\"7\",\"0B\",\"Line B\",1,1,1,0,1\r\n";
 
     PropertiesFixture()
-        : bus(busOptions()),
-          link(port, prompts, clock),
-          runner(link, registry, prompts),
+        : bus(busOptions()), link(port, prompts, clock), runner(link, registry, prompts),
           instrument(port, [this](const QByteArray& line) { return answer(line); })
     {
         for (const char* address : {"0A", "0B"}) {

@@ -1,14 +1,14 @@
 // The device information report, the panel's visibility, and the panel widget the window places.
 #include "registry/device_info.h"
 
-#include "widgets/view_binder.h"
-#include "common/view_state.h"
-#include "registry/device_info_panel.h"
 #include "commands/read_back.h"
-#include "registry/unit_codes.h"
+#include "common/view_state.h"
 #include "controls/info_panel.h"
 #include "controls/main_menu.h"
 #include "controls/main_window.h"
+#include "registry/device_info_panel.h"
+#include "registry/unit_codes.h"
+#include "widgets/view_binder.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -76,7 +76,8 @@ TEST_F(InfoTest, ReportShowsTheCurrentDevice)
     EXPECT_EQ(registry.unitLabel, "L/min");
     EXPECT_EQ(registry.volumeUnitLabel, "  L");
     // Labels of the read-backs only.
-    for (const Control& name : {ui::info_panel::valveMode, ui::info_panel::gasTable, ui::info_panel::tempAlarmMode, ui::info_panel::tempAlarmHigh, ui::info_panel::pressAlarmHigh})
+    for (const Control& name : {ui::info_panel::valveMode, ui::info_panel::gasTable, ui::info_panel::tempAlarmMode,
+                                ui::info_panel::tempAlarmHigh, ui::info_panel::pressAlarmHigh})
         EXPECT_FALSE(view.hasText(name)) << name;
 
     registry.entry(3).commEnabled = 1;
@@ -88,7 +89,13 @@ TEST_F(InfoTest, ReportShowsTheCurrentDevice)
 
 TEST_F(InfoTest, UnitTextsFollowTheUnitCode)
 {
-    struct Case { qint16 code; qint16 condition; const char* label; const char* unit; const char* volume; } cases[] = {
+    struct Case {
+        qint16 code;
+        qint16 condition;
+        const char* label;
+        const char* unit;
+        const char* volume;
+    } cases[] = {
         {0, 0, "Engineering Unit  :   %F.S. STD", "%F.S.", " %FS*sec."},
         {2, 0, "Engineering Unit  :   L/h STD", "L/h", "  L"},
         {3, 2, "Engineering Unit  :   mL/min STD", "mL/min", "  mL"}, // only 1 is ACTUAL
@@ -112,7 +119,10 @@ TEST_F(InfoTest, UnitTextsFollowTheUnitCode)
 
 TEST_F(InfoTest, KFactorAndRelayLabelsKeepTheReadBackTextWhereTheReportHasNone)
 {
-    struct KCase { qint16 mode; const char* shown; } kCases[] = {
+    struct KCase {
+        qint16 mode;
+        const char* shown;
+    } kCases[] = {
         {0, "K Factor (N2)         :   Disabled (K=1.00000)"},
         {2, "K Factor (N2)         :   User KU=1.25"},
         {7, "K Factor (N2)         :   as read"},
@@ -126,7 +136,10 @@ TEST_F(InfoTest, KFactorAndRelayLabelsKeepTheReadBackTextWhereTheReportHasNone)
     }
 
     // Relay codes 5-8 keep what the relay read-back wrote.
-    struct RCase { qint16 code; const char* shown; } rCases[] = {
+    struct RCase {
+        qint16 code;
+        const char* shown;
+    } rCases[] = {
         {0, "Relay #1 Status   :   No Action"},
         {3, "Relay #1 Status   :   Low Flow Alarm"},
         {5, "Relay #1 Status   :   High Temperature"},
@@ -188,9 +201,12 @@ TEST_F(InfoTest, PanelHoldsEveryLabelTheLogicWrites)
     DeviceState s;
     QString unit, volume;
     ReadBackTarget t{s, unit, volume, view};
-    for (const auto& [take, reply] : std::initializer_list<std::pair<ReplyTaker, const char*>>{
-             {takeFullScale, "10"}, {takeGasTable, "GS1,Air"}, {takeTempAlarmSettings, "TAS:E,1,2"},
-             {takePressAlarmSettings, "PAS:E,1,2"}, {takeFlowAlarmSettings, "AS:E,1,2,3"}})
+    for (const auto& [take, reply] :
+         std::initializer_list<std::pair<ReplyTaker, const char*>>{{takeFullScale, "10"},
+                                                                   {takeGasTable, "GS1,Air"},
+                                                                   {takeTempAlarmSettings, "TAS:E,1,2"},
+                                                                   {takePressAlarmSettings, "PAS:E,1,2"},
+                                                                   {takeFlowAlarmSettings, "AS:E,1,2,3"}})
         EXPECT_TRUE(take(QString::fromLatin1(reply), t)) << reply;
     showTempPressOption(false, t);
 

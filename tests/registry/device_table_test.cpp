@@ -1,9 +1,9 @@
 #include "registry/device_table.h"
 
 #include "common/view_state.h"
+#include "controls/info_panel.h"
 #include "registry/device_info.h"
 #include "registry/setup_file.h"
-#include "controls/info_panel.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -63,14 +63,17 @@ TEST(DeviceState, LoadedHasFullScaleOnly)
 
 TEST(DeviceAddress, ValidIsTwoHexCharactersButNotGlobal)
 {
-    struct Case { const char* a; bool ok; } cases[] = {
-        {"0A", true}, {"0a", true}, {"FF", true}, {"01", true}, {"9f", true},
-        {"00", false}, {"", false}, {"A", false}, {"0AB", false}, {"0G", false}, {"g0", false},
-        {" A", false}, {"-1", false}, {"0x", false},
+    struct Case {
+        const char* a;
+        bool ok;
+    } cases[] = {
+        {"0A", true}, {"0a", true},   {"FF", true},  {"01", true},  {"9f", true},  {"00", false}, {"", false},
+        {"A", false}, {"0AB", false}, {"0G", false}, {"g0", false}, {" A", false}, {"-1", false}, {"0x", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isValidAddress(QString::fromLatin1(c.a)), c.ok) << c.a;
-    EXPECT_FALSE(isValidAddress(QString::fromUtf8("\xEF\xBC\x91" "1"))); // full-width digit one
+    EXPECT_FALSE(isValidAddress(QString::fromUtf8("\xEF\xBC\x91"
+                                                  "1"))); // full-width digit one
 }
 
 class RegistryTest : public ::testing::Test {

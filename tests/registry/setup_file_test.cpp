@@ -5,8 +5,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
 using namespace nxf;
@@ -65,7 +65,10 @@ protected:
         QFile f(path());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
-    QStringList filesInDir() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+    QStringList filesInDir() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
     void place(int p, const DeviceEntry& e)
     {
         reg.entry(p) = e;
@@ -130,8 +133,8 @@ TEST_F(SetupFileTest, RoundTripKeepsEveryFieldWhateverTheLocale)
 
 TEST_F(SetupFileTest, FactorsReadBackExactly)
 {
-    const double factors[] = {0.1, 1e-7, 123456.789, 1.0 / 3.0, 2.0 / 3.0 * 1e-5, -2.5, 1e22,
-                              1e-300, 1.7976931348623157e308, 4.9e-324, 0.0};
+    const double factors[] = {
+        0.1, 1e-7, 123456.789, 1.0 / 3.0, 2.0 / 3.0 * 1e-5, -2.5, 1e22, 1e-300, 1.7976931348623157e308, 4.9e-324, 0.0};
     for (double f : factors) {
         DeviceEntry e = device("1", "01");
         e.userUnitFactor = f;
@@ -174,8 +177,12 @@ TEST_F(SetupFileTest, RemovedDeviceLeavesAGapUntilTheNextStart)
 TEST_F(SetupFileTest, WritesAtMostCountLinesAndNeverMoreThan64)
 {
     for (int p = 1; p <= kMaxDevices; ++p)
-        place(p, device(QByteArray::number(p).constData(), QByteArray::number(p, 16).rightJustified(2, '0').constData()));
-    struct Case { int count; int lines; } cases[] = {{70, 64}, {64, 64}, {5, 5}, {0, 0}, {-1, 0}};
+        place(p,
+              device(QByteArray::number(p).constData(), QByteArray::number(p, 16).rightJustified(2, '0').constData()));
+    struct Case {
+        int count;
+        int lines;
+    } cases[] = {{70, 64}, {64, 64}, {5, 5}, {0, 0}, {-1, 0}};
     for (const auto& c : cases) {
         const DeviceTableSave result = save(c.count);
         ASSERT_TRUE(result.ok) << c.count;
@@ -199,7 +206,8 @@ TEST_F(SetupFileTest, ReadsAtMost64Devices)
 {
     QByteArray bytes;
     for (int n = 1; n <= 66; ++n)
-        bytes += lineFor(QByteArray::number(n).constData(), QByteArray::number(n, 16).rightJustified(2, '0').constData());
+        bytes +=
+            lineFor(QByteArray::number(n).constData(), QByteArray::number(n, 16).rightJustified(2, '0').constData());
     writeFile(bytes);
     const DeviceTableLoad back = load(reg);
     EXPECT_EQ(reg.deviceCount, 64);
@@ -252,25 +260,37 @@ TEST_F(SetupFileTest, MalformedLinesAreSkippedWithoutTakingAPosition)
         {"factor not finite", "\"1\",\"01\",\"A\",1,inf,1,0,1\r\n" + good, {"1:9|09|NXF"}, {1}},
         {"invalid addresses",
          "\"1\",\"0G\",\"A\",1,1,1,0,1\r\n\"2\",\"00\",\"A\",1,1,1,0,1\r\n\"3\",\"\",\"A\",1,1,1,0,1\r\n"
-         "\"4\",\"ABC\",\"A\",1,1,1,0,1\r\n" + good,
-         {"1:9|09|NXF"}, {1, 2, 3, 4}},
-        {"repeated address and number", good + lineFor("7", "09") + lineFor("9", "0a") + lineFor("8", "0A"),
-         {"1:9|09|NXF", "2:8|0A|NXF"}, {2, 3}},
-        {"address repeated in the other letter case", lineFor("1", "0b") + lineFor("2", "0B") + good,
-         {"1:1|0b|NXF", "2:9|09|NXF"}, {2}},
+         "\"4\",\"ABC\",\"A\",1,1,1,0,1\r\n"
+             + good,
+         {"1:9|09|NXF"},
+         {1, 2, 3, 4}},
+        {"repeated address and number",
+         good + lineFor("7", "09") + lineFor("9", "0a") + lineFor("8", "0A"),
+         {"1:9|09|NXF", "2:8|0A|NXF"},
+         {2, 3}},
+        {"address repeated in the other letter case",
+         lineFor("1", "0b") + lineFor("2", "0B") + good,
+         {"1:1|0b|NXF", "2:9|09|NXF"},
+         {2}},
         {"empty number", "\"\",\"01\",\"A\",1,1,1,0,1\r\n" + good, {"1:9|09|NXF"}, {1}},
         {"tab in a name", "\"1\",\"01\",\"A\tB\",1,1,1,0,1\r\n" + good, {"1:9|09|NXF"}, {1}},
         {"name longer than 40 characters",
-         "\"1\",\"01\",\"" + QByteArray(41, 'N') + "\",1,1,1,0,1\r\n"
-             "\"2\",\"02\",\"" + QByteArray(40, 'N') + "\",1,1,1,0,1\r\n",
-         {"1:2|02|" + QString(40, u'N')}, {1}},
-        {"blank lines anywhere", "\r\n" + lineFor("1", "01") + "   \r\n\r\n\t\n" + good + "\r\n\r\n",
-         {"1:1|01|NXF", "2:9|09|NXF"}, {}},
-        {"LF endings and no final line end", "\"1\",\"01\",\"A\",1,1,1,0,1\n\"2\",\"02\",\"B\",1,1,1,0,1",
-         {"1:1|01|A", "2:2|02|B"}, {}},
+         "\"1\",\"01\",\"" + QByteArray(41, 'N')
+             + "\",1,1,1,0,1\r\n"
+               "\"2\",\"02\",\""
+             + QByteArray(40, 'N') + "\",1,1,1,0,1\r\n",
+         {"1:2|02|" + QString(40, u'N')},
+         {1}},
+        {"blank lines anywhere",
+         "\r\n" + lineFor("1", "01") + "   \r\n\r\n\t\n" + good + "\r\n\r\n",
+         {"1:1|01|NXF", "2:9|09|NXF"},
+         {}},
+        {"LF endings and no final line end",
+         "\"1\",\"01\",\"A\",1,1,1,0,1\n\"2\",\"02\",\"B\",1,1,1,0,1",
+         {"1:1|01|A", "2:2|02|B"},
+         {}},
         {"unquoted fields are trimmed", "  7 , 0b ,  Main line ,1, 2.5 ,1,0,1\r\n", {"1:7|0b|Main line"}, {}},
-        {"quoted fields keep blanks and commas", "\" 7\" ,  \"0C\",\" a, b \",1,1,1,0,1\r\n",
-         {"1: 7|0C| a, b "}, {}},
+        {"quoted fields keep blanks and commas", "\" 7\" ,  \"0C\",\" a, b \",1,1,1,0,1\r\n", {"1: 7|0C| a, b "}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,7 +365,10 @@ TEST_F(SetupFileTest, UnwritableEntryIsRefusedAndTheFileKept)
     const QByteArray before = lineFor("1", "01");
     writeFile(before);
     load(reg);
-    struct Case { const char* what; QString number, address, name; } cases[] = {
+    struct Case {
+        const char* what;
+        QString number, address, name;
+    } cases[] = {
         {"double quote in the name", "2", "02", "12\" pipe"},
         {"double quote in the number", "2\"", "02", "x"},
         {"line break in the name", "2", "02", "a\r\nb"},
@@ -520,8 +543,8 @@ TEST_F(SetupFileTest, ASaveKilledHalfWayLeavesNoTemporaryFileForLong)
     ASSERT_TRUE(QDir(dir.path()).mkdir("setup.dat.Dr12Ab"));
 
     EXPECT_EQ(removeStaleSaveFiles(dir.path()), 1);
-    EXPECT_EQ(filesInDir(), (QStringList{"notes.dat.Ab12Cd", "outside", "setup.dat", "setup.dat.Ab12Cde", "setup.dat.bak",
-                                         "setup.dat.Dr12Ab", "setup.dat.Lk12Mn", "setup.dat.Xy34Zw"}));
+    EXPECT_EQ(filesInDir(), (QStringList{"notes.dat.Ab12Cd", "outside", "setup.dat", "setup.dat.Ab12Cde",
+                                         "setup.dat.bak", "setup.dat.Dr12Ab", "setup.dat.Lk12Mn", "setup.dat.Xy34Zw"}));
 }
 
 TEST_F(SetupFileTest, AnEmptyTableSaysWhenTheFileBesideTheProgramWasNotRead)

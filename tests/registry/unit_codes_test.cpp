@@ -6,10 +6,14 @@ using namespace nxf;
 
 TEST(EngUnitCodes, TextsByCode)
 {
-    struct Row { const char* reply; const char* item; const char* volume; } rows[] = {
+    struct Row {
+        const char* reply;
+        const char* item;
+        const char* volume;
+    } rows[] = {
         {"%", "%F.S. ", " %FS*sec."}, {"L/min", "L/min ", "  L"}, {"L/h", "L/h   ", "  L"},
-        {"mL/min", "mL/min", "  mL"},  {"mL/h", "mL/h  ", "  mL"},  {"CFH", "CFH   ", "  CF"},
-        {"CFM", "CFM   ", "  CF"},     {"LBPH", "LBPH  ", "  LB"},  {"LBPM", "LBPM  ", "  LB"},
+        {"mL/min", "mL/min", "  mL"}, {"mL/h", "mL/h  ", "  mL"}, {"CFH", "CFH   ", "  CF"},
+        {"CFM", "CFM   ", "  CF"},    {"LBPH", "LBPH  ", "  LB"}, {"LBPM", "LBPM  ", "  LB"},
         {"UD", "USER  ", "  UD"},
     };
     QStringList items;
@@ -36,10 +40,13 @@ TEST(EngUnitCodes, UnknownCodesAndTexts)
 
 TEST(RelayCodes, LettersAndTexts)
 {
-    struct Row { char letter; const char* text; } rows[] = {
-        {'N', "No Action"},           {'T', "Totalizer > limit"}, {'H', "High Flow Alarm"},
-        {'L', "Low Flow Alarm"},      {'R', "Range between H & L"}, {'A', "High Temperature"},
-        {'B', "Low Temperature"},     {'C', "High Pressure"},     {'D', "Low Pressure"},
+    struct Row {
+        char letter;
+        const char* text;
+    } rows[] = {
+        {'N', "No Action"},       {'T', "Totalizer > limit"},   {'H', "High Flow Alarm"},
+        {'L', "Low Flow Alarm"},  {'R', "Range between H & L"}, {'A', "High Temperature"},
+        {'B', "Low Temperature"}, {'C', "High Pressure"},       {'D', "Low Pressure"},
     };
     for (int code = 0; code < kRelayCodes; ++code) {
         EXPECT_EQ(relayLetter(code), QLatin1Char(rows[code].letter)) << code;

@@ -100,7 +100,7 @@ TEST(BusTest, GarbageLinePrecedesEveryNthReply)
     options.faults.garbageLineEvery = 2;
     Bus bus = rs485(options);
     EXPECT_EQ(replyTo(bus, "!0A,t,z"), QByteArray("!0A,TZ\r\n"));
-    EXPECT_EQ(replyTo(bus, "!0B,t,z"), QByteArray("<silence>"));   // silence is no reply
+    EXPECT_EQ(replyTo(bus, "!0B,t,z"), QByteArray("<silence>")); // silence is no reply
     EXPECT_EQ(replyTo(bus, "!0A,t,z"), LineFaults::kGarbageLine + "!0A,TZ\r\n");
     EXPECT_EQ(replyTo(bus, "!0A,t,z"), QByteArray("!0A,TZ\r\n"));
 }
@@ -135,8 +135,8 @@ TEST(BusTest, EveryNthReplyCarriesAnotherAddress)
     options.faults.wrongAddressEvery = 2;
     Bus bus = rs485(options);
     const std::pair<const char*, const char*> exchanges[] = {
-        {"!0A,t,z", "!0A,TZ\r\n"}, {"!0A,t,z", "!1F,TZ\r\n"}, {"!1F,t,z", "!1F,TZ\r\n"},
-        {"!1F,u,s", "!0A,UL/min\r\n"}, {"!0B,t,z", "<silence>"}, {"!0A,t,z", "!0A,TZ\r\n"},
+        {"!0A,t,z", "!0A,TZ\r\n"},     {"!0A,t,z", "!1F,TZ\r\n"}, {"!1F,t,z", "!1F,TZ\r\n"},
+        {"!1F,u,s", "!0A,UL/min\r\n"}, {"!0B,t,z", "<silence>"},  {"!0A,t,z", "!0A,TZ\r\n"},
     };
     for (const auto& [line, reply] : exchanges)
         EXPECT_EQ(replyTo(bus, line), QByteArray(reply)) << line;

@@ -27,8 +27,7 @@ class InstrumentFixture {
 public:
     explicit InstrumentFixture(InstrumentOptions options = {}, const char* address = "00")
         : instrument(nxf::sim::test::quietInstrument(address, options, [this] { return nowMs; }))
-    {
-    }
+    {}
 
     QByteArray ask(const char* command) { return instrument->handle(command).value_or("<none>"); }
 
@@ -74,8 +73,13 @@ TEST(InstrumentTest, SettingsAreAcknowledgedAndReadBack)
         {{"mw,106,Lab 7, Bay 2", "MW,106,Lab 7, Bay 2"}, {"mr,106", "Lab 7, Bay 2"}},
         {{"mr,1000", "0"}, {"mw,1000,1", "MW,1000,1"}, {"mr,1000", "1"}, {"mw,1000,0", "MW,1000,0"}},
         // Settings live in memory: a command shows in "mr", an "mw" in the command's read-back.
-        {{"a,h,55", "AH55"}, {"mr,20", "55"}, {"iq,4615,6", "BackDoorEnabled: Y"}, {"mw,5,3", "MW,5,3"},
-         {"u,s", "UmL/min"}, {"mw,43,6", "MW,43,6"}, {"r,2,s", "R2B"}},
+        {{"a,h,55", "AH55"},
+         {"mr,20", "55"},
+         {"iq,4615,6", "BackDoorEnabled: Y"},
+         {"mw,5,3", "MW,5,3"},
+         {"u,s", "UmL/min"},
+         {"mw,43,6", "MW,43,6"},
+         {"r,2,s", "R2B"}},
     };
     for (const auto& script : scripts) {
         InstrumentFixture f;
@@ -91,48 +95,124 @@ TEST(InstrumentTest, AnswersEveryCommandOfTheTerminalInTheFormItParses)
     const QByteArray paddedWrite = "MW,72," + QByteArray("0").leftJustified(30);
     const std::vector<std::vector<Exchange>> scripts = {
         // Device properties: switches, value boxes, relays, Set to Zero, Apply.
-        {{"A,E", "AE"}, {"A,D", "AD"}, {"T,E", "TE"}, {"T,D", "TD"}, {"TA,E", "TAE"}, {"TA,D", "TAD"},
-         {"PA,E", "PAE"}, {"PA,D", "PAD"}, {"FC,A", "FC,ACTUAL"}, {"FC,T", "FC,STD"}},
+        {{"A,E", "AE"},
+         {"A,D", "AD"},
+         {"T,E", "TE"},
+         {"T,D", "TD"},
+         {"TA,E", "TAE"},
+         {"TA,D", "TAD"},
+         {"PA,E", "PAE"},
+         {"PA,D", "PAD"},
+         {"FC,A", "FC,ACTUAL"},
+         {"FC,T", "FC,STD"}},
         {{"K,I,5", "KI[5]Carbon Dioxide=0.7382"}, {"K,U,1.5", "KU=1.5"}, {"K,D", "KD"}, {"K,I,0", "KI[0]Air=1.0000"}},
-        {{"A,H,55.0", "AH55"}, {"A,L,12.5", "AL12.5"}, {"A,A,30", "AA30"}, {"A,A,", "AA0"},
-         {"TA,H,35.0", "TAH35"}, {"TA,L,5.0", "TAL5"}, {"PA,H,50.0", "PAH50"}, {"PA,L,1.5", "PAL1.5"},
-         {"T,F,2.5", "TF2.5"}, {"T,L,0.0", "TL0"}, {"T,L,12.3", "TL12.3"}, {"t,z", "TZ"}},
-        {{"r,1,n", "R1N"}, {"r,1,t", "R1T"}, {"r,2,h", "R2H"}, {"r,2,l", "R2L"}, {"r,1,r", "R1R"},
-         {"r,1,A", "R1A"}, {"r,2,B", "R2B"}, {"r,1,C", "R1C"}, {"r,2,D", "R2D"}},
+        {{"A,H,55.0", "AH55"},
+         {"A,L,12.5", "AL12.5"},
+         {"A,A,30", "AA30"},
+         {"A,A,", "AA0"},
+         {"TA,H,35.0", "TAH35"},
+         {"TA,L,5.0", "TAL5"},
+         {"PA,H,50.0", "PAH50"},
+         {"PA,L,1.5", "PAL1.5"},
+         {"T,F,2.5", "TF2.5"},
+         {"T,L,0.0", "TL0"},
+         {"T,L,12.3", "TL12.3"},
+         {"t,z", "TZ"}},
+        {{"r,1,n", "R1N"},
+         {"r,1,t", "R1T"},
+         {"r,2,h", "R2H"},
+         {"r,2,l", "R2L"},
+         {"r,1,r", "R1R"},
+         {"r,1,A", "R1A"},
+         {"r,2,B", "R2B"},
+         {"r,1,C", "R1C"},
+         {"r,2,D", "R2D"}},
         {{"U,UD,2.5,M,Y", "UUD,2.5,M,Y"}, {"U,UD,0.75,S,N", "UUD,0.75,S,N"}, {"U,UD,3,H,N", "UUD,3,H,N"}},
         // The deferred pass after the dialog: unit, gas table and its name.
         {{"u,L/min", "UL/min"}, {"u,ud,1.5,M,N", "UUD,1.5,M,N"}, {"g,t,2", "GT2"}, {"MR,100", "Argon"}},
         // Monitoring: one tick of one device, the panel buttons, the alarm scan.
-        {{"f", "5.000"}, {"TR", "22.0 C"}, {"PR", "14.72 PSI"}, {"t,r", "0.00"}, {"a,r", "N"}, {"ta,r", "N"},
-         {"pa,r", "N"}, {"t,e", "TE"}, {"t,d", "TD"}, {"a,e", "AE"}, {"a,d", "AD"}, {"ta,e", "TAE"},
-         {"ta,d", "TAD"}, {"pa,e", "PAE"}, {"pa,d", "PAD"}, {"t,z", "TZ"}},
+        {{"f", "5.000"},
+         {"TR", "22.0 C"},
+         {"PR", "14.72 PSI"},
+         {"t,r", "0.00"},
+         {"a,r", "N"},
+         {"ta,r", "N"},
+         {"pa,r", "N"},
+         {"t,e", "TE"},
+         {"t,d", "TD"},
+         {"a,e", "AE"},
+         {"a,d", "AD"},
+         {"ta,e", "TAE"},
+         {"ta,d", "TAD"},
+         {"pa,e", "PAE"},
+         {"pa,d", "PAD"},
+         {"t,z", "TZ"}},
         // Analog input and output calibration.
-        {{"iq,4615,6", "BackDoorEnabled: Y"}, {"read,1", "TIn=1500"}, {"read,10", "PIn=868 counts"},
-         {"MW,35,0.000400", "MW,35,0.000400"}, {"MW,36,-0.160000", "MW,36,-0.160000"},
-         {"MW,37,0.000400", "MW,37,0.000400"}, {"MW,38,-0.200000", "MW,38,-0.200000"},
-         {"write,4,d", "DisableUpdate: D"}, {"write,1,4000", "DAC1: 4000"}, {"write,1,0", "DAC1: 0"},
-         {"write,2,4000", "DAC2: 4000"}, {"write,3,0", "DAC3: 0"}, {"MW,26,4000.000000", "MW,26,4000.000000"},
-         {"MW,33,200.000000", "MW,33,200.000000"}, {"MW,34,-800.000000", "MW,34,-800.000000"},
+        {{"iq,4615,6", "BackDoorEnabled: Y"},
+         {"read,1", "TIn=1500"},
+         {"read,10", "PIn=868 counts"},
+         {"MW,35,0.000400", "MW,35,0.000400"},
+         {"MW,36,-0.160000", "MW,36,-0.160000"},
+         {"MW,37,0.000400", "MW,37,0.000400"},
+         {"MW,38,-0.200000", "MW,38,-0.200000"},
+         {"write,4,d", "DisableUpdate: D"},
+         {"write,1,4000", "DAC1: 4000"},
+         {"write,1,0", "DAC1: 0"},
+         {"write,2,4000", "DAC2: 4000"},
+         {"write,3,0", "DAC3: 0"},
+         {"MW,26,4000.000000", "MW,26,4000.000000"},
+         {"MW,33,200.000000", "MW,33,200.000000"},
+         {"MW,34,-800.000000", "MW,34,-800.000000"},
          {"write,4,n", "DisableUpdate: N"}},
         // Span setting.
-        {{"iq,4615,6", "BackDoorEnabled: Y"}, {"Read,7", "Comp=1560"}, {"mw,113,120", "MW,113,120"},
-         {"mw,114,0.0", "MW,114,0.0"}, {"mw,115,408", "MW,115,408"}, {"mw,116,0.1", "MW,116,0.1"},
-         {"mw,133,3000", "MW,133,3000"}, {"mw,134,1.0", "MW,134,1.0"}},
+        {{"iq,4615,6", "BackDoorEnabled: Y"},
+         {"Read,7", "Comp=1560"},
+         {"mw,113,120", "MW,113,120"},
+         {"mw,114,0.0", "MW,114,0.0"},
+         {"mw,115,408", "MW,115,408"},
+         {"mw,116,0.1", "MW,116,0.1"},
+         {"mw,133,3000", "MW,133,3000"},
+         {"mw,134,1.0", "MW,134,1.0"}},
         // Linearization: set-up, live writes, the unit put back on Exit.
-        {{"iq,4615,6", "BackDoorEnabled: Y"}, {"WRITE,4,N", "DisableUpdate: N"}, {"u,%", "U%"},
-         {"mr,133", "3000"}, {"mr,115", "408"}, {"mr,134", "1.0"}, {"mr,116", "0.1"},
-         {"mw,133,2990", "MW,133,2990"}, {"mw,134,0.995", "MW,134,0.995"}, {"U,L/min", "UL/min"},
+        {{"iq,4615,6", "BackDoorEnabled: Y"},
+         {"WRITE,4,N", "DisableUpdate: N"},
+         {"u,%", "U%"},
+         {"mr,133", "3000"},
+         {"mr,115", "408"},
+         {"mr,134", "1.0"},
+         {"mr,116", "0.1"},
+         {"mw,133,2990", "MW,133,2990"},
+         {"mw,134,0.995", "MW,134,0.995"},
+         {"U,L/min", "UL/min"},
          {"U,UD,1.5,M,N", "UUD,1.5,M,N"}},
         // Manual zero.
-        {{"iq,4615,6", "BackDoorEnabled: Y"}, {"Read,4", "ZeroDAC=2047"}, {"WRITE,0,2047", "ZeroDAC: 2047"},
-         {"read,2", "Avg:1560"}, {"write,0,2100", "ZeroDAC: 2100"}, {"read,2", "Avg:1587"}, {"z,w", "ZW"}},
+        {{"iq,4615,6", "BackDoorEnabled: Y"},
+         {"Read,4", "ZeroDAC=2047"},
+         {"WRITE,0,2047", "ZeroDAC: 2047"},
+         {"read,2", "Avg:1560"},
+         {"write,0,2100", "ZeroDAC: 2100"},
+         {"read,2", "Avg:1587"},
+         {"z,w", "ZW"}},
         // Gas table editor: reads and writes without the back door.
-        {{"mr,1", "NXF23000"}, {"mr,100", "Nitrogen"}, {"mr,101", "10"}, {"mr,102", "70.0"}, {"mr,103", "14.696"},
-         {"mr,104", "1.2506"}, {"mr,105", "Nitrogen"}, {"mr,106", "NXF Flow Lab"}, {"mr,107", "QC"},
-         {"mr,108", "01/15/2025"}, {"mr,109", "01/15/2026"}, {"MW,1,NXF23000", "MW,1,NXF23000"},
-         {"MW,101,10", "MW,101,10"}, {"MW,105,Argon, dry", "MW,105,Argon, dry"}},
+        {{"mr,1", "NXF23000"},
+         {"mr,100", "Nitrogen"},
+         {"mr,101", "10"},
+         {"mr,102", "70.0"},
+         {"mr,103", "14.696"},
+         {"mr,104", "1.2506"},
+         {"mr,105", "Nitrogen"},
+         {"mr,106", "NXF Flow Lab"},
+         {"mr,107", "QC"},
+         {"mr,108", "01/15/2025"},
+         {"mr,109", "01/15/2026"},
+         {"MW,1,NXF23000", "MW,1,NXF23000"},
+         {"MW,101,10", "MW,101,10"},
+         {"MW,105,Argon, dry", "MW,105,Argon, dry"}},
         // EEPROM export and import: values padded to 30 characters are echoed as sent.
-        {{"mr,0", "00"}, {"mr,72", "0"}, {"mr,134", "1.0"}, {"iq,4615,6", "BackDoorEnabled: Y"},
+        {{"mr,0", "00"},
+         {"mr,72", "0"},
+         {"mr,134", "1.0"},
+         {"iq,4615,6", "BackDoorEnabled: Y"},
          {paddedWrite.constData(), paddedWrite.constData()}},
     };
     for (const auto& script : scripts) {
@@ -144,32 +224,54 @@ TEST(InstrumentTest, AnswersEveryCommandOfTheTerminalInTheFormItParses)
 TEST(InstrumentTest, RefusesInvalidCommandsWithTheirErrorCode)
 {
     const std::vector<Exchange> closedDoor = {
-        {"xyz", "Error#1"},       {"a,x", "Error#1"},       {"t", "Error#1"},
-        {"a,h,abc", "Error#2"},   {"a,h,100.1", "Error#2"}, {"a,a,3601", "Error#2"},
-        {"t,f,110.5", "Error#2"}, {"t,l,-1", "Error#2"},    {"g,t,10", "Error#2"},
-        {"g,t,1.5", "Error#2"},   {"g,t,", "Error#2"},      {"k,i,33", "Error#2"},
-        {"k,u,0", "Error#2"},     {"u,furlongs", "Error#2"}, {"u,ud,0,M,Y", "Error#2"},
-        {"u,ud,1,X,Y", "Error#2"}, {"u,ud,1,M", "Error#2"},  {"r,3,n", "Error#2"},
-        {"r,1,x", "Error#2"},     {"mr,137", "Error#2"},    {"mr", "Error#2"},
-        {"mr,abc", "Error#2"},    {"iq,4615,7", "Error#2"}, {"mw,1000,2", "Error#2"},
-        {"mw,26,1", "Error#4"},   {"mw,113,200", "Error#4"}, {"read,7", "Error#4"},
-        {"mw,106,Lab \"7\"", "Error#2"},
-        {"write,0,100", "Error#4"}, {"write,4,d", "Error#4"}, {"mw,137,1", "Error#2"},
+        {"xyz", "Error#1"},         {"a,x", "Error#1"},
+        {"t", "Error#1"},           {"a,h,abc", "Error#2"},
+        {"a,h,100.1", "Error#2"},   {"a,a,3601", "Error#2"},
+        {"t,f,110.5", "Error#2"},   {"t,l,-1", "Error#2"},
+        {"g,t,10", "Error#2"},      {"g,t,1.5", "Error#2"},
+        {"g,t,", "Error#2"},        {"k,i,33", "Error#2"},
+        {"k,u,0", "Error#2"},       {"u,furlongs", "Error#2"},
+        {"u,ud,0,M,Y", "Error#2"},  {"u,ud,1,X,Y", "Error#2"},
+        {"u,ud,1,M", "Error#2"},    {"r,3,n", "Error#2"},
+        {"r,1,x", "Error#2"},       {"mr,137", "Error#2"},
+        {"mr", "Error#2"},          {"mr,abc", "Error#2"},
+        {"iq,4615,7", "Error#2"},   {"mw,1000,2", "Error#2"},
+        {"mw,26,1", "Error#4"},     {"mw,113,200", "Error#4"},
+        {"read,7", "Error#4"},      {"mw,106,Lab \"7\"", "Error#2"},
+        {"write,0,100", "Error#4"}, {"write,4,d", "Error#4"},
+        {"mw,137,1", "Error#2"},
     };
     const std::vector<Exchange> openDoor = {
         {"iq,4615,6", "BackDoorEnabled: Y"},
-        {"mw,0,0B", "Error#5"},   {"mw,3,9", "Error#5"},    {"mw,7,x", "Error#5"},
-        {"mw,26,abc", "Error#2"}, {"mw,113,4096", "Error#2"}, {"mw,113,1.5", "Error#2"},
-        {"mw,5,10", "Error#2"},   {"mw,26", "Error#2"},     {"mw,106,0123456789012345678901234567890", "Error#2"},
-        {"mw,106,tab\there", "Error#2"}, {"mw,26,1234567890.12345678901234567890", "Error#2"}, {"write,1,4096", "Error#2"}, {"write,1,", "Error#2"},
-        {"write,5,1.5", "Error#2"}, {"write,4,x", "Error#2"}, {"read,3", "Error#2"}, {"write,7,1", "Error#2"},
+        {"mw,0,0B", "Error#5"},
+        {"mw,3,9", "Error#5"},
+        {"mw,7,x", "Error#5"},
+        {"mw,26,abc", "Error#2"},
+        {"mw,113,4096", "Error#2"},
+        {"mw,113,1.5", "Error#2"},
+        {"mw,5,10", "Error#2"},
+        {"mw,26", "Error#2"},
+        {"mw,106,0123456789012345678901234567890", "Error#2"},
+        {"mw,106,tab\there", "Error#2"},
+        {"mw,26,1234567890.12345678901234567890", "Error#2"},
+        {"write,1,4096", "Error#2"},
+        {"write,1,", "Error#2"},
+        {"write,5,1.5", "Error#2"},
+        {"write,4,x", "Error#2"},
+        {"read,3", "Error#2"},
+        {"write,7,1", "Error#2"},
     };
     InstrumentFixture f;
     f.run(closedDoor);
     f.run(openDoor);
     // Nothing refused changed a setting.
-    f.run({{"A,S", "AS:S,10,90,1"}, {"T,S", "TS:S,2.0,0"}, {"g,s", "GS0,Nitrogen"}, {"u,s", "UL/min"},
-           {"mr,26", "4000.000000"}, {"mr,113", "120"}, {"r,1,s", "R1N"}});
+    f.run({{"A,S", "AS:S,10,90,1"},
+           {"T,S", "TS:S,2.0,0"},
+           {"g,s", "GS0,Nitrogen"},
+           {"u,s", "UL/min"},
+           {"mr,26", "4000.000000"},
+           {"mr,113", "120"},
+           {"r,1,s", "R1N"}});
 }
 
 TEST(InstrumentTest, EmptyCommandGetsNoReply)
@@ -182,24 +284,51 @@ TEST(InstrumentTest, EmptyCommandGetsNoReply)
 TEST(InstrumentTest, WithoutTheTemperaturePressureOptionItsCommandsAnswerError3)
 {
     InstrumentFixture f(withoutOption());
-    f.run({{"tr", "Error#3"}, {"TR", "Error#3"}, {"pr", "Error#3"}, {"TA,S", "Error#3"}, {"ta,r", "Error#3"},
-           {"pa,e", "Error#3"}, {"PA,S", "Error#3"}, {"r,1,B", "Error#3"}, {"FC,A", "Error#3"},
-           {"f", "5.000"}, {"r,1,h", "R1H"}, {"FC,T", "FC,STD"}});
+    f.run({{"tr", "Error#3"},
+           {"TR", "Error#3"},
+           {"pr", "Error#3"},
+           {"TA,S", "Error#3"},
+           {"ta,r", "Error#3"},
+           {"pa,e", "Error#3"},
+           {"PA,S", "Error#3"},
+           {"r,1,B", "Error#3"},
+           {"FC,A", "Error#3"},
+           {"f", "5.000"},
+           {"r,1,h", "R1H"},
+           {"FC,T", "FC,STD"}});
     // The back door's key shares the word "ta" but is no temperature command.
-    f.run({{"iq,4615,6", "BackDoorEnabled: Y"}, {"read,1", "Error#3"}, {"read,8", "Error#3"},
-           {"read,10", "Error#3"}, {"write,2,5", "Error#3"}, {"write,6,0.5", "Error#3"},
-           {"read,7", "Comp=1560"}, {"ta,5976,7", "BackDoorEnabled: N"}, {"read,7", "Error#4"}});
+    f.run({{"iq,4615,6", "BackDoorEnabled: Y"},
+           {"read,1", "Error#3"},
+           {"read,8", "Error#3"},
+           {"read,10", "Error#3"},
+           {"write,2,5", "Error#3"},
+           {"write,6,0.5", "Error#3"},
+           {"read,7", "Comp=1560"},
+           {"ta,5976,7", "BackDoorEnabled: N"},
+           {"read,7", "Error#4"}});
 }
 
 TEST(InstrumentTest, BackDoorGatesMemoryWritesAndConvertersButNotReadsOrDescriptions)
 {
     InstrumentFixture f;
     f.run({
-        {"mr,26", "4000.000000"}, {"mw,26,1", "Error#4"}, {"mw,1,SN-1", "MW,1,SN-1"}, {"mw,109,2027", "MW,109,2027"},
-        {"iq,4615,6", "BackDoorEnabled: Y"}, {"mw,26,1", "MW,26,1"}, {"read,4", "ZeroDAC=2047"},
-        {"ta,5976,7", "BackDoorEnabled: N"}, {"mw,26,2", "Error#4"}, {"write,4,n", "Error#4"}, {"mr,26", "1"},
-        {"mw,1000,1", "MW,1000,1"}, {"WRITE,4,N", "DisableUpdate: N"}, {"write,4,d", "DisableUpdate: D"},
-        {"mw,1000,0", "MW,1000,0"}, {"Read,4", "Error#4"}, {"mr,1", "SN-1"},
+        {"mr,26", "4000.000000"},
+        {"mw,26,1", "Error#4"},
+        {"mw,1,SN-1", "MW,1,SN-1"},
+        {"mw,109,2027", "MW,109,2027"},
+        {"iq,4615,6", "BackDoorEnabled: Y"},
+        {"mw,26,1", "MW,26,1"},
+        {"read,4", "ZeroDAC=2047"},
+        {"ta,5976,7", "BackDoorEnabled: N"},
+        {"mw,26,2", "Error#4"},
+        {"write,4,n", "Error#4"},
+        {"mr,26", "1"},
+        {"mw,1000,1", "MW,1000,1"},
+        {"WRITE,4,N", "DisableUpdate: N"},
+        {"write,4,d", "DisableUpdate: D"},
+        {"mw,1000,0", "MW,1000,0"},
+        {"Read,4", "Error#4"},
+        {"mr,1", "SN-1"},
     });
     InstrumentOptions open;
     open.backDoorOpen = true;
@@ -210,10 +339,18 @@ TEST(InstrumentTest, BackDoorGatesMemoryWritesAndConvertersButNotReadsOrDescript
 TEST(InstrumentTest, ConverterReadingsHaveTheirFixedForms)
 {
     InstrumentFixture f;
-    f.run({{"iq,4615,6", "BackDoorEnabled: Y"}, {"read,1", "TIn=1500"}, {"Read,2", "Avg:1560"},
-           {"Read,4", "ZeroDAC=2047"}, {"Read,7", "Comp=1560"}, {"Read,8", "TPFS=0.4400"},
-           {"Read,9", "Res=1292.4 Ohm"}, {"read,10", "PIn=868 counts"}, {"write,1,4000", "DAC1: 4000"},
-           {"write,3,0", "DAC3: 0"}, {"write,5,0.5", "FlowPFS: 0.5"}, {"write,6,1", "TempPFS: 1"}});
+    f.run({{"iq,4615,6", "BackDoorEnabled: Y"},
+           {"read,1", "TIn=1500"},
+           {"Read,2", "Avg:1560"},
+           {"Read,4", "ZeroDAC=2047"},
+           {"Read,7", "Comp=1560"},
+           {"Read,8", "TPFS=0.4400"},
+           {"Read,9", "Res=1292.4 Ohm"},
+           {"read,10", "PIn=868 counts"},
+           {"write,1,4000", "DAC1: 4000"},
+           {"write,3,0", "DAC3: 0"},
+           {"write,5,0.5", "FlowPFS: 0.5"},
+           {"write,6,1", "TempPFS: 1"}});
 }
 
 TEST(InstrumentTest, FlowFollowsUnitsKFactorGasTableAndCondition)
@@ -242,27 +379,50 @@ TEST(InstrumentTest, CalibrationWritesShowInTheNextReading)
     InstrumentFixture f;
     f.run({{"iq,4615,6", "BackDoorEnabled: Y"},
            // Point 5 of the gas table moved from 1560 to 1500 counts: 1560 now lies past it.
-           {"mw,123,1500", "MW,123,1500"}, {"f", "5.172"},
+           {"mw,123,1500", "MW,123,1500"},
+           {"f", "5.172"},
            // A new temperature offset coefficient.
-           {"mw,36,-0.200000", "MW,36,-0.200000"}, {"tr", "20.0 C"},
+           {"mw,36,-0.200000", "MW,36,-0.200000"},
+           {"tr", "20.0 C"},
            // The tables are per gas: table 1 still has its own point 5.
-           {"g,t,1", "GT1"}, {"mr,123", "1560"}, {"g,t,0", "GT0"}, {"mr,123", "1500"}});
+           {"g,t,1", "GT1"},
+           {"mr,123", "1560"},
+           {"g,t,0", "GT0"},
+           {"mr,123", "1500"}});
 }
 
 TEST(InstrumentTest, AutoZeroReportsProgressThenDone)
 {
     InstrumentFixture f;
-    f.run({{"z,s", "ZD"}, {"iq,4615,6", "BackDoorEnabled: Y"}, {"write,0,2107", "ZeroDAC: 2107"},
-           {"f", "5.104"}, {"z,v", "ZV,2107"},
-           {"z,n", "ZN"}, {"z,s", "ZIP 25%"}, {"z,s", "ZIP 50%"}, {"f", "5.104"}, {"z,s", "ZIP 75%"},
-           {"z,s", "ZD"}, {"z,s", "ZD"}, {"z,v", "ZV,2047"}, {"f", "5.000"},
-           {"mr,25", "2047"}, {"write,0,2000", "ZeroDAC: 2000"}, {"z,w", "ZW"}, {"mr,25", "2000"}});
+    f.run({{"z,s", "ZD"},
+           {"iq,4615,6", "BackDoorEnabled: Y"},
+           {"write,0,2107", "ZeroDAC: 2107"},
+           {"f", "5.104"},
+           {"z,v", "ZV,2107"},
+           {"z,n", "ZN"},
+           {"z,s", "ZIP 25%"},
+           {"z,s", "ZIP 50%"},
+           {"f", "5.104"},
+           {"z,s", "ZIP 75%"},
+           {"z,s", "ZD"},
+           {"z,s", "ZD"},
+           {"z,v", "ZV,2047"},
+           {"f", "5.000"},
+           {"mr,25", "2047"},
+           {"write,0,2000", "ZeroDAC: 2000"},
+           {"z,w", "ZW"},
+           {"mr,25", "2000"}});
 
     InstrumentOptions failing;
     failing.zeroFails = true;
     InstrumentFixture g(failing);
-    g.run({{"z,n", "ZN"}, {"z,s", "ZIP 25%"}, {"z,s", "ZIP 50%"}, {"z,s", "ZIP 75%"}, {"z,s", "Error#6"},
-           {"z,s", "Error#6"}, {"z,v", "ZV,2047"}});
+    g.run({{"z,n", "ZN"},
+           {"z,s", "ZIP 25%"},
+           {"z,s", "ZIP 50%"},
+           {"z,s", "ZIP 75%"},
+           {"z,s", "Error#6"},
+           {"z,s", "Error#6"},
+           {"z,v", "ZV,2047"}});
 }
 
 TEST(InstrumentTest, TotalizerCountsWhileEnabledAboveStartFlowUpToStopVolume)
@@ -271,14 +431,19 @@ TEST(InstrumentTest, TotalizerCountsWhileEnabledAboveStartFlowUpToStopVolume)
     f.run({{"t,r", "0.00"}});
     f.nowMs += 60'000;
     f.run({{"t,r", "0.00"}, {"t,e", "TE"}});
-    f.nowMs += 60'000;   // 5 SLPM for a minute
-    f.run({{"t,r", "5.00"}, {"u,mL/min", "UmL/min"}, {"t,r", "5000.00"}, {"u,%", "U%"}, {"t,r", "3000.00"},
-           {"u,L/min", "UL/min"}, {"t,d", "TD"}});
+    f.nowMs += 60'000; // 5 SLPM for a minute
+    f.run({{"t,r", "5.00"},
+           {"u,mL/min", "UmL/min"},
+           {"t,r", "5000.00"},
+           {"u,%", "U%"},
+           {"t,r", "3000.00"},
+           {"u,L/min", "UL/min"},
+           {"t,d", "TD"}});
     f.nowMs += 60'000;
     f.run({{"t,r", "5.00"}, {"t,z", "TZ"}, {"t,r", "0.00"}, {"t,l,3", "TL3"}, {"t,e", "TE"}});
     f.nowMs += 60'000;
     f.run({{"t,r", "3.00"}, {"t,z", "TZ"}, {"t,l,0", "TL0"}, {"t,f,60", "TF60"}});
-    f.nowMs += 60'000;   // 50 % of full scale is below the start flow
+    f.nowMs += 60'000; // 50 % of full scale is below the start flow
     f.run({{"t,r", "0.00"}, {"t,f,50", "TF50"}});
     f.nowMs += 30'000;
     f.run({{"t,r", "2.50"}});
@@ -298,12 +463,21 @@ TEST(InstrumentTest, AlarmsCompareReadingsWithLimits)
 {
     InstrumentFixture f;
     f.run({{"a,h,40", "AH40"}, {"a,r", "N"}, {"a,a,3", "AA3"}, {"a,e", "AE"}, {"a,r", "N"}});
-    f.nowMs += 3'000;   // the action delay has passed
+    f.nowMs += 3'000; // the action delay has passed
     f.run({{"a,r", "H"}, {"a,h,90", "AH90"}, {"a,l,60", "AL60"}, {"a,r", "N"}});
     f.nowMs += 3'000;
-    f.run({{"a,r", "L"}, {"a,d", "AD"}, {"a,r", "N"},
-           {"ta,h,20", "TAH20"}, {"ta,r", "N"}, {"ta,e", "TAE"}, {"ta,r", "H"}, {"ta,h,40", "TAH40"},
-           {"ta,r", "N"}, {"pa,l,20", "PAL20"}, {"pa,e", "PAE"}, {"pa,r", "L"}});
+    f.run({{"a,r", "L"},
+           {"a,d", "AD"},
+           {"a,r", "N"},
+           {"ta,h,20", "TAH20"},
+           {"ta,r", "N"},
+           {"ta,e", "TAE"},
+           {"ta,r", "H"},
+           {"ta,h,40", "TAH40"},
+           {"ta,r", "N"},
+           {"pa,l,20", "PAL20"},
+           {"pa,e", "PAE"},
+           {"pa,r", "L"}});
 }
 
 TEST(InstrumentTest, ReadingsWithNoiseStayNearTheValueAndRepeatWithTheSeed)
@@ -383,9 +557,15 @@ void importTable(InstrumentFixture& into, const std::map<int, QByteArray>& table
 TEST(InstrumentTest, ExportedTableImportsBackUnchangedAndIntoAnotherInstrument)
 {
     InstrumentFixture source;
-    source.run({{"iq,4615,6", "BackDoorEnabled: Y"}, {"mw,1,NXF-77", "MW,1,NXF-77"}, {"a,h,55", "AH55"},
-                {"u,CFH", "UCFH"}, {"t,e", "TE"}, {"g,t,2", "GT2"}, {"mw,119,990", "MW,119,990"},
-                {"mw,105,Argon, dry", "MW,105,Argon, dry"}, {"U,UD,2.5,M,Y", "UUD,2.5,M,Y"},
+    source.run({{"iq,4615,6", "BackDoorEnabled: Y"},
+                {"mw,1,NXF-77", "MW,1,NXF-77"},
+                {"a,h,55", "AH55"},
+                {"u,CFH", "UCFH"},
+                {"t,e", "TE"},
+                {"g,t,2", "GT2"},
+                {"mw,119,990", "MW,119,990"},
+                {"mw,105,Argon, dry", "MW,105,Argon, dry"},
+                {"U,UD,2.5,M,Y", "UUD,2.5,M,Y"},
                 {"mw,36,-0.150000", "MW,36,-0.150000"}});
     const std::map<int, QByteArray> before = exportTable(source);
     const QByteArray flowBefore = source.ask("f");
@@ -400,8 +580,12 @@ TEST(InstrumentTest, ExportedTableImportsBackUnchangedAndIntoAnotherInstrument)
     EXPECT_EQ(copy[0], QByteArray("0B"));
     copy[0] = before.at(0);
     EXPECT_EQ(copy, before);
-    target.run({{"A,S", "AS:S,10,55,1"}, {"u,s", "UUD"}, {"g,s", "GS2,Argon"}, {"mr,105", "Argon, dry"},
-                {"T,S", "TS:E,2.0,0"}, {"f", flowBefore.constData()}});
+    target.run({{"A,S", "AS:S,10,55,1"},
+                {"u,s", "UUD"},
+                {"g,s", "GS2,Argon"},
+                {"mr,105", "Argon, dry"},
+                {"T,S", "TS:E,2.0,0"},
+                {"f", flowBefore.constData()}});
 }
 
 // The back door guards the import: with it closed the first write of a setting is refused.
@@ -423,8 +607,8 @@ TEST(InstrumentTest, ReadingsDriftSoAlarmsTripAndClear)
     Instrument a(options, [&nowMs] { return nowMs; });
     Instrument twin(options, [&nowMs] { return nowMs; });
     const auto ask = [](Instrument& i, const char* c) { return i.handle(c).value(); };
-    for (const char* c : {"a,h,50.5", "a,l,49.5", "a,a,0", "a,e", "ta,h,22.3", "ta,l,21.7", "ta,e",
-                          "pa,h,14.8", "pa,l,14.64", "pa,e"}) {
+    for (const char* c : {"a,h,50.5", "a,l,49.5", "a,a,0", "a,e", "ta,h,22.3", "ta,l,21.7", "ta,e", "pa,h,14.8",
+                          "pa,l,14.64", "pa,e"}) {
         ASSERT_FALSE(ask(a, c).startsWith("Error"));
         twin.handle(c);
     }
@@ -461,13 +645,23 @@ TEST(InstrumentTest, CalibrationToolsWorkAgainstLiveReadings)
     bench.flowPercent = 100.0;
     f.instrument->setProcess(bench);
     // Span setting at full flow: Comp=3000 gives the table 120, 408, ... 3000.
-    f.run({{"Read,7", "Comp=3000"}, {"f", "100.000"}, {"mw,133,2900", "MW,133,2900"}, {"f", "105.319"},
-           {"mw,133,3000", "MW,133,3000"}, {"mw,134,0.9", "MW,134,0.9"}, {"f", "90.000"}});
+    f.run({{"Read,7", "Comp=3000"},
+           {"f", "100.000"},
+           {"mw,133,2900", "MW,133,2900"},
+           {"f", "105.319"},
+           {"mw,133,3000", "MW,133,3000"},
+           {"mw,134,0.9", "MW,134,0.9"},
+           {"f", "90.000"}});
     bench.flowPercent = 0.0;
     f.instrument->setProcess(bench);
     // Manual zero at no flow: the zero DAC moves the sensor counts half a count per count.
-    f.run({{"read,2", "Avg:120"}, {"WRITE,0,1967", "ZeroDAC: 1967"}, {"read,2", "Avg:80"},
-           {"f", "-1.389"}, {"z,w", "ZW"}, {"mr,25", "1967"}, {"Read,4", "ZeroDAC=1967"}});
+    f.run({{"read,2", "Avg:120"},
+           {"WRITE,0,1967", "ZeroDAC: 1967"},
+           {"read,2", "Avg:80"},
+           {"f", "-1.389"},
+           {"z,w", "ZW"},
+           {"mr,25", "1967"},
+           {"Read,4", "ZeroDAC=1967"}});
     // Temperature input at 50 and 0 deg.C, then coefficients that make 2900 counts read 50 deg.C
     // over a range of 100.
     bench.temperatureC = 50.0;
@@ -475,10 +669,14 @@ TEST(InstrumentTest, CalibrationToolsWorkAgainstLiveReadings)
     f.run({{"read,1", "TIn=2900"}});
     bench.temperatureC = 0.0;
     f.instrument->setProcess(bench);
-    f.run({{"read,1", "TIn=400"}, {"mw,47,100", "MW,47,100"}, {"tr", "0.0 C"},
-           {"MW,35,0.000200", "MW,35,0.000200"}, {"MW,36,-0.080000", "MW,36,-0.080000"}, {"tr", "0.0 C"}});
+    f.run({{"read,1", "TIn=400"},
+           {"mw,47,100", "MW,47,100"},
+           {"tr", "0.0 C"},
+           {"MW,35,0.000200", "MW,35,0.000200"},
+           {"MW,36,-0.080000", "MW,36,-0.080000"},
+           {"tr", "0.0 C"}});
     bench.temperatureC = 50.0;
     f.instrument->setProcess(bench);
-    f.run({{"tr", "50.0 C"}, {"read,10", "PIn=868 counts"}, {"MW,38,-0.100000", "MW,38,-0.100000"},
-           {"pr", "24.72 PSI"}});
+    f.run(
+        {{"tr", "50.0 C"}, {"read,10", "PIn=868 counts"}, {"MW,38,-0.100000", "MW,38,-0.100000"}, {"pr", "24.72 PSI"}});
 }

@@ -69,7 +69,10 @@ public:
             ::close(fd);
     }
 
-    void send(const QByteArray& bytes) { ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size()); }
+    void send(const QByteArray& bytes)
+    {
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    }
 
     // Everything received up to and including the next LF, or what came within the wait.
     QByteArray readLine(int waitMs = kReplyWaitMs)
@@ -162,9 +165,11 @@ TEST(NxfSimProgramTest, ServesOneRs232InstrumentWithItsOptions)
         {{noNoise, QStringLiteral("--prompt")}, "u,s\r", ">UL/min\r\n"},
         {{noNoise, QStringLiteral("--no-temp-pressure")}, "tr\r", "Error#3\r\n"},
         {{noNoise, QStringLiteral("--split"), QStringLiteral("2"), QStringLiteral("--slow-ms"), QStringLiteral("20")},
-         "g,s\r", "GS0,Nitrogen\r\n"},
+         "g,s\r",
+         "GS0,Nitrogen\r\n"},
         {{noNoise, QStringLiteral("--noise"), QStringLiteral("1")}, "t,z\r", "#~#~#\r\nTZ\r\n"},
-        {{noNoise, QStringLiteral("--flow"), QStringLiteral("100"), QStringLiteral("--back-door-open")}, "Read,7\r",
+        {{noNoise, QStringLiteral("--flow"), QStringLiteral("100"), QStringLiteral("--back-door-open")},
+         "Read,7\r",
          "Comp=3000\r\n"},
         {{noNoise, QStringLiteral("--silent"), QStringLiteral("00")}, "t,r\r", ""},
     };
@@ -323,7 +328,8 @@ TEST(NxfSimProgramTest, SigUsr1UnplugsTheLine)
 TEST(NxfSimProgramTest, BenchChangesComeFromStandardInput)
 {
     requireSimulator();
-    Simulator sim({QStringLiteral("--no-noise"), QStringLiteral("--back-door-open"), QStringLiteral("--control-stdin")});
+    Simulator sim(
+        {QStringLiteral("--no-noise"), QStringLiteral("--back-door-open"), QStringLiteral("--control-stdin")});
     ASSERT_TRUE(sim.serving());
     Port port(sim.linkPath);
     EXPECT_EQ(port.exchange("Read,7\r"), QByteArray("Comp=1560\r\n"));

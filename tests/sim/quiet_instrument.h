@@ -7,8 +7,8 @@
 
 namespace nxf::sim::test {
 
-inline std::unique_ptr<Instrument> quietInstrument(const char* address, InstrumentOptions options = {},
-                                                   MsClock clock = [] { return qint64(0); })
+inline std::unique_ptr<Instrument> quietInstrument(
+    const char* address, InstrumentOptions options = {}, MsClock clock = [] { return qint64(0); })
 {
     options.address = QString::fromLatin1(address);
     options.noise = false;

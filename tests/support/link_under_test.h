@@ -6,9 +6,9 @@
 
 #include "commands/exchanges.h"
 #include "common/wire_text.h"
-#include "transport/monitor_state.h"
 #include "transport/command_link.h"
 #include "transport/link_status.h"
+#include "transport/monitor_state.h"
 
 namespace nxf::test {
 
@@ -16,8 +16,7 @@ class LinkUnderTest : public CommandLink {
 public:
     LinkUnderTest(SerialPort& port, Prompts& prompts, Clock& clock)
         : CommandLink(port), status(*this, monitor, prompts, clock), door(*this, status, monitor)
-    {
-    }
+    {}
 
     MonitorState monitor;
     LinkStatus status;
@@ -37,7 +36,10 @@ public:
     }
 
     using CommandLink::frame;
-    QString frame(const QString& address, const QString& command) const { return frame(DeviceCommand{address, command}); }
+    QString frame(const QString& address, const QString& command) const
+    {
+        return frame(DeviceCommand{address, command});
+    }
     void setRs232Mode(bool rs232) { setWiring(rs232 ? Wiring::Rs232 : Wiring::Rs485); }
     bool rs232Mode() const { return wiring() == Wiring::Rs232; }
 
@@ -53,7 +55,10 @@ public:
     void sendUnawaited(const QString& framed) { door.send(unframe(framed)); }
     bool lateReplyOwed(const QString& framed) const { return CommandLink::lateReplyOwed(unframe(framed).address); }
     void waitForLateReply(const QString& framed) { CommandLink::waitForLateReply(unframe(framed).address); }
-    QString exchange(const QString& framed, const ExchangeOptions& options = {}) { return door.exchange(unframe(framed), options); }
+    QString exchange(const QString& framed, const ExchangeOptions& options = {})
+    {
+        return door.exchange(unframe(framed), options);
+    }
     std::optional<QString> exchangeLine(const QString& framed, const ExchangeOptions& options = {})
     {
         return door.exchangeLine(unframe(framed), options);

@@ -15,8 +15,8 @@ namespace nxf::test {
 
 struct AskedPrompt {
     enum Kind { Message, Input, OpenFile, SaveFile } kind;
-    QString text;   // message text, input prompt or file box title
-    QString title;  // message or input title; the filter for file boxes
+    QString text;  // message text, input prompt or file box title
+    QString title; // message or input title; the filter for file boxes
     PromptButtons buttons = PromptButtons::Ok;
     PromptIcon icon = PromptIcon::None;
     QString proposed; // input default or proposed file name
@@ -27,11 +27,14 @@ public:
     // Queue answers: a PromptButton for message boxes, a QString (or std::nullopt for cancel)
     // for input boxes, a QString for file boxes (empty = cancelled).
     void answer(PromptButton b) { script.push_back({true, b, false, {}}); }
-    void answerInput(std::optional<QString> s) { script.push_back({false, PromptButton::Ok, !s, s.value_or(QString())}); }
+    void answerInput(std::optional<QString> s)
+    {
+        script.push_back({false, PromptButton::Ok, !s, s.value_or(QString())});
+    }
     void answerFile(const QString& path) { script.push_back({false, PromptButton::Ok, false, path}); }
 
-    PromptButton message(const QString& text, const QString& title, PromptButtons buttons,
-                         PromptIcon icon, std::optional<PromptButton>) override
+    PromptButton message(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon,
+                         std::optional<PromptButton>) override
     {
         asked.push_back({AskedPrompt::Message, text, title, buttons, icon, {}});
         if (script.empty() || !script.front().isButton)
@@ -105,11 +108,15 @@ private:
     {
         switch (b) {
         case PromptButtons::YesNo:
-        case PromptButtons::YesNoCancel: return PromptButton::No;
-        case PromptButtons::AbortRetryIgnore: return PromptButton::Ignore;
+        case PromptButtons::YesNoCancel:
+            return PromptButton::No;
+        case PromptButtons::AbortRetryIgnore:
+            return PromptButton::Ignore;
         case PromptButtons::RetryCancel:
-        case PromptButtons::ReloadOverwriteCancel: return PromptButton::Cancel;
-        default: return PromptButton::Ok;
+        case PromptButtons::ReloadOverwriteCancel:
+            return PromptButton::Cancel;
+        default:
+            return PromptButton::Ok;
         }
     }
     std::optional<QString> takeText()

@@ -15,8 +15,7 @@ namespace nxf::test {
 
 struct SimLine {
     explicit SimLine(const QStringList& simArgs)
-        : sim(simArgs),
-          store(std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat)),
+        : sim(simArgs), store(std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat)),
           port(store)
     {
         store.setPortPath(1, sim.link());
@@ -32,7 +31,7 @@ struct SimLine {
 
 // Skips a test when the simulator's path is not given, and fails it when the simulator did not
 // come up.
-#define REQUIRE_SIM(line)                                                     \
-    if (!nxf::test::SimProcess::available())                                  \
-        GTEST_SKIP() << "NXF_SIM is not set";                                 \
+#define REQUIRE_SIM(line)                                                                                              \
+    if (!nxf::test::SimProcess::available())                                                                           \
+        GTEST_SKIP() << "NXF_SIM is not set";                                                                          \
     ASSERT_TRUE((line).sim.ready()) << "nxf-sim did not start"

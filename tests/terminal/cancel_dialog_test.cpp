@@ -2,8 +2,8 @@
 #include "terminal/cancel_dialog.h"
 
 #include "common/event_wait.h"
-#include "terminal/cancel_flag.h"
 #include "controls/cancel_send.h"
+#include "terminal/cancel_flag.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -29,7 +29,8 @@ protected:
     // Waits in the event loop until `w` is, or is no longer, the active window.
     static bool waitActive(QWidget& w, bool active, int ms = 2000)
     {
-        return waitUntil(qApp, &QGuiApplication::focusWindowChanged, [&] { return w.isActiveWindow() == active; }, ms);
+        return waitUntil(
+            qApp, &QGuiApplication::focusWindowChanged, [&] { return w.isActiveWindow() == active; }, ms);
     }
     bool activate(QWidget& w)
     {

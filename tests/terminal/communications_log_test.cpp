@@ -1,11 +1,11 @@
 // Opening, writing and closing the communications log, with real file system failures.
 #include "terminal/communications_log.h"
 
-#include "support/file_size_limit.h"
-#include "terminal_fixture.h"
 #include "controls/main_menu.h"
 #include "controls/main_window.h"
 #include "controls/toolbar.h"
+#include "support/file_size_limit.h"
+#include "terminal_fixture.h"
 
 #include <QDir>
 #include <cstring>

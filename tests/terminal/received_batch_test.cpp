@@ -38,11 +38,16 @@ QString randomChunk(QRandomGenerator& rng)
 
 TEST(ReceivedBatch, FoldsChunksIntoOneEditOfWhatIsShown)
 {
-    struct Case { const char* shown; std::vector<const char*> chunks; const char* text; int front, back; };
+    struct Case {
+        const char* shown;
+        std::vector<const char*> chunks;
+        const char* text;
+        int front, back;
+    };
     const Case cases[] = {
         {"abc", {"\bX"}, "abX", 0, 1},
-        {"ab\r\n", {"\b"}, "ab", 0, 2},           // a line end goes whole
-        {"a", {"\b\b", "\b"}, "", 0, 1},          // nothing left to take back
+        {"ab\r\n", {"\b"}, "ab", 0, 2},  // a line end goes whole
+        {"a", {"\b\b", "\b"}, "", 0, 1}, // nothing left to take back
         {"", {"x\r", "y\n"}, "x\r\ny", 0, 0},
     };
     for (const Case& c : cases) {

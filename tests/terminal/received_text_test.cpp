@@ -12,25 +12,26 @@ TEST(ReceivedText, LineEndsAndBackspacesBecomeWhatTheTerminalAdds)
         const char* text;
     } cases[] = {
         {"AB\r\n", false, "AB\r\n"},
-        {"A\nB", false, "AB"},        // a lone LF is dropped
+        {"A\nB", false, "AB"}, // a lone LF is dropped
         {"\n", false, ""},
-        {"A\rB", false, "A\r\nB"},    // CR becomes CR LF
+        {"A\rB", false, "A\r\nB"}, // CR becomes CR LF
         {"\r\r", false, "\r\n\r\n"},
         {"\r\n\r\n", false, "\r\n\r\n"},
-        {"\bX", true, "X"},           // a leading backspace replaces the last character shown
+        {"\bX", true, "X"}, // a leading backspace replaces the last character shown
         {"\b", true, ""},
         {"A\bB", false, "B"},
         {"AB\b\bC", false, "C"},
-        {"A\b\bC", true, "C"},        // after A and its backspace go, the second one leads
-        {"\b\bC", true, "C"},         // still only one character replaced
-        {"X\n\bY", false, "XY"},      // backspaces apply before line feeds are dropped
+        {"A\b\bC", true, "C"},   // after A and its backspace go, the second one leads
+        {"\b\bC", true, "C"},    // still only one character replaced
+        {"X\n\bY", false, "XY"}, // backspaces apply before line feeds are dropped
         {"A\r\n\bB", false, "A\r\nB"},
         {">12.5\r\n", false, ">12.5\r\n"},
         {"", false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chunk);
-        EXPECT_EQ(processReceived(QString::fromLatin1(c.chunk)), (ReceivedText{c.replaceLast, QString::fromLatin1(c.text)}));
+        EXPECT_EQ(processReceived(QString::fromLatin1(c.chunk)),
+                  (ReceivedText{c.replaceLast, QString::fromLatin1(c.text)}));
     }
 }
 

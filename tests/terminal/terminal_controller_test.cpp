@@ -89,7 +89,8 @@ TEST_F(ControllerTest, StartsHiddenWithStopDisabledAndTheLogClosed)
 TEST_F(ControllerTest, StartOpensThePortAndShowsTheTerminalInPlaceOfThePanels)
 {
     edit.activateWindow();
-    waitUntil(qApp, &QGuiApplication::focusWindowChanged, [&] { return edit.isActiveWindow(); }, 2000);
+    waitUntil(
+        qApp, &QGuiApplication::focusWindowChanged, [&] { return edit.isActiveWindow(); }, 2000);
     for (bool monitor : {false, true}) {
         SCOPED_TRACE(monitor ? "command monitor on" : "command monitor off");
         port.close();

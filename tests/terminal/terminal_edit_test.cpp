@@ -1,8 +1,8 @@
 // The terminal box: how received text lands in it, its limit, and what typed keys and pasted text do.
 #include "terminal/terminal_edit.h"
 
-#include "terminal_fixture.h"
 #include "controls/main_window.h"
+#include "terminal_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>

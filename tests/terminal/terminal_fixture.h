@@ -10,9 +10,9 @@
 #include "port/settings_store.h"
 #include "support/fake_clock.h"
 #include "support/fake_serial_port.h"
+#include "support/link_under_test.h"
 #include "terminal/terminal_controller.h"
 #include "terminal/terminal_edit.h"
-#include "support/link_under_test.h"
 #include "transport/command_link.h"
 
 #include <QFile>

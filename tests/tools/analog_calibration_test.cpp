@@ -2,9 +2,9 @@
 // exact exchanges of each procedure, and procedures cut short.
 #include "tool_fixture.h"
 
+#include "controls/analog_calibration.h"
 #include "tools/analog_calibration/analog_calibration.h"
 #include "tools/instrument_readings.h"
-#include "controls/analog_calibration.h"
 
 using namespace nxf;
 using namespace nxf::test;
@@ -33,7 +33,7 @@ TEST(InputReadings, UnusableRepliesAreRefused)
     EXPECT_EQ(temperatureInputCounts("TIn=40000"), std::nullopt);
     EXPECT_EQ(temperatureInputCounts("Error#3"), std::nullopt);
     EXPECT_EQ(pressureInputCounts("PIn=868 counts"), 868);
-    EXPECT_EQ(pressureInputCounts("PIn=868"), std::nullopt);       // no blank after the number
+    EXPECT_EQ(pressureInputCounts("PIn=868"), std::nullopt);        // no blank after the number
     EXPECT_EQ(pressureInputCounts("PIn 868 counts"), std::nullopt); // no "="
     EXPECT_EQ(pressureInputCounts("PIn=99999 counts"), std::nullopt);
 }
@@ -77,35 +77,45 @@ TEST_F(AnalogTest, LoadShowsTheFirstTabAndWithoutTheOptionOnlyTheFlowOutput)
     registry.state(1).tempPressInstalled = 0;
     AnalogCalibration without(session);
     without.load();
-    for (const Control& start : {ui::analog_calibration::tempInputStart, ui::analog_calibration::pressInputStart, ui::analog_calibration::tempOutputStart, ui::analog_calibration::pressOutputStart})
+    for (const Control& start : {ui::analog_calibration::tempInputStart, ui::analog_calibration::pressInputStart,
+                                 ui::analog_calibration::tempOutputStart, ui::analog_calibration::pressOutputStart})
         EXPECT_FALSE(without.view.isEnabled(start)) << start;
     EXPECT_TRUE(without.view.isEnabled(ui::analog_calibration::flowOutputStart));
 }
 
 TEST_F(AnalogTest, TemperatureInputTakesFiveReadingsAtEachPointAndWritesBothCoefficients)
 {
-    readings("read,1", {"TIn=2990", "", "TIn=3000", "TIn=x", "TIn=3000"}, {"TIn=1000", "TIn=1000", "TIn=1000", "TIn=1000", "TIn=1000"});
+    readings("read,1", {"TIn=2990", "", "TIn=3000", "TIn=x", "TIn=3000"},
+             {"TIn=1000", "TIn=1000", "TIn=1000", "TIn=1000", "TIn=1000"});
     okToAll(3);
     bool optionsLocked = false;
-    QObject::connect(&session, &ToolSession::paused, [&] { optionsLocked = !calibration.view.isEnabled(ui::analog_calibration::interfaceOptions[0]); });
+    QObject::connect(&session, &ToolSession::paused,
+                     [&] { optionsLocked = !calibration.view.isEnabled(ui::analog_calibration::interfaceOptions[0]); });
     calibration.calibrateInput(AnalogCalibration::temperatureInput());
     const QStringList pauseRead{"pause 1000", "read,1"};
     QStringList expected{"iq,4615,6"};
     for (int i = 0; i < 10; ++i)
         expected << pauseRead;
-    expected << "mr,1" << "MW,35,0.000500" << "pause 1000" << "MW,36,-0.500000";
+    expected << "mr,1"
+             << "MW,35,0.000500"
+             << "pause 1000"
+             << "MW,36,-0.500000";
     EXPECT_EQ(heard(), expected);
     EXPECT_EQ(calibration.spanCounts(), 3000);
     EXPECT_EQ(calibration.offsetCounts(), 1000);
     EXPECT_EQ(calibration.view.text(ui::analog_calibration::tempInputSpan), "ADC1 Span  :   3000             0.000500");
-    EXPECT_EQ(calibration.view.text(ui::analog_calibration::tempInputOffset), "ADC1 Offset :   1000             -0.500000");
+    EXPECT_EQ(calibration.view.text(ui::analog_calibration::tempInputOffset),
+              "ADC1 Offset :   1000             -0.500000");
     EXPECT_EQ(memory(35), "0.000500");
     EXPECT_EQ(memory(36), "-0.500000");
     ASSERT_EQ(prompts.asked.size(), 4u);
-    EXPECT_EQ(prompts.asked[0].text, "Make sure temperature sensor is placed\rin to the 50C calibration chamber. Hit [OK] when done.");
+    EXPECT_EQ(prompts.asked[0].text,
+              "Make sure temperature sensor is placed\rin to the 50C calibration chamber. Hit [OK] when done.");
     EXPECT_EQ(prompts.asked[0].title, "Click OK to Calibrate, Cancel to Quit.");
-    EXPECT_EQ(prompts.asked[1].text, "Apply 50 C temperature and wait for sensor to stabilize.\r Hit [OK] when done, Cancel to Quit.");
-    EXPECT_EQ(prompts.asked[2].text, "Apply 0 C temperature and wait for sensor to stabilize.\r Hit [OK] when done, Cancel to Quit.");
+    EXPECT_EQ(prompts.asked[1].text,
+              "Apply 50 C temperature and wait for sensor to stabilize.\r Hit [OK] when done, Cancel to Quit.");
+    EXPECT_EQ(prompts.asked[2].text,
+              "Apply 0 C temperature and wait for sensor to stabilize.\r Hit [OK] when done, Cancel to Quit.");
     EXPECT_EQ(prompts.asked[3].text, "Temp. [ADC1] Calibration is Successively  Completed!");
     EXPECT_TRUE(optionsLocked);
     EXPECT_TRUE(calibration.view.isEnabled(ui::analog_calibration::interfaceOptions[0]));
@@ -120,8 +130,8 @@ TEST_F(AnalogTest, StopsAfterACoefficientThatCannotBeRecorded)
     fillDisk();
     calibration.calibrateInput(AnalogCalibration::temperatureInput());
     EXPECT_EQ(writes(), QStringList{"MW,35,0.000500"});
-    EXPECT_TRUE(prompts.messages().last().startsWith("The calibration log could not be written: "
-                                                     + qt_error_string(ENOSPC) + ".\rCalibration is stopped;"));
+    EXPECT_TRUE(prompts.messages().last().startsWith(
+        "The calibration log could not be written: " + qt_error_string(ENOSPC) + ".\rCalibration is stopped;"));
 }
 
 TEST_F(AnalogTest, PressureInputReadsTheNumberBeforeTheBlank)
@@ -135,7 +145,8 @@ TEST_F(AnalogTest, PressureInputReadsTheNumberBeforeTheBlank)
     okToAll(3);
     calibration.calibrateInput(AnalogCalibration::pressureInput());
     EXPECT_EQ(writes(), (QStringList{"MW,37,0.000500", "MW,38,-0.500000"}));
-    EXPECT_EQ(calibration.view.text(ui::analog_calibration::pressInputOffset), "ADC3 Offset :   1000             -0.500000");
+    EXPECT_EQ(calibration.view.text(ui::analog_calibration::pressInputOffset),
+              "ADC3 Offset :   1000             -0.500000");
     EXPECT_EQ(prompts.messages().last(), "Pressure [ADC3] Calibration is Successively  Completed!");
 }
 
@@ -144,8 +155,9 @@ TEST_F(AnalogTest, EqualReadingsWriteNothing)
     okToAll(3);
     calibration.calibrateInput(AnalogCalibration::temperatureInput()); // the simulated bench does not change
     EXPECT_TRUE(writes().isEmpty());
-    EXPECT_EQ(prompts.messages().last(),
-              "Span and Offset are Equal! Calibration is terminated!\r Make sure correct signals are applied to the input!");
+    EXPECT_EQ(
+        prompts.messages().last(),
+        "Span and Offset are Equal! Calibration is terminated!\r Make sure correct signals are applied to the input!");
 }
 
 TEST_F(AnalogTest, APointWithoutAUsableReadingStopsInsteadOfUsingAnOldOne)
@@ -154,8 +166,9 @@ TEST_F(AnalogTest, APointWithoutAUsableReadingStopsInsteadOfUsingAnOldOne)
     okToAll(3);
     calibration.calibrateInput(AnalogCalibration::temperatureInput());
     EXPECT_TRUE(writes().isEmpty());
-    EXPECT_TRUE(prompts.messages().last().startsWith("Communication Error! Calibration is terminated!\r"
-                                                     "Check connection and try again![Error#3]\r\rStopped at: the reading of the low point"));
+    EXPECT_TRUE(prompts.messages().last().startsWith(
+        "Communication Error! Calibration is terminated!\r"
+        "Check connection and try again![Error#3]\r\rStopped at: the reading of the low point"));
     EXPECT_TRUE(prompts.messages().last().endsWith("Nothing was written to the instrument's memory."));
 }
 
@@ -198,8 +211,9 @@ TEST_F(AnalogTest, OffsetWriteNotConfirmedKeepsTheSpanAndSaysSo)
     okToAll(3);
     calibration.calibrateInput(AnalogCalibration::temperatureInput());
     EXPECT_EQ(writes(), QStringList{"MW,35,0.000500"});
-    EXPECT_EQ(prompts.messages().last(), "Communication Error! Calibration is terminated!\rCheck connection and try again!      MW,35,"
-                                         "\r\rStopped at: the write of location 35.\rNothing was written to the instrument's memory.");
+    EXPECT_EQ(prompts.messages().last(),
+              "Communication Error! Calibration is terminated!\rCheck connection and try again!      MW,35,"
+              "\r\rStopped at: the write of location 35.\rNothing was written to the instrument's memory.");
 }
 
 TEST_F(AnalogTest, VdcOutputWritesOnlyTheSpanAndGivesTheOutputsBack)
@@ -210,13 +224,17 @@ TEST_F(AnalogTest, VdcOutputWritesOnlyTheSpanAndGivesTheOutputsBack)
     QStringList expected{"iq,4615,6", "write,4,d", "write,1,4000"};
     for (int i = 0; i < 5; ++i)
         expected << "pause 1000";
-    expected << "mr,1" << "MW,26,4000.000000" << "write,4,n";
+    expected << "mr,1"
+             << "MW,26,4000.000000"
+             << "write,4,n";
     EXPECT_EQ(heard(), expected);
     EXPECT_FALSE(calibration.view.isVisible(ui::analog_calibration::flowOutputOffset));
-    EXPECT_EQ(calibration.view.text(ui::analog_calibration::flowOutputSpan), "DAC1 Span  :   5             4000.000000");
+    EXPECT_EQ(calibration.view.text(ui::analog_calibration::flowOutputSpan),
+              "DAC1 Span  :   5             4000.000000");
     ASSERT_GE(prompts.asked.size(), 3u);
     EXPECT_EQ(prompts.asked[0].text, "Make sure interface jumpers are set\rfor 0 to 5 Vdc. Hit [OK] when done.");
-    EXPECT_EQ(prompts.asked[1].text, "Measure Voltage at DAC1 output. Enter\rReading in Vdc. Hit [OK] when done, Cancel to Quit.");
+    EXPECT_EQ(prompts.asked[1].text,
+              "Measure Voltage at DAC1 output. Enter\rReading in Vdc. Hit [OK] when done, Cancel to Quit.");
     EXPECT_EQ(prompts.asked[1].title, "Measure Analog Output.");
     EXPECT_EQ(prompts.messages().last(), "DAC1 Calibration is Successively  Completed!");
 }
@@ -232,7 +250,8 @@ TEST_F(AnalogTest, MilliampOutputWritesSpanAndOffset)
     EXPECT_EQ(writes(), (QStringList{"MW,30,200.000000", "MW,31,-800.000000"}));
     EXPECT_EQ(heard().last(), "write,4,n");
     EXPECT_TRUE(calibration.view.isVisible(ui::analog_calibration::tempOutputOffset));
-    EXPECT_EQ(calibration.view.text(ui::analog_calibration::tempOutputOffset), "DAC2 Offset  :   4             -800.000000");
+    EXPECT_EQ(calibration.view.text(ui::analog_calibration::tempOutputOffset),
+              "DAC2 Offset  :   4             -800.000000");
     EXPECT_EQ(prompts.asked[2].title, "Measure Temp. Analog Output.");
     EXPECT_EQ(prompts.messages().last(), "DAC2 Calibration is Successively  Completed!");
 }
@@ -258,8 +277,9 @@ TEST_F(AnalogTest, OutputCutShortStillGivesTheOutputsBack)
     calibration.calibrateOutput(AnalogCalibration::output(2));
     EXPECT_EQ(heard().mid(2), (QStringList{"write,3,4000", "write,4,n"}));
     // (The instrument is gone: the link's own "No connection!" follows at the second time-out.)
-    EXPECT_TRUE(prompts.messages().contains("Communication Error! Calibration is terminated!\rCheck connection and try again![]"
-                                            "\r\rStopped at: \"write,3,4000\".\rNothing was written to the instrument's memory."));
+    EXPECT_TRUE(prompts.messages().contains(
+        "Communication Error! Calibration is terminated!\rCheck connection and try again![]"
+        "\r\rStopped at: \"write,3,4000\".\rNothing was written to the instrument's memory."));
 
     trace.clear();
     takeOver = replyTo("write,4,d", "Error#4");

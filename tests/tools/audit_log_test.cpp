@@ -15,8 +15,14 @@ namespace {
 
 AuditRecord record(std::optional<QString> before, const QString& reply)
 {
-    return {QDateTime(QDate(2026, 1, 5), QTime(10, 0, 7)), "0A", "NXF23010", "Gas table editor", "105", before,
-            "Air, dry \"zero\"", reply};
+    return {QDateTime(QDate(2026, 1, 5), QTime(10, 0, 7)),
+            "0A",
+            "NXF23010",
+            "Gas table editor",
+            "105",
+            before,
+            "Air, dry \"zero\"",
+            reply};
 }
 
 QStringList linesOf(const QString& path)
@@ -28,8 +34,9 @@ QStringList linesOf(const QString& path)
 
 TEST(AuditLog, RecordsAreQuotedOneLineEachAndTellAbsentFromEmptyBefore)
 {
-    EXPECT_EQ(AuditLog::line(record(QString("Nitrogen"), "MW,105,Air, dry \"zero\"")),
-              R"(2026-01-05,10:00:07,"0A","NXF23010","Gas table editor","105","Nitrogen","Air, dry ""zero""","MW,105,Air, dry ""zero""")");
+    EXPECT_EQ(
+        AuditLog::line(record(QString("Nitrogen"), "MW,105,Air, dry \"zero\"")),
+        R"(2026-01-05,10:00:07,"0A","NXF23010","Gas table editor","105","Nitrogen","Air, dry ""zero""","MW,105,Air, dry ""zero""")");
     // Not read: an empty field; read as empty: two quotes. A reply's control characters are escaped.
     EXPECT_EQ(AuditLog::line(record(std::nullopt, "\x93q\x01MW")).section(',', 6, 6), "");
     EXPECT_EQ(AuditLog::line(record(QString(), "x")).section(',', 6, 6), "\"\"");

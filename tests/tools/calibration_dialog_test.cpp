@@ -2,9 +2,9 @@
 // the stable-reading frame shown meanwhile, and every name reaches a control.
 #include "tool_fixture.h"
 
-#include "widgets/view_binder.h"
-#include "tools/analog_calibration/calibration_dialog.h"
 #include "controls/analog_calibration.h"
+#include "tools/analog_calibration/calibration_dialog.h"
+#include "widgets/view_binder.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -24,8 +24,7 @@ protected:
         calibration.load();
         dialog.show();
     }
-    template <typename T>
-    T* get(const QString& name)
+    template <typename T> T* get(const QString& name)
     {
         T* w = dialog.findChild<T*>(name);
         EXPECT_NE(w, nullptr) << name.toStdString();
@@ -53,7 +52,9 @@ TEST_F(CalibrationDialogTest, TabsStartButtonsAndTheWaitFrame)
     prompts.answerInput(QString("20"));
     prompts.answerInput(QString("4"));
     bool waitShown = false;
-    QObject::connect(&session, &ToolSession::paused, [&] { waitShown = waitShown || !get<QGroupBox>(ui::analog_calibration::progressFrame)->isHidden(); });
+    QObject::connect(&session, &ToolSession::paused, [&] {
+        waitShown = waitShown || !get<QGroupBox>(ui::analog_calibration::progressFrame)->isHidden();
+    });
     get<QPushButton>(ui::analog_calibration::flowOutputStart)->click();
     EXPECT_TRUE(waitShown);
     EXPECT_EQ(writes(), (QStringList{"MW,27,200.000000", "MW,28,-800.000000"}));

@@ -2,9 +2,9 @@
 // compared, imported, and the change read back from the instrument; the audit log holds the write.
 // An import whose audit log fills the disk half way stops before its next write; an instrument
 // text the file cannot carry is refused by the export.
-#include "support/link_under_test.h"
 #include "common/program_dir.h"
 #include "support/fake_clock.h"
+#include "support/link_under_test.h"
 #include "support/scripted_prompts.h"
 #include "support/sim_line.h"
 #include "tools/eeprom/eeprom_export.h"
@@ -21,9 +21,7 @@ namespace {
 class EepromE2E : public ::testing::Test, protected SimLine {
 protected:
     explicit EepromE2E(const QStringList& simArgs = {"--rs485", "0A,0B", "--no-noise"})
-        : SimLine(simArgs),
-          link(port, prompts, clock),
-          session(link, registry, prompts, clock, audit, "EEPROM import")
+        : SimLine(simArgs), link(port, prompts, clock), session(link, registry, prompts, clock, audit, "EEPROM import")
     {
         setProgramDirForTesting(dir.path());
         registry.devices[0] = DeviceEntry::newDevice("1", "0A");

@@ -2,11 +2,11 @@
 // closed while its procedure runs stops the procedure between two writes before it goes.
 #include "tool_fixture.h"
 
-#include "widgets/view_binder.h"
-#include "tools/eeprom/eeprom_dialogs.h"
-#include "tools/gas_table/gas_table_dialog.h"
 #include "controls/eeprom.h"
 #include "controls/gas_table.h"
+#include "tools/eeprom/eeprom_dialogs.h"
+#include "tools/gas_table/gas_table_dialog.h"
+#include "widgets/view_binder.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,8 +23,7 @@ class EepromDialogs : public ::testing::Test, protected ToolLine {
 protected:
     EepromDialogs() : ToolLine("EEPROM import", backDoorOpen()) {}
 
-    template <typename T>
-    T* get(QWidget& dialog, const Control& name)
+    template <typename T> T* get(QWidget& dialog, const Control& name)
     {
         T* w = dialog.findChild<T*>(name);
         EXPECT_NE(w, nullptr) << name;

@@ -5,8 +5,8 @@
 #include "tools/eeprom/eeprom_export.h"
 #include "tools/eeprom/eeprom_import.h"
 
-#include "support/fifo_watchdog.h"
 #include "controls/eeprom.h"
+#include "support/fifo_watchdog.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -119,7 +119,10 @@ TEST_F(EepromTest, EveryExportReportedSavedIsAcceptedByTheImportAndTheRestIsRefu
         {101, "ab\"c", "22"},
         {101, "\"", "22"},
         {102, "Air\tdry", "09"},
-        {50, "12\x01" "34", "01"},
+        {50,
+         "12\x01"
+         "34",
+         "01"},
         {5, "\x7f", "7F"},
         {103, "a,b \x93 \xe9", nullptr},
         {104, "", nullptr},
@@ -200,12 +203,14 @@ TEST_F(EepromTest, ImportWritesExactlyTheAllowedLocationsWithTheirPaddingAndLogs
     EXPECT_EQ(written[0], "MW,1,NXF23010                      "); // 30 characters, blanks included
     for (const QString& w : written) {
         const int location = w.section(',', 1, 1).toInt();
-        EXPECT_FALSE(location == 0 || location == 3 || location == 7 || (location > 72 && location < 100)) << w.toStdString();
+        EXPECT_FALSE(location == 0 || location == 3 || location == 7 || (location > 72 && location < 100))
+            << w.toStdString();
     }
     EXPECT_EQ(written[103].left(7), "MW,133,");
     EXPECT_EQ(written[104].left(7), "MW,134,");
     // Each write is followed by the pause before the next.
-    EXPECT_EQ(heard().mid(1, 3), (QStringList{"MW,1,NXF23010                      ", "pause 250", "MW,2,0                             "}));
+    EXPECT_EQ(heard().mid(1, 3),
+              (QStringList{"MW,1,NXF23010                      ", "pause 250", "MW,2,0                             "}));
     EXPECT_EQ(prompts.messages().last(), "EEPROM Table has been Saved. Click OK.");
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(auditLines().size(), 106);
@@ -244,7 +249,8 @@ TEST_F(EepromTest, RefusedFilesNameTheirLineAndWriteNothing)
         EXPECT_FALSE(importer.view.isEnabled(ui::eeprom::upload));
         importer.upload();
         EXPECT_TRUE(port.written.isEmpty());
-        EXPECT_EQ(prompts.messages().last(), "Open an EEPROM table file first.\rNothing has been written to the instrument.");
+        EXPECT_EQ(prompts.messages().last(),
+                  "Open an EEPROM table file first.\rNothing has been written to the instrument.");
     }
 }
 
@@ -355,14 +361,13 @@ TEST_F(EepromTest, ClosingDuringUploadStopsBetweenTwoWrites)
     });
     importer.upload();
     EXPECT_EQ(writes().size(), 5);
-    EXPECT_EQ(prompts.messages().last(),
-              "EEPROM Table Writing is stopped!\r\rStopped at: the write of location 8.\r"
-              "Already written (kept by the instrument): locations 1-2, 4-6.");
+    EXPECT_EQ(prompts.messages().last(), "EEPROM Table Writing is stopped!\r\rStopped at: the write of location 8.\r"
+                                         "Already written (kept by the instrument): locations 1-2, 4-6.");
 }
 
 TEST_F(EepromTest, ExportedTableImportsBackUnchanged)
 {
-    instrument().handle("mw,107,");        // an empty text is a value too
+    instrument().handle("mw,107,");         // an empty text is a value too
     instrument().handle("mw,105,Air, dry"); // and a comma is just a character
     const QByteArray bytes = exported();
     QList<QString> before;

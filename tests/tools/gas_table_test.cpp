@@ -1,8 +1,8 @@
 // The gas table editor against a simulated instrument.
 #include "tool_fixture.h"
 
-#include "tools/gas_table/gas_table_editor.h"
 #include "controls/gas_table.h"
+#include "tools/gas_table/gas_table_editor.h"
 
 #include <QSignalSpy>
 
@@ -31,11 +31,11 @@ TEST_F(GasTableTest, ReadsElevenFieldsAndSavesThemInOrderOneSecondApart)
     trace.clear();
     editor.setField(6, "Air, dry"); // a comma goes out unchanged
     editor.save();
-    EXPECT_EQ(heard(), (QStringList{"MW,1,NXF23010",    "MW,100,Nitrogen", "pause 1000", "MW,101,10",
-                                    "pause 1000",       "MW,102,70.0",     "pause 1000", "MW,103,14.696",
-                                    "pause 1000",       "MW,104,1.2506",   "pause 1000", "MW,105,Air, dry",
-                                    "pause 1000",       "MW,106,NXF Flow Lab", "pause 1000", "MW,107,QC",
-                                    "pause 1000",       "MW,108,01/15/2025", "pause 1000", "MW,109,01/15/2026",
+    EXPECT_EQ(heard(), (QStringList{"MW,1,NXF23010", "MW,100,Nitrogen",     "pause 1000", "MW,101,10",
+                                    "pause 1000",    "MW,102,70.0",         "pause 1000", "MW,103,14.696",
+                                    "pause 1000",    "MW,104,1.2506",       "pause 1000", "MW,105,Air, dry",
+                                    "pause 1000",    "MW,106,NXF Flow Lab", "pause 1000", "MW,107,QC",
+                                    "pause 1000",    "MW,108,01/15/2025",   "pause 1000", "MW,109,01/15/2026",
                                     "pause 1000"}));
     EXPECT_EQ(memory(105), "Air, dry");
     EXPECT_EQ(prompts.messages().last(), "Gas Table has been Saved. Click OK.");
@@ -53,9 +53,8 @@ TEST_F(GasTableTest, SavingStopsAfterAWriteThatCannotBeRecorded)
     fillDisk();
     editor.save();
     EXPECT_EQ(writes(), QStringList{"MW,1,NXF23010"});
-    EXPECT_TRUE(prompts.messages().last().startsWith("The calibration log could not be written: "
-                                                     + qt_error_string(ENOSPC)
-                                                     + ".\rGas Table Saving is stopped;"));
+    EXPECT_TRUE(prompts.messages().last().startsWith(
+        "The calibration log could not be written: " + qt_error_string(ENOSPC) + ".\rGas Table Saving is stopped;"));
 }
 
 TEST_F(GasTableTest, TextThatCannotGoIntoACommandIsRefusedBeforeAnyWrite)

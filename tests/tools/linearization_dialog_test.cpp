@@ -3,9 +3,9 @@
 // close button restores the engineering unit as Exit does.
 #include "tool_fixture.h"
 
-#include "widgets/view_binder.h"
-#include "tools/linearization/linearization_dialog.h"
 #include "controls/linearization.h"
+#include "tools/linearization/linearization_dialog.h"
+#include "widgets/view_binder.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,8 +21,7 @@ namespace {
 class LinearizationDialogTest : public ::testing::Test, protected ToolLine {
 protected:
     LinearizationDialogTest() : ToolLine("Linearization"), table(session), dialog(table, session) {}
-    template <typename T>
-    T* get(const QString& name)
+    template <typename T> T* get(const QString& name)
     {
         T* w = dialog.findChild<T*>(name);
         EXPECT_NE(w, nullptr) << name.toStdString();

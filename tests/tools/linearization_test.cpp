@@ -2,8 +2,8 @@
 // 408 ... 3000 counts at 10 % ... 100 %.
 #include "tool_fixture.h"
 
-#include "tools/linearization/linearization.h"
 #include "controls/linearization.h"
+#include "tools/linearization/linearization.h"
 
 #include <QSignalSpy>
 
@@ -82,8 +82,7 @@ TEST_F(LinearizationTest, AWriteThatCannotBeRecordedLocksTheTable)
     table.flowEntered(0, "90");
     EXPECT_EQ(writes(), QStringList{"mw,133,2990"});
     ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_TRUE(prompts.messages()[0].startsWith("The calibration log could not be written: "
-                                                 + qt_error_string(ENOSPC)
+    EXPECT_TRUE(prompts.messages()[0].startsWith("The calibration log could not be written: " + qt_error_string(ENOSPC)
                                                  + ".\rGas Table Calibration is stopped;"));
     EXPECT_FALSE(table.view.isEnabled(ui::linearization::countsScroll));
     EXPECT_FALSE(table.view.isEnabled(ui::linearization::counts[0]));
@@ -119,18 +118,21 @@ TEST_F(LinearizationTest, WriteNotEchoedIsReported)
     table.selectRow(2);
     takeOver = replyTo("mw,129,2500", "Error#4");
     table.scrollChanged(2500);
-    EXPECT_EQ(prompts.messages().last(), "Communication Error! EEPROM is not Updated!\rCheck connection and try again!   [Error#4]");
+    EXPECT_EQ(prompts.messages().last(),
+              "Communication Error! EEPROM is not Updated!\rCheck connection and try again!   [Error#4]");
     EXPECT_EQ(memory(129), "2424");
     takeOver = replyTo("mw,129,2600", "MW,129,2601");
     table.countsEntered(2, "2600");
-    EXPECT_EQ(prompts.messages().last(), "Communication Error! EEPROM is not Updated!\rCheck connection and try again!   [MW,129,2601]");
+    EXPECT_EQ(prompts.messages().last(),
+              "Communication Error! EEPROM is not Updated!\rCheck connection and try again!   [MW,129,2601]");
 }
 
 TEST_F(LinearizationTest, SetUpToleratesOneFailureAndEndsAtTheSecond)
 {
     takeOver = replyTo("WRITE,4,N", "Error#4");
     table.load();
-    EXPECT_EQ(prompts.messages(), QStringList{"Communication Error! Can Not Enable Update!\rController may be locked![Error#4]"});
+    EXPECT_EQ(prompts.messages(),
+              QStringList{"Communication Error! Can Not Enable Update!\rController may be locked![Error#4]"});
     EXPECT_TRUE(table.tableRead());
 
     trace.clear();
@@ -144,7 +146,8 @@ TEST_F(LinearizationTest, SetUpToleratesOneFailureAndEndsAtTheSecond)
     second.load();
     EXPECT_EQ(heard(), (QStringList{"iq,4615,6", "WRITE,4,N", "u,%"}));
     ASSERT_EQ(prompts.messages().size(), 2);
-    EXPECT_EQ(prompts.messages()[1], "Communication Error! Can not Set E.U. in to %F.S.!\rCheck connection and try again!   [Error#1]");
+    EXPECT_EQ(prompts.messages()[1],
+              "Communication Error! Can not Set E.U. in to %F.S.!\rCheck connection and try again!   [Error#1]");
     EXPECT_FALSE(second.tableRead());
     second.selectRow(0);
     EXPECT_FALSE(second.view.isEnabled(ui::linearization::countsScroll));
@@ -199,7 +202,8 @@ TEST_F(LinearizationTest, ExitRestoresTheDevicesUnit)
     EXPECT_TRUE(prompts.messages().isEmpty());
     takeOver = replyTo("U,UD,1.5,M,N", "Error#2");
     table.exit();
-    EXPECT_EQ(prompts.messages().last(), "Communication Error! Can not Restore E.U.!\rCheck connection and try again!   [Error#2]");
+    EXPECT_EQ(prompts.messages().last(),
+              "Communication Error! Can not Restore E.U.!\rCheck connection and try again!   [Error#2]");
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // Span setting against a simulated instrument at 100 % flow (it reads "Comp=3000").
 #include "tool_fixture.h"
 
-#include "tools/span/span_setting.h"
 #include "controls/main_window.h"
 #include "controls/span.h"
+#include "tools/span/span_setting.h"
 
 using namespace nxf;
 using namespace nxf::test;
@@ -82,8 +82,8 @@ TEST_F(SpanTest, StopsAfterAWriteThatCannotBeRecorded)
     fillDisk();
     runAnswered();
     EXPECT_EQ(writes(), QStringList{"mw,113,120"});
-    EXPECT_TRUE(prompts.messages().last().startsWith("The calibration log could not be written: "
-                                                     + qt_error_string(ENOSPC) + ".\rSpan Setting is stopped;"));
+    EXPECT_TRUE(prompts.messages().last().startsWith(
+        "The calibration log could not be written: " + qt_error_string(ENOSPC) + ".\rSpan Setting is stopped;"));
 }
 
 TEST_F(SpanTest, CancelEndsWithoutMessageOrWrite)
@@ -109,8 +109,8 @@ TEST_F(SpanTest, ReadingsOutsideTheWindowOrNotANumberAreRefused)
     struct Case {
         QByteArray reply;
         bool accepted;
-    } cases[] = {{"Comp=2400", true},  {"Comp=4000", true},    {"Comp=2399", false}, {"Comp=4001", false},
-                 {"Comp=abc", false},  {"Comp=99999", false}, {"Comp=-3000", false}};
+    } cases[] = {{"Comp=2400", true}, {"Comp=4000", true},   {"Comp=2399", false}, {"Comp=4001", false},
+                 {"Comp=abc", false}, {"Comp=99999", false}, {"Comp=-3000", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply.toStdString());
         trace.clear();
@@ -120,8 +120,9 @@ TEST_F(SpanTest, ReadingsOutsideTheWindowOrNotANumberAreRefused)
         runAnswered();
         EXPECT_EQ(!writes().isEmpty(), c.accepted);
         if (!c.accepted) {
-            EXPECT_EQ(prompts.messages().last(), "Reading: [" + QString::fromLatin1(c.reply.mid(5))
-                                                     + "] is out of acceptable range!\r       Span Setting is terminated!");
+            EXPECT_EQ(prompts.messages().last(),
+                      "Reading: [" + QString::fromLatin1(c.reply.mid(5))
+                          + "] is out of acceptable range!\r       Span Setting is terminated!");
         }
     }
 }
@@ -130,14 +131,16 @@ TEST_F(SpanTest, BackDoorRefusedOrReadingMissingIsACommunicationError)
 {
     takeOver = replyTo("iq,4615,6", "Error#1");
     runAnswered();
-    EXPECT_EQ(prompts.messages().last(), "Communication Error! Span Setting is terminated!\rCheck connection and try again![Error#1]");
+    EXPECT_EQ(prompts.messages().last(),
+              "Communication Error! Span Setting is terminated!\rCheck connection and try again![Error#1]");
     EXPECT_EQ(heard(), QStringList{"iq,4615,6"});
 
     prompts.asked.clear();
     trace.clear();
     takeOver = goneFrom("Read,7", 2);
     runAnswered();
-    EXPECT_EQ(prompts.messages().last(), "Communication Error! Span Setting is terminated!\rCheck connection and try again![]");
+    EXPECT_EQ(prompts.messages().last(),
+              "Communication Error! Span Setting is terminated!\rCheck connection and try again![]");
     EXPECT_TRUE(writes().isEmpty());
     EXPECT_TRUE(windowView.isEnabled(ui::main_window::currentDeviceFrame));
 }

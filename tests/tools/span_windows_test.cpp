@@ -2,9 +2,9 @@
 // every name it uses reaches a control.
 #include "tool_fixture.h"
 
-#include "widgets/view_binder.h"
-#include "tools/span/span_windows.h"
 #include "controls/span.h"
+#include "tools/span/span_windows.h"
+#include "widgets/view_binder.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -18,9 +18,7 @@ namespace {
 class SpanWindows : public ::testing::Test, protected ToolLine {
 protected:
     SpanWindows()
-        : ToolLine("Span setting", atFullFlow()),
-          span(session, windowView, cancel),
-          reading(span),
+        : ToolLine("Span setting", atFullFlow()), span(session, windowView, cancel), reading(span),
           progress(span, session)
     {
         prompts.answer(PromptButton::Yes);
@@ -29,14 +27,15 @@ protected:
     // Clicks `button` of frmSetSpan once it shows a reading.
     void clickOnReading(const Control& button)
     {
-        QObject::connect(&span.readingView, &ViewState::textChanged, &reading, [this, button](const QString&, const QString& t) {
-            if (t == SpanSetting::kInstruction || clicked)
-                return;
-            clicked = true;
-            label = reading.findChild<QLabel*>("Label1")->text();
-            shownModal = reading.isVisible() && reading.isModal();
-            QTimer::singleShot(0, &reading, [this, button] { reading.findChild<QPushButton*>(button)->click(); });
-        });
+        QObject::connect(
+            &span.readingView, &ViewState::textChanged, &reading, [this, button](const QString&, const QString& t) {
+                if (t == SpanSetting::kInstruction || clicked)
+                    return;
+                clicked = true;
+                label = reading.findChild<QLabel*>("Label1")->text();
+                shownModal = reading.isVisible() && reading.isModal();
+                QTimer::singleShot(0, &reading, [this, button] { reading.findChild<QPushButton*>(button)->click(); });
+            });
     }
 
     ViewState windowView;

@@ -4,12 +4,12 @@
 // (an error reply, or silence) to break a procedure in the middle. Pauses run a thousand times
 // faster and are kept in the trace as "pause <ms>".
 
-#include "support/link_under_test.h"
 #include "common/event_wait.h"
 #include "common/program_dir.h"
 #include "sim/bus.h"
 #include "support/fake_clock.h"
 #include "support/fake_serial_port.h"
+#include "support/link_under_test.h"
 #include "support/scripted_instrument.h"
 #include "support/scripted_prompts.h"
 #include "support/sim_reply.h"
@@ -18,8 +18,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace nxf::test {
@@ -27,10 +27,8 @@ namespace nxf::test {
 class ToolLine {
 public:
     explicit ToolLine(const QString& procedure = QStringLiteral("Test"), sim::InstrumentOptions options = {})
-        : bus(busOptions()),
-          responder(port, [this](const QByteArray& line) { return answer(line); }),
-          link(port, prompts, clock),
-          audit(dir.filePath("calibration.log")),
+        : bus(busOptions()), responder(port, [this](const QByteArray& line) { return answer(line); }),
+          link(port, prompts, clock), audit(dir.filePath("calibration.log")),
           session(link, registry, prompts, clock, audit, procedure)
     {
         setProgramDirForTesting(dir.path());
@@ -47,7 +45,8 @@ public:
         link.setPortOpener([this] { return port.open(); });
         port.open();
         session.setTimeScale(0.001);
-        QObject::connect(&session, &ToolSession::paused, [this](int ms) { trace << QStringLiteral("pause %1").arg(ms); });
+        QObject::connect(&session, &ToolSession::paused,
+                         [this](int ms) { trace << QStringLiteral("pause %1").arg(ms); });
     }
     ~ToolLine() { setProgramDirForTesting({}); }
 

@@ -1,11 +1,14 @@
 // Pictures of every tool dialog in a typical state, against an in-process simulated instrument,
 // for the documentation: tool_screenshots <output directory>. Run by scripts/screenshot-tools.sh.
-#include "support/link_under_test.h"
 #include "common/event_wait.h"
 #include "common/program_dir.h"
+#include "controls/analog_calibration.h"
+#include "controls/span.h"
+#include "controls/zero_adjust.h"
 #include "sim/bus.h"
 #include "support/fake_clock.h"
 #include "support/fake_serial_port.h"
+#include "support/link_under_test.h"
 #include "support/scripted_instrument.h"
 #include "support/scripted_prompts.h"
 #include "support/sim_reply.h"
@@ -15,9 +18,6 @@
 #include "tools/linearization/linearization_dialog.h"
 #include "tools/span/span_windows.h"
 #include "tools/zero_adjust/zero_dialog.h"
-#include "controls/analog_calibration.h"
-#include "controls/span.h"
-#include "controls/zero_adjust.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,7 +32,8 @@ using namespace nxf::test;
 namespace {
 
 struct Line {
-    Line() : bus(options()), responder(port, [this](const QByteArray& l) { return answer(l); }), link(port, prompts, clock)
+    Line()
+        : bus(options()), responder(port, [this](const QByteArray& l) { return answer(l); }), link(port, prompts, clock)
     {
         sim::InstrumentOptions o;
         o.address = QStringLiteral("0A");
@@ -92,7 +93,7 @@ int main(int argc, char** argv)
     Line line;
     AuditLog audit(dir.filePath("calibration.log"));
 
-    {   // A 4-20 mA flow output calibration just completed.
+    { // A 4-20 mA flow output calibration just completed.
         auto s = line.session(audit);
         AnalogCalibration logic(*s);
         CalibrationDialog d(logic, *s);
@@ -105,7 +106,7 @@ int main(int argc, char** argv)
         logic.calibrateOutput(AnalogCalibration::output(0));
         shoot(d, out + "/tool-adc-dac-calibration.png");
     }
-    {   // The gas table read, the 70 % point chosen.
+    { // The gas table read, the 70 % point chosen.
         auto s = line.session(audit);
         Linearization logic(*s);
         LinearizationDialog d(logic, *s);
@@ -113,7 +114,7 @@ int main(int argc, char** argv)
         logic.selectRow(3);
         shoot(d, out + "/tool-linearization.png");
     }
-    {   // Span setting: the live reading, then the table being written.
+    { // Span setting: the live reading, then the table being written.
         auto s = line.session(audit);
         ViewState windowView;
         CancelFlag cancel;
@@ -127,7 +128,7 @@ int main(int argc, char** argv)
         shoot(progress, out + "/tool-span-progress.png");
         progress.hide();
     }
-    {   // Manual zero after the first poll.
+    { // Manual zero after the first poll.
         auto s = line.session(audit);
         ZeroAdjust logic(*s);
         ZeroDialog d(logic, *s);
@@ -152,7 +153,7 @@ int main(int argc, char** argv)
         table = logic.table().fileBytes();
         shoot(d, out + "/tool-eeprom-export.png");
     }
-    {   // A file with two changed values, compared with the instrument.
+    { // A file with two changed values, compared with the instrument.
         table.replace("\"16 \",\"2.0 ", "\"16 \",\"5.0 ").replace("\"20 \",\"90 ", "\"20 \",\"85 ");
         const QString path = dir.filePath("NXF23010.epr");
         QFile f(path);

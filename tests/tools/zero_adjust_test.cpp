@@ -1,8 +1,8 @@
 // Manual zero adjustment against a simulated instrument.
 #include "tool_fixture.h"
 
-#include "tools/zero_adjust/zero_adjust.h"
 #include "controls/zero_adjust.h"
+#include "tools/zero_adjust/zero_adjust.h"
 
 #include <QSignalSpy>
 
@@ -42,7 +42,8 @@ TEST_F(ZeroTest, PresentZeroIsReadAndPollingShowsTheSensorCounts)
     QSignalSpy closed(&zero, &ZeroAdjust::closeRequested);
     pollThen(2, [this] { zero.exit(); });
     EXPECT_EQ(heard(), (QStringList{"read,2", "pause 2000", "read,2", "pause 2000"})); // none after Exit
-    EXPECT_EQ(zero.view.text(ui::zero_adjust::sensorCounts), "1587"); // 1560 at the middle zero, half a count per DAC count
+    EXPECT_EQ(zero.view.text(ui::zero_adjust::sensorCounts),
+              "1587"); // 1560 at the middle zero, half a count per DAC count
     EXPECT_EQ(link.statusText(), "Status: !0A,Avg:1587");
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(zero.pollTimer.isActive());
@@ -139,8 +140,8 @@ TEST_F(ZeroTest, SaveThatCannotBeRecordedSaysSo)
     fillDisk();
     zero.save();
     EXPECT_EQ(heard(), QStringList{"z,w"});
-    EXPECT_TRUE(prompts.messages().last().startsWith("The calibration log could not be written: "
-                                                     + qt_error_string(ENOSPC) + ".\rZero Adjustment is stopped;"));
+    EXPECT_TRUE(prompts.messages().last().startsWith(
+        "The calibration log could not be written: " + qt_error_string(ENOSPC) + ".\rZero Adjustment is stopped;"));
 }
 
 TEST_F(ZeroTest, SaveWithoutAnAnswerSaysSoAndKeepsTheDialog)

@@ -2,8 +2,8 @@
 // message, and Exit while polling closes once the poll in progress has finished.
 #include "tool_fixture.h"
 
-#include "widgets/view_binder.h"
 #include "tools/zero_adjust/zero_dialog.h"
+#include "widgets/view_binder.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -58,7 +58,8 @@ TEST_F(ZeroDialogTest, ControlsDriveTheZeroAndExitEndsThePolling)
         if (heard("read,2").size() == 1)
             dialog.findChild<QPushButton*>("cmdExit")->click();
     });
-    ASSERT_TRUE(waitUntil(&dialog, &QDialog::finished, [&] { return finished; }, 5000));
+    ASSERT_TRUE(waitUntil(
+        &dialog, &QDialog::finished, [&] { return finished; }, 5000));
     EXPECT_EQ(dialog.findChild<QLabel*>("Label1")->text(), "644"); // 1560 less half of (2047 - 215)
     pauseEvents(20);
     EXPECT_EQ(heard("read,2").size(), 1); // no poll after Exit

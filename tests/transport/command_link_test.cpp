@@ -9,8 +9,8 @@
 
 #include <QSignalSpy>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace nxf;
 using nxf::test::FakeClock;
@@ -43,7 +43,11 @@ protected:
         pauseEvents(0);
     }
     // Waits (in the event loop) until the link has given up or got its reply.
-    void settle() { waitUntil(&link, &CommandLink::stateChanged, [&] { return !link.awaitingReply(); }, 2000); }
+    void settle()
+    {
+        waitUntil(
+            &link, &CommandLink::stateChanged, [&] { return !link.awaitingReply(); }, 2000);
+    }
 
     FakeSerialPort port;
     ScriptedPrompts prompts;
@@ -53,7 +57,12 @@ protected:
 
 TEST_F(LinkTest, FramesAndWritesExactBytesInBothModes)
 {
-    struct Case { bool rs232; const char* address; const char* command; QByteArray bytes; } cases[] = {
+    struct Case {
+        bool rs232;
+        const char* address;
+        const char* command;
+        QByteArray bytes;
+    } cases[] = {
         {false, "0A", "t,z", "!0A,t,z\r"},
         {true, "0A", "t,r", "t,r\r"},
         {false, "ff", "iq,4615,6", "!ff,iq,4615,6\r"},
@@ -92,11 +101,22 @@ TEST_F(LinkTest, ReplyInTwoChunksEndsAtTheLineFeed)
 
 TEST_F(LinkTest, LineCleaningDependsOnTheMode)
 {
-    struct Case { bool rs232; QByteArray chunk; const char* line; const char* reply; } cases[] = {
+    struct Case {
+        bool rs232;
+        QByteArray chunk;
+        const char* line;
+        const char* reply;
+    } cases[] = {
         {true, ">12.5\r\n", "12.5", "12.5"},
         {false, "!0A,>5\r\n", "!0A,>5", ">5"},
         {true, "a>b>\r\r\n", "ab", "ab"},
-        {false, "!0A,\xb0" "C\r\n", "!0A,\xb0" "C", "\xb0" "C"}, // 8-bit characters pass through
+        {false,
+         "!0A,\xb0"
+         "C\r\n",
+         "!0A,\xb0"
+         "C",
+         "\xb0"
+         "C"}, // 8-bit characters pass through
     };
     for (const auto& c : cases) {
         link.setRs232Mode(c.rs232);
@@ -129,7 +149,10 @@ TEST_F(LinkTest, EveryLineFeedEndsALine)
 TEST_F(LinkTest, OnlyTheAddressedInstrumentAnswersOnAnRs485Line)
 {
     link.setRs232Mode(false);
-    struct Case { QByteArray line; const char* status; } cases[] = {
+    struct Case {
+        QByteArray line;
+        const char* status;
+    } cases[] = {
         {"!0B,5.000", "Status: Reply from 0B ignored, 0A was asked: !0B,5.000"},
         {"!0b,TZ", "Status: Reply from 0B ignored, 0A was asked: !0b,TZ"},
         {"#~#~#", "Status: Line without an address ignored: #~#~#"},
@@ -186,19 +209,22 @@ public:
     {
         QObject::connect(&link.status, &LinkStatus::transmittedChanged, &context_,
                          [this](const QString& t) { events << "sent " + t; });
-        QObject::connect(&link.status, &LinkStatus::receivedChanged, &context_, [this](const QString& t) { events << "got " + t; });
+        QObject::connect(&link.status, &LinkStatus::receivedChanged, &context_,
+                         [this](const QString& t) { events << "got " + t; });
         QObject::connect(&port, &SerialPort::notification, &context_, [this](int code) {
             if (code != PortEvent::TransmitDrained)
                 return;
             const QByteArray sent = port_.written.chopped(1).split('\r').last();
             const auto it = answers_.find(sent);
             if (it != answers_.end())
-                QTimer::singleShot(it->second.second, &context_, [this, reply = it->second.first] {
-                    port_.receive(reply + "\r\n");
-                });
+                QTimer::singleShot(it->second.second, &context_,
+                                   [this, reply = it->second.first] { port_.receive(reply + "\r\n"); });
         });
     }
-    void answer(const QByteArray& command, const QByteArray& reply, int afterMs) { answers_[command] = {reply, afterMs}; }
+    void answer(const QByteArray& command, const QByteArray& reply, int afterMs)
+    {
+        answers_[command] = {reply, afterMs};
+    }
 
     QStringList events;
 
@@ -225,7 +251,8 @@ TEST_F(LinkTest, ALateReplyIsNeverTakenForTheAnswerOfTheNextCommand)
         EXPECT_EQ(link.exchangeLine(QString::fromLatin1(f)), std::nullopt);
         EXPECT_TRUE(link.lateReplyOwed(QString::fromLatin1(tr)));
         EXPECT_EQ(link.exchange(QString::fromLatin1(tr)), "22.0 C");
-        EXPECT_EQ(line.events, QStringList({"sent " + f, "got " + prefix + "5.000", "sent " + tr, "got " + prefix + "22.0 C"}));
+        EXPECT_EQ(line.events,
+                  QStringList({"sent " + f, "got " + prefix + "5.000", "sent " + tr, "got " + prefix + "22.0 C"}));
         EXPECT_EQ(link.statusText(), "Status: Late reply ignored: " + prefix + "5.000");
         EXPECT_FALSE(link.lateReplyOwed(QString::fromLatin1(tr)));
     }
@@ -283,7 +310,14 @@ TEST_F(LinkTest, AfterACollisionAnAnswerWaitsForItsSecond)
 // answer's chunk, after it, or while another instrument is awaited.
 TEST_F(LinkTest, ASecondAnswerToOneCommandIsACollision)
 {
-    struct Case { bool rs232; QByteArray first; QByteArray second; bool separate; const char* askBetween; const char* status; } cases[] = {
+    struct Case {
+        bool rs232;
+        QByteArray first;
+        QByteArray second;
+        bool separate;
+        const char* askBetween;
+        const char* status;
+    } cases[] = {
         {false, "!0A,5.000", "!0A,5.100", false, nullptr,
          "Status: Two answers from 0A to !0A,f (collision on the line): !0A,5.000 / !0A,5.100"},
         {false, "!0A,5.000", "!0a,<b>\x01", true, nullptr,
@@ -329,22 +363,29 @@ TEST_F(LinkTest, LinesThatAreNoSecondAnswer)
 {
     link.setReplyTimeout(40);
     link.setLateReplyGrace(60);
-    struct Case { bool rs232; const char* status; std::function<void()> play; } cases[] = {
+    struct Case {
+        bool rs232;
+        const char* status;
+        std::function<void()> play;
+    } cases[] = {
         // A reply after its own time-out is late, not a second answer.
-        {false, "Status: Late reply ignored: !0A,5.000", [&] {
+        {false, "Status: Late reply ignored: !0A,5.000",
+         [&] {
              send("!0A,f");
              settle();
              port.receive("!0A,5.000\r\n");
          }},
         // Another address's line after the answer.
-        {false, "Status: Reply from 0B ignored, 0C was asked: !0B,1", [&] {
+        {false, "Status: Reply from 0B ignored, 0C was asked: !0B,1",
+         [&] {
              send("!0A,f");
              port.receive("!0A,5.000\r\n");
              send("!0C,f");
              port.receive("!0B,1\r\n");
          }},
         // The instrument asked again answers the new command.
-        {false, nullptr, [&] {
+        {false, nullptr,
+         [&] {
              send("!0A,f");
              port.receive("!0A,5.000\r\n");
              send("!0A,tr");
@@ -352,19 +393,22 @@ TEST_F(LinkTest, LinesThatAreNoSecondAnswer)
              EXPECT_EQ(link.replyText(), "22.0 C");
          }},
         // Past the grace the instrument speaks unasked, as a late reply would.
-        {false, nullptr, [&] {
+        {false, nullptr,
+         [&] {
              send("!0A,f");
              port.receive("!0A,5.000\r\n");
              pauseEvents(90);
              port.receive("!0A,5.100\r\n");
          }},
         // Point to point: a line feed after the prompt leaves an empty line, no answer.
-        {true, nullptr, [&] {
+        {true, nullptr,
+         [&] {
              send("f");
              port.receive("5.000\r\n>\r\n\r\n");
          }},
         // Text typed in the terminal went out after the answer: its reply is no second answer.
-        {true, nullptr, [&] {
+        {true, nullptr,
+         [&] {
              send("f");
              port.receive("5.000\r\n");
              port.write("?\r");
@@ -487,9 +531,12 @@ TEST_F(LinkTest, CommandWithControlCharacterIsRefused)
 
 TEST_F(LinkTest, AutoZeroPendingClearsOnlyOnDoneOrError6)
 {
-    struct Case { QByteArray line; bool stillPending; } cases[] = {
+    struct Case {
+        QByteArray line;
+        bool stillPending;
+    } cases[] = {
         {"!0A,ZD\r\n", false}, {"!0A,Error#6\r\n", false}, {"!0A,Error#61\r\n", false},
-        {"!0A,ZD1\r\n", true}, {"!0A,zd\r\n", true}, {"!0A,Z2\r\n", true},
+        {"!0A,ZD1\r\n", true}, {"!0A,zd\r\n", true},       {"!0A,Z2\r\n", true},
     };
     // Zeroing watches the replies that go to the status panel.
     bool pending = false;
@@ -550,10 +597,16 @@ TEST_F(LinkTest, MultiMonitorTimeOutsRaiseNoMessage)
 TEST_F(LinkTest, EveryEventAndErrorCodeShowsItsText)
 {
     // The codes a port sends, and one it never does.
-    struct Case { int code; const char* status; } cases[] = {
-        {PortEvent::CtsChanged, "Status: Change in CTS Detected"}, {PortEvent::DsrChanged, "Status: Change in DSR Detected"},
-        {PortEvent::CdChanged, "Status: Change in CD Detected"}, {PortEvent::Ring, "Status:  "},
-        {PortEvent::Unknown, "Status: Unknown error or event"}, {4242, "Status: Unknown error or event"},
+    struct Case {
+        int code;
+        const char* status;
+    } cases[] = {
+        {PortEvent::CtsChanged, "Status: Change in CTS Detected"},
+        {PortEvent::DsrChanged, "Status: Change in DSR Detected"},
+        {PortEvent::CdChanged, "Status: Change in CD Detected"},
+        {PortEvent::Ring, "Status:  "},
+        {PortEvent::Unknown, "Status: Unknown error or event"},
+        {4242, "Status: Unknown error or event"},
     };
     link.setStatusLifetime(20);
     for (const auto& c : cases) {
@@ -561,7 +614,8 @@ TEST_F(LinkTest, EveryEventAndErrorCodeShowsItsText)
         EXPECT_EQ(link.statusText(), c.status) << c.code;
     }
     // Each text is cleared from the panel a while later.
-    waitUntil(&link.status, &LinkStatus::statusChanged, [&] { return link.statusText() == "Status: "; }, 1000);
+    waitUntil(
+        &link.status, &LinkStatus::statusChanged, [&] { return link.statusText() == "Status: "; }, 1000);
     EXPECT_EQ(link.statusText(), "Status: ");
 }
 
@@ -581,7 +635,8 @@ TEST_F(LinkTest, SecondPortErrorAsksAndCancelClosesThePort)
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(link.commErrorCount(), 0);
     // The status panel is cleared two seconds (here: shortened) later.
-    waitUntil(&link.status, &LinkStatus::statusChanged, [&] { return link.statusText() == "Status: "; }, 1000);
+    waitUntil(
+        &link.status, &LinkStatus::statusChanged, [&] { return link.statusText() == "Status: "; }, 1000);
     EXPECT_EQ(link.statusText(), "Status: ");
 }
 
@@ -645,7 +700,10 @@ TEST_F(LinkTest, ExchangeOpensThePortHoldsSamplingAndReturnsTheReply)
     link.setSamplingTimer(&timer4);
     link.beginSingleMonitor();
     int opens = 0;
-    link.setPortOpener([&] { ++opens; return port.open(); });
+    link.setPortOpener([&] {
+        ++opens;
+        return port.open();
+    });
     bool timerWasHeld = false;
     QObject::connect(&port, &SerialPort::notification, [&](int code) {
         if (code == PortEvent::TransmitDrained) {
@@ -682,7 +740,10 @@ TEST_F(LinkTest, ExchangesNestedInAWaitGoOutOneAtATime)
         QTimer::singleShot(5, &port, [&, last] { port.receive(last.left(3) + "!\r\n"); });
     });
     QString inner;
-    QTimer::singleShot(1, &link, [&] { inner = link.exchange("bbb"); order += "B"; });
+    QTimer::singleShot(1, &link, [&] {
+        inner = link.exchange("bbb");
+        order += "B";
+    });
     const QString outer = link.exchange("aaa");
     order += "A";
     EXPECT_EQ(outer, "aaa!");

@@ -1,4 +1,3 @@
-#include "widgets/view_binder.h"
 #include "common/view_state.h"
 #include "controls/device_properties.h"
 #include "controls/info_panel.h"
@@ -6,18 +5,19 @@
 #include "controls/main_window.h"
 #include "controls/port_properties.h"
 #include "controls/zero_adjust.h"
+#include "widgets/view_binder.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QScrollBar>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace nxf;

@@ -1,15 +1,16 @@
 #include "tools/analog_calibration/analog_calibration.h"
 
 #include "common/wire_text.h"
-#include "tools/instrument_readings.h"
 #include "controls/analog_calibration.h"
+#include "tools/instrument_readings.h"
 
 namespace nxf {
 
 namespace {
 
 const QString kHit = QStringLiteral(" Hit [OK] when done, Cancel to Quit.");
-const QString kTerminated = QStringLiteral("Communication Error! Calibration is terminated!\rCheck connection and try again!");
+const QString kTerminated =
+    QStringLiteral("Communication Error! Calibration is terminated!\rCheck connection and try again!");
 const QString k13 = QString(13, QLatin1Char(' '));
 
 const InputCalibration kTemperature{
@@ -47,20 +48,25 @@ const InputCalibration kPressure{
 };
 
 const OutputCalibration kOutputs[3] = {
-    {ui::analog_calibration::flowOutputStart, 1, ui::analog_calibration::flowOutputSpan, ui::analog_calibration::flowOutputOffset, "Measure Analog Output.", "Measure Analog Output.",
-     "DAC Span  :   ", "DAC1 Calibration is Successively  Completed!", "DAC Calibration is Successively  Completed!",
-     26, 27, 28},
-    {ui::analog_calibration::tempOutputStart, 2, ui::analog_calibration::tempOutputSpan, ui::analog_calibration::tempOutputOffset, "Measure Analog Output.", "Measure Temp. Analog Output.",
+    {ui::analog_calibration::flowOutputStart, 1, ui::analog_calibration::flowOutputSpan,
+     ui::analog_calibration::flowOutputOffset, "Measure Analog Output.", "Measure Analog Output.", "DAC Span  :   ",
+     "DAC1 Calibration is Successively  Completed!", "DAC Calibration is Successively  Completed!", 26, 27, 28},
+    {ui::analog_calibration::tempOutputStart, 2, ui::analog_calibration::tempOutputSpan,
+     ui::analog_calibration::tempOutputOffset, "Measure Analog Output.", "Measure Temp. Analog Output.",
      "DAC2 Span  :   ", "DAC2 Calibration is Successively  Completed!", "DAC2 Calibration is Successively  Completed!",
      29, 30, 31},
-    {ui::analog_calibration::pressOutputStart, 3, ui::analog_calibration::pressOutputSpan, ui::analog_calibration::pressOutputOffset, "Measure Pressure Analog Output.",
-     "Measure Pressure Analog Output.", "DAC3 Span  :   ", "DAC3 Calibration is Successively  Completed!",
-     "DAC3 Calibration is Successively  Completed!", 32, 33, 34},
+    {ui::analog_calibration::pressOutputStart, 3, ui::analog_calibration::pressOutputSpan,
+     ui::analog_calibration::pressOutputOffset, "Measure Pressure Analog Output.", "Measure Pressure Analog Output.",
+     "DAC3 Span  :   ", "DAC3 Calibration is Successively  Completed!", "DAC3 Calibration is Successively  Completed!",
+     32, 33, 34},
 };
 
-const Control kStartButtons[] = {ui::analog_calibration::tempInputStart, ui::analog_calibration::pressInputStart, ui::analog_calibration::flowOutputStart, ui::analog_calibration::tempOutputStart, ui::analog_calibration::pressOutputStart};
+const Control kStartButtons[] = {ui::analog_calibration::tempInputStart, ui::analog_calibration::pressInputStart,
+                                 ui::analog_calibration::flowOutputStart, ui::analog_calibration::tempOutputStart,
+                                 ui::analog_calibration::pressOutputStart};
 // The Start buttons that need the temperature/pressure option.
-const Control kOptionButtons[] = {ui::analog_calibration::tempInputStart, ui::analog_calibration::pressInputStart, ui::analog_calibration::pressOutputStart, ui::analog_calibration::tempOutputStart};
+const Control kOptionButtons[] = {ui::analog_calibration::tempInputStart, ui::analog_calibration::pressInputStart,
+                                  ui::analog_calibration::pressOutputStart, ui::analog_calibration::tempOutputStart};
 
 } // namespace
 
@@ -94,10 +100,7 @@ void AnalogCalibration::tabClicked(int number)
     currentTab_ = number;
 }
 
-void AnalogCalibration::interfaceChosen(int index)
-{
-    interfaceSelection_ = index == 0 ? 0 : 1;
-}
+void AnalogCalibration::interfaceChosen(int index) { interfaceSelection_ = index == 0 ? 0 : 1; }
 
 void AnalogCalibration::lockControls(bool locked)
 {
@@ -135,8 +138,8 @@ bool AnalogCalibration::stableWait(const std::function<void()>& step)
     return going;
 }
 
-std::optional<qint16> AnalogCalibration::readPoint(const InputCalibration& input, const Control& label, const char* head,
-                                                   QString& lastReply)
+std::optional<qint16> AnalogCalibration::readPoint(const InputCalibration& input, const Control& label,
+                                                   const char* head, QString& lastReply)
 {
     std::optional<qint16> reading;
     const bool completed = stableWait([&] {
@@ -192,9 +195,10 @@ void AnalogCalibration::calibrateInput(const InputCalibration& input)
         if (session_.stopRequested())
             return;
         if (!high) {
-            session_.tell(commError(lastReply)
-                          + session_.cutShortNote(QStringLiteral("the reading of the high point (\"%1\" gave no usable number)")
-                                                      .arg(QLatin1String(input.command))));
+            session_.tell(
+                commError(lastReply)
+                + session_.cutShortNote(QStringLiteral("the reading of the high point (\"%1\" gave no usable number)")
+                                            .arg(QLatin1String(input.command))));
             return;
         }
         spanCounts_ = *high;
@@ -205,9 +209,10 @@ void AnalogCalibration::calibrateInput(const InputCalibration& input)
         if (session_.stopRequested())
             return;
         if (!low) {
-            session_.tell(commError(lastReply)
-                          + session_.cutShortNote(QStringLiteral("the reading of the low point (\"%1\" gave no usable number)")
-                                                      .arg(QLatin1String(input.command))));
+            session_.tell(
+                commError(lastReply)
+                + session_.cutShortNote(QStringLiteral("the reading of the low point (\"%1\" gave no usable number)")
+                                            .arg(QLatin1String(input.command))));
             return;
         }
         offsetCounts_ = *low;
@@ -218,13 +223,15 @@ void AnalogCalibration::calibrateInput(const InputCalibration& input)
             return;
         }
         view.setText(spanLabel, QLatin1String(input.spanHead) + QString::number(spanCounts_) + k13 + c->span.text);
-        view.setText(offsetLabel, QLatin1String(input.offsetHead) + QString::number(offsetCounts_) + k13 + c->offset.text);
+        view.setText(offsetLabel,
+                     QLatin1String(input.offsetHead) + QString::number(offsetCounts_) + k13 + c->offset.text);
         const QString spanLocation = QString::number(input.spanLocation);
         const QString offsetLocation = QString::number(input.offsetLocation);
         QString reply;
         if (!writeCoefficient(input.spanLocation, c->span.text, reply)) {
             tellWriteFailure(kTerminated + QStringLiteral("  ") + reply + QStringLiteral("    MW,") + spanLocation
-                          + QLatin1Char(',') + session_.cutShortNote(QStringLiteral("the write of location ") + spanLocation));
+                             + QLatin1Char(',')
+                             + session_.cutShortNote(QStringLiteral("the write of location ") + spanLocation));
             return;
         }
         if (!session_.pause(kStepMs)) {
@@ -233,7 +240,7 @@ void AnalogCalibration::calibrateInput(const InputCalibration& input)
         }
         if (!writeCoefficient(input.offsetLocation, c->offset.text, reply)) {
             tellWriteFailure(commError(reply) + QStringLiteral("    MW,") + offsetLocation + QLatin1Char(',')
-                          + session_.cutShortNote(QStringLiteral("the write of location ") + offsetLocation));
+                             + session_.cutShortNote(QStringLiteral("the write of location ") + offsetLocation));
             return;
         }
         session_.tell(QLatin1String(input.success));
@@ -315,7 +322,7 @@ void AnalogCalibration::calibrateOutput(const OutputCalibration& out)
             const int spanLocation = milliamps ? out.spanLocationMa : out.spanLocationVdc;
             if (!writeCoefficient(spanLocation, span->text, reply)) {
                 tellWriteFailure(commError(reply) + QStringLiteral("    MW,%1,").arg(spanLocation)
-                              + session_.cutShortNote(QStringLiteral("the write of location %1").arg(spanLocation)));
+                                 + session_.cutShortNote(QStringLiteral("the write of location %1").arg(spanLocation)));
                 return;
             }
             view.setText(spanLabel, dac + QStringLiteral(" Span  :   ") + fullText + k13 + span->text);
@@ -341,8 +348,9 @@ void AnalogCalibration::calibrateOutput(const OutputCalibration& out)
             view.setText(offsetLabel, dac + QStringLiteral(" Offset :   ") + zeroText);
             const Coefficient offset = outputOffsetCoefficient(span->value, zero->value);
             if (!writeCoefficient(out.offsetLocation, offset.text, reply)) {
-                tellWriteFailure(commError(reply) + QStringLiteral("    MW,%1,").arg(out.offsetLocation)
-                              + session_.cutShortNote(QStringLiteral("the write of location %1").arg(out.offsetLocation)));
+                tellWriteFailure(
+                    commError(reply) + QStringLiteral("    MW,%1,").arg(out.offsetLocation)
+                    + session_.cutShortNote(QStringLiteral("the write of location %1").arg(out.offsetLocation)));
                 return;
             }
             view.setText(offsetLabel, dac + QStringLiteral(" Offset  :   ") + zeroText + k13 + offset.text);

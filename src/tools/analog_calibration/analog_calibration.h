@@ -24,11 +24,11 @@ namespace nxf {
 
 // The texts and locations of one input.
 struct InputCalibration {
-    Control start;        // its Start button
-    const char* prompt1[2];   // lines 1 and 2
-    const char* prompt2;      // line 1 (the high point)
-    const char* prompt3;      // line 1 (the low point)
-    const char* command;      // the reading command
+    Control start;          // its Start button
+    const char* prompt1[2]; // lines 1 and 2
+    const char* prompt2;    // line 1 (the high point)
+    const char* prompt3;    // line 1 (the low point)
+    const char* command;    // the reading command
     Control spanLabel;
     Control offsetLabel;
     const char* spanHead;

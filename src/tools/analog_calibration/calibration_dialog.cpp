@@ -1,7 +1,7 @@
 #include "tools/analog_calibration/calibration_dialog.h"
 
-#include "widgets/plain_label.h"
 #include "controls/analog_calibration.h"
+#include "widgets/plain_label.h"
 
 #include <QButtonGroup>
 #include <QFontDatabase>
@@ -43,7 +43,8 @@ struct TabControls {
 TabControls controlsOf(int tab)
 {
     if (tab < 2) {
-        const InputCalibration& in = tab == 0 ? AnalogCalibration::temperatureInput() : AnalogCalibration::pressureInput();
+        const InputCalibration& in =
+            tab == 0 ? AnalogCalibration::temperatureInput() : AnalogCalibration::pressureInput();
         return {in.start, in.spanLabel, in.offsetLabel};
     }
     const OutputCalibration& out = AnalogCalibration::output(tab - 2);

@@ -7,10 +7,7 @@
 namespace nxf {
 
 namespace {
-Coefficient coefficient(double x)
-{
-    return {x, fmt_0_000000(x)};
-}
+Coefficient coefficient(double x) { return {x, fmt_0_000000(x)}; }
 } // namespace
 
 std::optional<InputCoefficients> inputCoefficients(qint16 spanCounts, qint16 offsetCounts)

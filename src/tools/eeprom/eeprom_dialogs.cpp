@@ -14,8 +14,8 @@ namespace nxf {
 namespace {
 
 // A read-only, fixed-pitch text box sized for `columns` characters, in a titled frame.
-QGroupBox* textFrame(QWidget* parent, const Control& frameName, const QString& title, const Control& boxName, int columns,
-                     int lines)
+QGroupBox* textFrame(QWidget* parent, const Control& frameName, const QString& title, const Control& boxName,
+                     int columns, int lines)
 {
     auto* frame = new QGroupBox(title, parent);
     frame->setObjectName(frameName);
@@ -38,7 +38,9 @@ EepromExportDialog::EepromExportDialog(EepromExport& logic, ToolSession& session
 {
     setObjectName(ui::eeprom::exportWindow);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(textFrame(this, ui::eeprom::exportTableFrame, QStringLiteral("Table Values"), ui::eeprom::exportTable, 46, 24), 1);
+    layout->addWidget(
+        textFrame(this, ui::eeprom::exportTableFrame, QStringLiteral("Table Values"), ui::eeprom::exportTable, 46, 24),
+        1);
     layout->addLayout(saveCancelRow(ui::eeprom::exportSave, ui::eeprom::exportCancel, [this] { logic_.save(); }));
 
     bindView(logic_.view);
@@ -56,8 +58,11 @@ EepromImportDialog::EepromImportDialog(EepromImport& logic, ToolSession& session
     setObjectName(ui::eeprom::importWindow);
     auto* layout = new QVBoxLayout(this);
     auto* frames = new QHBoxLayout;
-    frames->addWidget(textFrame(this, ui::eeprom::importTableFrame, QStringLiteral("Table Values"), ui::eeprom::importTable, 46, 24), 1);
-    frames->addWidget(textFrame(this, ui::eeprom::changesFrame, QStringLiteral("Changes"), ui::eeprom::changes, 46, 24), 1);
+    frames->addWidget(
+        textFrame(this, ui::eeprom::importTableFrame, QStringLiteral("Table Values"), ui::eeprom::importTable, 46, 24),
+        1);
+    frames->addWidget(textFrame(this, ui::eeprom::changesFrame, QStringLiteral("Changes"), ui::eeprom::changes, 46, 24),
+                      1);
     layout->addLayout(frames, 1);
     auto* bar = new QProgressBar(this);
     bar->setObjectName(ui::eeprom::importProgress);
@@ -86,9 +91,6 @@ EepromImportDialog::EepromImportDialog(EepromImport& logic, ToolSession& session
     connect(&logic_, &EepromImport::closeRequested, this, &ToolDialog::finish);
 }
 
-void EepromImportDialog::run()
-{
-    execWith();
-}
+void EepromImportDialog::run() { execWith(); }
 
 } // namespace nxf

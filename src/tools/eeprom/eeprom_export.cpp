@@ -20,8 +20,8 @@ bool EepromExport::load()
     if (!session_.ensurePortOpen())
         return false;
     for (int location : EepromTable::exportedLocations()) {
-        const std::optional<QString> reply =
-            session_.readForTable(QStringLiteral("mr,") + QString::number(location), QStringLiteral("EEPROM Table Reading"));
+        const std::optional<QString> reply = session_.readForTable(QStringLiteral("mr,") + QString::number(location),
+                                                                   QStringLiteral("EEPROM Table Reading"));
         if (!reply)
             return false;
         table_.setReply(location, *reply);

@@ -2,15 +2,14 @@
 
 #include "common/program_dir.h"
 #include "common/regular_file.h"
-#include "tools/eeprom/eeprom_export.h"
 #include "controls/eeprom.h"
+#include "tools/eeprom/eeprom_export.h"
 
 #include <QDir>
 
 namespace nxf {
 
 namespace {
-
 
 QString withoutTrailingBlanks(QString text)
 {
@@ -42,8 +41,8 @@ void EepromImport::setBusy(bool busy)
 
 void EepromImport::openFile()
 {
-    const QString path = session_.prompts().openFileName(QStringLiteral("Open EEPROM Table File"),
-                                                         EepromExport::kFilter, programDir());
+    const QString path =
+        session_.prompts().openFileName(QStringLiteral("Open EEPROM Table File"), EepromExport::kFilter, programDir());
     if (!path.isEmpty())
         openPath(path);
 }
@@ -107,9 +106,10 @@ void EepromImport::compare()
         }
     }
     const int total = int(EepromTable::importedLocations().size());
-    lines.prepend(changes_.isEmpty()
-                      ? QStringLiteral("No location would change: the instrument holds the file's values.")
-                      : QStringLiteral("%1 of %2 locations would change (old \u2192 new):").arg(changes_.size()).arg(total));
+    lines.prepend(
+        changes_.isEmpty()
+            ? QStringLiteral("No location would change: the instrument holds the file's values.")
+            : QStringLiteral("%1 of %2 locations would change (old \u2192 new):").arg(changes_.size()).arg(total));
     view.setText(ui::eeprom::changes, lines.join(QLatin1Char('\n')));
     view.setVisible(ui::eeprom::changesFrame, true);
     setBusy(false);
@@ -141,9 +141,10 @@ void EepromImport::upload()
             break;
         }
         if (!reply.startsWith(QLatin1String("MW"))) {
-            ending = session_.unconfirmedWrite(QStringLiteral("Communication Error! EEPROM Table Writing is terminated!\r"
-                                                              "Check connection and try again!   ["),
-                                               reply, location);
+            ending =
+                session_.unconfirmedWrite(QStringLiteral("Communication Error! EEPROM Table Writing is terminated!\r"
+                                                         "Check connection and try again!   ["),
+                                          reply, location);
             break;
         }
         session_.noteWritten(location);

@@ -22,10 +22,7 @@ QList<int> locations(bool imported)
     return list;
 }
 
-QString displayLine(const EepromEntry& e)
-{
-    return e.location + QString(10, QLatin1Char(' ')) + e.value;
-}
+QString displayLine(const EepromEntry& e) { return e.location + QString(10, QLatin1Char(' ')) + e.value; }
 
 } // namespace
 
@@ -160,9 +157,6 @@ struct EepromFileReader {
     }
 };
 
-EepromFileRead readEepromFile(const QByteArray& bytes)
-{
-    return EepromFileReader::read(bytes);
-}
+EepromFileRead readEepromFile(const QByteArray& bytes) { return EepromFileReader::read(bytes); }
 
 } // namespace nxf

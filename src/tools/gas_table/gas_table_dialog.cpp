@@ -1,7 +1,7 @@
 #include "tools/gas_table/gas_table_dialog.h"
 
-#include "widgets/plain_label.h"
 #include "controls/gas_table.h"
+#include "widgets/plain_label.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,10 +21,10 @@ struct FieldRow {
 };
 
 constexpr FieldRow kRows[GasTableEditor::kFields] = {
-    {"Serial Number          :", ""},  {"Gas Identifier [1-10] :", ""}, {"Full Scale Range     :", "SLPM"},
-    {"Std. Temperature    :", "F"},    {"Standard Pressure  :", "PSI"}, {"Standard Density    :", ""},
-    {"Calibration Gas       :", ""},   {"Calibrated at           :", ""}, {"Calibrated by           :", ""},
-    {"Calibration Date      :", ""},   {"Calibration Due Date :", ""},
+    {"Serial Number          :", ""}, {"Gas Identifier [1-10] :", ""},   {"Full Scale Range     :", "SLPM"},
+    {"Std. Temperature    :", "F"},   {"Standard Pressure  :", "PSI"},   {"Standard Density    :", ""},
+    {"Calibration Gas       :", ""},  {"Calibrated at           :", ""}, {"Calibrated by           :", ""},
+    {"Calibration Date      :", ""},  {"Calibration Due Date :", ""},
 };
 
 } // namespace

@@ -1,12 +1,11 @@
 #include "tools/gas_table/gas_table_editor.h"
 
-#include "tools/instrument_readings.h"
 #include "controls/gas_table.h"
+#include "tools/instrument_readings.h"
 
 namespace nxf {
 
-namespace {
-}
+namespace {}
 
 GasTableEditor::GasTableEditor(ToolSession& session, QObject* parent) : QObject(parent), session_(session)
 {
@@ -22,8 +21,8 @@ bool GasTableEditor::load()
     if (!session_.ensurePortOpen())
         return false;
     for (int i = 0; i < kFields; ++i) {
-        const std::optional<QString> reply = session_.readForTable(QStringLiteral("mr,") + QString::number(locationOf(i)),
-                                                                   QStringLiteral("Gas Table Reading"));
+        const std::optional<QString> reply = session_.readForTable(
+            QStringLiteral("mr,") + QString::number(locationOf(i)), QStringLiteral("Gas Table Reading"));
         if (!reply)
             return false;
         read_[i] = fields_[i] = *reply;

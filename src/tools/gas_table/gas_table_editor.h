@@ -9,8 +9,8 @@
 // disabled, so a blank can never be written over a value the dialog did not see.
 
 #include "common/view_state.h"
-#include "tools/tool_exchange.h"
 #include "controls/gas_table.h"
+#include "tools/tool_exchange.h"
 
 #include <QObject>
 #include <QStringList>

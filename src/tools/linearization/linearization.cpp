@@ -2,9 +2,9 @@
 
 #include "commands/unit_commands.h"
 #include "common/number_text.h"
+#include "controls/linearization.h"
 #include "registry/unit_codes.h"
 #include "tools/instrument_readings.h"
-#include "controls/linearization.h"
 
 namespace nxf {
 
@@ -150,8 +150,8 @@ void Linearization::updateFailed(const QString& reply)
 bool Linearization::writeCounts(int row, const QString& text)
 {
     const QString location = QString::number(countsLocation(row));
-    const QString reply = session_.loggedWrite(QStringLiteral("mw,") + location + QLatin1Char(',') + text, location, text,
-                                               QString::number(gasTableCounts_[row]));
+    const QString reply = session_.loggedWrite(QStringLiteral("mw,") + location + QLatin1Char(',') + text, location,
+                                               text, QString::number(gasTableCounts_[row]));
     if (stoppedByRecordFailure())
         return false;
     if (reply != QStringLiteral("MW,") + location + QLatin1Char(',') + text) {
@@ -185,7 +185,8 @@ void Linearization::flowEntered(int row, const QString& typed)
         return;
     const std::optional<double> percent = typedPercent(typed);
     if (!percent) {
-        session_.tell(QStringLiteral("Flow must be a number from 0 to 100 %F.S.! [%1]\r Nothing has been sent.").arg(typed));
+        session_.tell(
+            QStringLiteral("Flow must be a number from 0 to 100 %F.S.! [%1]\r Nothing has been sent.").arg(typed));
         return;
     }
     const QString location = QString::number(fractionLocation(row));
@@ -218,10 +219,7 @@ bool Linearization::stoppedByRecordFailure()
     return true;
 }
 
-void Linearization::keyRefused(QChar key)
-{
-    session_.tell(numericKeyRefusal(key));
-}
+void Linearization::keyRefused(QChar key) { session_.tell(numericKeyRefusal(key)); }
 
 QString Linearization::unitCommand(const DeviceEntry& entry, const DeviceState& state)
 {
@@ -235,7 +233,8 @@ void Linearization::restoreUnit()
     const DeviceRegistry& registry = session_.registry();
     const QString reply = session_.toolExchange(unitCommand(registry.currentEntry(), registry.currentState()));
     if (!reply.startsWith(u'U'))
-        session_.tell(QStringLiteral("Communication Error! Can not Restore E.U.!\r") + kCheck + reply + QLatin1Char(']'));
+        session_.tell(QStringLiteral("Communication Error! Can not Restore E.U.!\r") + kCheck + reply
+                      + QLatin1Char(']'));
 }
 
 void Linearization::exit()

@@ -1,7 +1,7 @@
 #include "tools/linearization/linearization_dialog.h"
 
-#include "widgets/plain_label.h"
 #include "controls/linearization.h"
+#include "widgets/plain_label.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -54,7 +54,8 @@ LinearizationDialog::LinearizationDialog(Linearization& table, ToolSession& sess
             flow_[r], true, [this](QChar key) { table_.keyRefused(key); },
             [this, r] { runProcedure([this, r] { table_.flowEntered(r, flow_[r]->text()); }); });
     }
-    connect(options, &QButtonGroup::idClicked, this, [this](int r) { runProcedure([this, r] { table_.selectRow(r); }); });
+    connect(options, &QButtonGroup::idClicked, this,
+            [this](int r) { runProcedure([this, r] { table_.selectRow(r); }); });
 
     auto* scroll = new QScrollBar(Qt::Vertical, this);
     scroll->setObjectName(ui::linearization::countsScroll);

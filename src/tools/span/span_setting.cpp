@@ -1,8 +1,8 @@
 #include "tools/span/span_setting.h"
 
-#include "tools/instrument_readings.h"
 #include "controls/main_window.h"
 #include "controls/span.h"
+#include "tools/instrument_readings.h"
 
 namespace nxf {
 
@@ -11,10 +11,10 @@ namespace {
 const QString kWarning = QStringLiteral(
     "WARNING: You are going to delete existing Gas Calibration Table!\rGas Calibration Table will be Reinitialized "
     "with new values!\r  Do you want to change Calibration Table?   ");
-const QString kConfirmation = QStringLiteral(
-    "CONFIRMATION: Are You Sure to delete existing Gas Calibration Table?\r"
-    "                          Click [ YES ] to Proceed or [ NO ] to Cancel.");
-const QString kCommError = QStringLiteral("Communication Error! Span Setting is terminated!\rCheck connection and try again![");
+const QString kConfirmation = QStringLiteral("CONFIRMATION: Are You Sure to delete existing Gas Calibration Table?\r"
+                                             "                          Click [ YES ] to Proceed or [ NO ] to Cancel.");
+const QString kCommError =
+    QStringLiteral("Communication Error! Span Setting is terminated!\rCheck connection and try again![");
 
 } // namespace
 
@@ -24,15 +24,9 @@ SpanSetting::SpanSetting(ToolSession& session, ViewState& windowView, CancelFlag
     connect(&cancel_, &CancelFlag::changed, &session_, &ToolSession::wake);
 }
 
-void SpanSetting::showReading(bool shown)
-{
-    readingView.setVisible(ui::span::adjustWindow, shown);
-}
+void SpanSetting::showReading(bool shown) { readingView.setVisible(ui::span::adjustWindow, shown); }
 
-void SpanSetting::showProgress(bool shown)
-{
-    progressView.setVisible(ui::span::progressWindow, shown);
-}
+void SpanSetting::showProgress(bool shown) { progressView.setVisible(ui::span::progressWindow, shown); }
 
 void SpanSetting::save()
 {
@@ -41,10 +35,7 @@ void SpanSetting::save()
     showReading(false);
 }
 
-void SpanSetting::cancel()
-{
-    cancel_.set();
-}
+void SpanSetting::cancel() { cancel_.set(); }
 
 void SpanSetting::communicationError(const QString& reply, const QString& note)
 {

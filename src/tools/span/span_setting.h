@@ -21,9 +21,10 @@ namespace nxf {
 class SpanSetting : public QObject {
     Q_OBJECT
 public:
-    static inline const QString kInstruction = QStringLiteral(
-        "Set Flow to 100% Full Scale. Set Gain Jumpers/RFE to read 2500-3650 counts. Click [Save] when Done, "
-        "[Cancel] to Exit.\r\r")
+    static inline const QString kInstruction =
+        QStringLiteral(
+            "Set Flow to 100% Full Scale. Set Gain Jumpers/RFE to read 2500-3650 counts. Click [Save] when Done, "
+            "[Cancel] to Exit.\r\r")
         + QString(35, QLatin1Char(' '));
     static constexpr int kPauseMs = 1000;
 

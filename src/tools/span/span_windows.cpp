@@ -1,9 +1,9 @@
-#include "common/prompts.h"
 #include "tools/span/span_windows.h"
+#include "common/prompts.h"
 
-#include "widgets/view_binder.h"
-#include "widgets/plain_label.h"
 #include "controls/span.h"
+#include "widgets/plain_label.h"
+#include "widgets/view_binder.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -51,10 +51,7 @@ SpanReadingWindow::SpanReadingWindow(SpanSetting& span, QWidget* parent) : QDial
     span_.readingView.republish();
 }
 
-void SpanReadingWindow::reject()
-{
-    span_.cancel();
-}
+void SpanReadingWindow::reject() { span_.cancel(); }
 
 void SpanReadingWindow::closeEvent(QCloseEvent* event)
 {
@@ -77,10 +74,7 @@ SpanProgressWindow::SpanProgressWindow(SpanSetting& span, ToolSession& session, 
     span.progressView.republish();
 }
 
-void SpanProgressWindow::reject()
-{
-    session_.requestStop();
-}
+void SpanProgressWindow::reject() { session_.requestStop(); }
 
 void SpanProgressWindow::closeEvent(QCloseEvent* event)
 {

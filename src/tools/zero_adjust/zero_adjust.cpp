@@ -1,14 +1,13 @@
 #include "tools/zero_adjust/zero_adjust.h"
 
-#include "tools/instrument_readings.h"
 #include "controls/zero_adjust.h"
+#include "tools/instrument_readings.h"
 
 #include <cmath>
 
 namespace nxf {
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 ZeroAdjust::ZeroAdjust(ToolSession& session, QObject* parent)
     : QObject(parent), session_(session), live_([this](int v) { writeZero(v); })
@@ -69,10 +68,7 @@ void ZeroAdjust::scrollTo(int value)
     scrollChanged(value);
 }
 
-void ZeroAdjust::writeZero(int value)
-{
-    session_.toolExchange(QStringLiteral("WRITE,0,") + QString::number(value));
-}
+void ZeroAdjust::writeZero(int value) { session_.toolExchange(QStringLiteral("WRITE,0,") + QString::number(value)); }
 
 void ZeroAdjust::zeroEntered(const QString& text)
 {
@@ -87,10 +83,7 @@ void ZeroAdjust::zeroEntered(const QString& text)
     scrollTo(*zero);
 }
 
-void ZeroAdjust::keyRefused(QChar key)
-{
-    session_.tell(numericKeyRefusal(key));
-}
+void ZeroAdjust::keyRefused(QChar key) { session_.tell(numericKeyRefusal(key)); }
 
 void ZeroAdjust::save()
 {

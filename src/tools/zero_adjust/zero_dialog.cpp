@@ -1,7 +1,7 @@
 #include "tools/zero_adjust/zero_dialog.h"
 
-#include "widgets/plain_label.h"
 #include "controls/zero_adjust.h"
+#include "widgets/plain_label.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
