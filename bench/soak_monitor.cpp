@@ -16,7 +16,7 @@
 #include "bench_support.h"
 #include "common/event_wait.h"
 #include "common/program_dir.h"
-#include "controls/main_menu.h"
+#include "controls/main_menu_controls.h"
 #include "monitor/auto_log.h"
 #include "monitor/bus_health.h"
 #include "monitor/multi_device_monitor.h"

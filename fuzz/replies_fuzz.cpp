@@ -20,7 +20,7 @@
 #include "common/reading_text.h"
 #include "common/view_state.h"
 #include "common/wire_text.h"
-#include "controls/device_properties.h"
+#include "controls/device_properties_controls.h"
 #include "fuzz_support.h"
 #include "monitor/log_lines.h"
 #include "properties/device_settings_tabs.h"

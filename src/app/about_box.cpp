@@ -1,6 +1,6 @@
 #include "app/about_box.h"
 
-#include "controls/about_box.h"
+#include "controls/about_box_controls.h"
 #include "widgets/plain_label.h"
 
 #include <QGuiApplication>

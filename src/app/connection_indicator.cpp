@@ -1,6 +1,6 @@
 #include "app/connection_indicator.h"
 
-#include "controls/main_window.h"
+#include "controls/main_window_controls.h"
 #include "widgets/plain_label.h"
 
 #include <QEvent>

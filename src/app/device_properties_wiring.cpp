@@ -3,7 +3,7 @@
 // tables chosen in the dialog.
 #include "app/main_window.h"
 #include "commands/command_set.h"
-#include "controls/main_menu.h"
+#include "controls/main_menu_controls.h"
 #include "properties/device_properties_dialog.h"
 
 #include <QComboBox>

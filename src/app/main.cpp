@@ -2,7 +2,7 @@
 #include "app/main_window.h"
 #include "app/system_clock.h"
 #include "app/widget_prompts.h"
-#include "controls/main_window.h"
+#include "controls/main_window_controls.h"
 #include "port/qt_serial_port.h"
 #include "port/settings_store.h"
 

@@ -1,5 +1,5 @@
 #include "app/menu_layout.h"
-#include "controls/main_menu.h"
+#include "controls/main_menu_controls.h"
 
 #include <QHash>
 #include <QMenu>

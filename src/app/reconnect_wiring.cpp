@@ -3,7 +3,7 @@
 // first, every open log gets a marked line for the gap.
 #include "app/main_window.h"
 #include "app/monitor_wiring.h"
-#include "controls/main_window.h"
+#include "controls/main_window_controls.h"
 #include "monitor/alarm_log.h"
 #include "monitor/auto_log.h"
 #include "terminal/terminal_controller.h"

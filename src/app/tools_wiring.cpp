@@ -2,7 +2,7 @@
 // opens its dialog modally over the window with a tool session on the window's command link.
 #include "app/main_window.h"
 #include "commands/command_set.h"
-#include "controls/main_menu.h"
+#include "controls/main_menu_controls.h"
 #include "terminal/cancel_flag.h"
 #include "tools/analog_calibration/calibration_dialog.h"
 #include "tools/audit_log.h"

@@ -4,8 +4,8 @@
 #include "commands/number_input.h"
 #include "commands/setting_exchange.h"
 #include "common/number_text.h"
-#include "controls/info_panel.h"
-#include "controls/main_menu.h"
+#include "controls/info_panel_controls.h"
+#include "controls/main_menu_controls.h"
 
 #include <QStringList>
 #include <iterator>

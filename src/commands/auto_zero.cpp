@@ -1,7 +1,7 @@
 #include "commands/auto_zero.h"
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
-#include "controls/toolbar.h"
+#include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
+#include "controls/toolbar_controls.h"
 
 #include "transport/link_status.h"
 

@@ -1,7 +1,7 @@
 #include "commands/auto_zero_dialog.h"
 #include "common/prompts.h"
 
-#include "controls/auto_zero.h"
+#include "controls/auto_zero_controls.h"
 #include "widgets/plain_label.h"
 
 #include <QCloseEvent>

@@ -1,5 +1,5 @@
 #include "commands/continuous_read.h"
-#include "controls/main_window.h"
+#include "controls/main_window_controls.h"
 
 namespace nxf {
 

@@ -7,8 +7,8 @@
 #include "registry/device_table.h"
 
 #include "commands/exchanges.h"
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
+#include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
 #include "transport/monitor_state.h"
 
 namespace nxf {

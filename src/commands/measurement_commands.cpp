@@ -2,9 +2,9 @@
 
 #include "commands/setting_exchange.h"
 #include "common/number_text.h"
-#include "controls/info_panel.h"
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
+#include "controls/info_panel_controls.h"
+#include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
 
 namespace nxf {
 

@@ -1,7 +1,7 @@
 #include "commands/query_commands.h"
 
 #include "common/number_text.h"
-#include "controls/main_menu.h"
+#include "controls/main_menu_controls.h"
 
 namespace nxf {
 

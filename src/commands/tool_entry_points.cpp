@@ -1,5 +1,5 @@
 #include "commands/tool_entry_points.h"
-#include "controls/main_menu.h"
+#include "controls/main_menu_controls.h"
 
 namespace nxf {
 

@@ -3,7 +3,7 @@
 #include "common/program_dir.h"
 #include "common/view_state.h"
 #include "common/wire_text.h"
-#include "controls/main_menu.h"
+#include "controls/main_menu_controls.h"
 
 #include <QDir>
 

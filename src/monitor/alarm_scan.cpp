@@ -2,7 +2,7 @@
 
 #include "common/clock.h"
 #include "common/view_state.h"
-#include "controls/single_monitor.h"
+#include "controls/single_monitor_controls.h"
 #include "monitor/alarm_log.h"
 #include "monitor/log_lines.h"
 

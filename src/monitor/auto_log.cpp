@@ -4,9 +4,9 @@
 #include "common/program_dir.h"
 #include "common/view_state.h"
 #include "common/wire_text.h"
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
-#include "controls/toolbar.h"
+#include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
+#include "controls/toolbar_controls.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "monitor/bus_health_view.h"
 
-#include "controls/multi_monitor.h"
+#include "controls/multi_monitor_controls.h"
 #include "monitor/bus_health.h"
 #include "monitor/panel_parts.h"
 

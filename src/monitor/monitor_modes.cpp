@@ -10,10 +10,10 @@
 #include "registry/device_table.h"
 
 #include "commands/exchanges.h"
-#include "controls/info_panel.h"
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
-#include "controls/toolbar.h"
+#include "controls/info_panel_controls.h"
+#include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
+#include "controls/toolbar_controls.h"
 #include "transport/monitor_state.h"
 
 #include <QPointer>

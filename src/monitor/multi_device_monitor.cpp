@@ -5,7 +5,7 @@
 #include "common/number_text.h"
 #include "common/reading_text.h"
 #include "common/view_state.h"
-#include "controls/multi_monitor.h"
+#include "controls/multi_monitor_controls.h"
 #include "monitor/auto_log.h"
 #include "monitor/bus_health.h"
 #include "monitor/log_lines.h"

@@ -1,6 +1,6 @@
 #include "monitor/multi_device_panel.h"
 
-#include "controls/multi_monitor.h"
+#include "controls/multi_monitor_controls.h"
 #include "monitor/panel_parts.h"
 
 #include <QFrame>

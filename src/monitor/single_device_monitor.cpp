@@ -14,7 +14,7 @@
 #include "registry/device_table.h"
 
 #include "commands/exchanges.h"
-#include "controls/single_monitor.h"
+#include "controls/single_monitor_controls.h"
 #include "transport/monitor_state.h"
 
 namespace nxf {

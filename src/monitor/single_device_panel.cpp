@@ -1,6 +1,6 @@
 #include "monitor/single_device_panel.h"
 
-#include "controls/single_monitor.h"
+#include "controls/single_monitor_controls.h"
 #include "monitor/panel_parts.h"
 
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "monitor/trend_chart.h"
 
-#include "controls/multi_monitor.h"
+#include "controls/multi_monitor_controls.h"
 #include "monitor/panel_parts.h"
 #include "monitor/reading_history.h"
 #include "widgets/plain_label.h"

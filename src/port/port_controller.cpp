@@ -4,7 +4,7 @@
 #include "common/event_wait.h"
 #include "common/number_text.h"
 #include "common/prompts.h"
-#include "controls/main_window.h"
+#include "controls/main_window_controls.h"
 #include "port/settings_string.h"
 #include "transport/serial_port.h"
 

@@ -1,6 +1,6 @@
 #include "port/port_path_box.h"
 
-#include "controls/port_properties.h"
+#include "controls/port_properties_controls.h"
 #include "widgets/plain_label.h"
 
 #include <QAbstractItemView>

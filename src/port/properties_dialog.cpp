@@ -1,6 +1,6 @@
 #include "port/properties_dialog.h"
 
-#include "controls/port_properties.h"
+#include "controls/port_properties_controls.h"
 #include "port/port_path_box.h"
 #include "port/settings_string.h"
 #include "widgets/plain_label.h"

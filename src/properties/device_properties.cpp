@@ -1,7 +1,7 @@
 #include "properties/device_properties.h"
 
 #include "common/number_text.h"
-#include "controls/device_properties.h"
+#include "controls/device_properties_controls.h"
 #include "registry/unit_codes.h"
 
 #include <QPointer>

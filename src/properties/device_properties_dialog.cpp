@@ -1,6 +1,6 @@
 #include "properties/device_properties_dialog.h"
 
-#include "controls/device_properties.h"
+#include "controls/device_properties_controls.h"
 #include "properties/properties_lists.h"
 #include "properties/value_boxes.h"
 #include "registry/device_table.h"

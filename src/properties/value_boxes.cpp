@@ -1,8 +1,8 @@
 #include "properties/value_boxes.h"
 
 #include "common/number_text.h"
-#include "controls/device_properties.h"
-#include "controls/info_panel.h"
+#include "controls/device_properties_controls.h"
+#include "controls/info_panel_controls.h"
 #include "properties/properties_lists.h"
 
 #include <iterator>

@@ -2,8 +2,8 @@
 
 #include "common/number_text.h"
 #include "common/view_state.h"
-#include "controls/info_panel.h"
-#include "controls/main_menu.h"
+#include "controls/info_panel_controls.h"
+#include "controls/main_menu_controls.h"
 #include "registry/unit_codes.h"
 
 namespace nxf {

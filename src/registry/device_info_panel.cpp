@@ -1,6 +1,6 @@
 #include "registry/device_info_panel.h"
 
-#include "controls/info_panel.h"
+#include "controls/info_panel_controls.h"
 #include "widgets/plain_label.h"
 
 #include <QFontDatabase>

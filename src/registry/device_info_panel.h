@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/info_panel.h"
+#include "controls/info_panel_controls.h"
 // The device information panel FrmInfo (caption "Info"): one label per line, each named by its
 // objectName, with the temperature and pressure alarm lines in the frame fraTempPressure. The panel
 // holds no logic; the window applies the texts and visibility that the logic sets by name.

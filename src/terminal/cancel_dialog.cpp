@@ -1,6 +1,6 @@
 #include "terminal/cancel_dialog.h"
 
-#include "controls/cancel_send.h"
+#include "controls/cancel_send_controls.h"
 #include "terminal/cancel_flag.h"
 #include "widgets/plain_label.h"
 

@@ -3,9 +3,9 @@
 #include "common/view_state.h"
 #include "port/port_controller.h"
 
-#include "controls/info_panel.h"
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
+#include "controls/info_panel_controls.h"
+#include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
 #include "transport/link_status.h"
 
 namespace nxf {

@@ -1,6 +1,6 @@
 #include "terminal/terminal_edit.h"
 
-#include "controls/main_window.h"
+#include "controls/main_window_controls.h"
 #include "terminal/terminal_controller.h"
 #include "terminal/terminal_document.h"
 #include "terminal/terminal_typing.h"

@@ -2,7 +2,7 @@
 
 #include "common/event_wait.h"
 #include "common/wire_text.h"
-#include "controls/main_window.h"
+#include "controls/main_window_controls.h"
 
 #include <QPointer>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "transport/link_status.h"
 
 #include "common/wire_text.h"
-#include "controls/main_window.h"
+#include "controls/main_window_controls.h"
 #include "transport/command_link.h"
 #include "transport/monitor_state.h"
 

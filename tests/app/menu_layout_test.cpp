@@ -1,6 +1,6 @@
 #include "app/menu_layout.h"
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
+#include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
 
 #include <QAction>
 #include <QMainWindow>

@@ -8,8 +8,8 @@
 #include "app/system_clock.h"
 #include "common/event_wait.h"
 #include "common/program_dir.h"
-#include "controls/main_menu.h"
-#include "controls/single_monitor.h"
+#include "controls/main_menu_controls.h"
+#include "controls/single_monitor_controls.h"
 #include "port/qt_serial_port.h"
 #include "port/settings_store.h"
 

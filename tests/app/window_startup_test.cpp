@@ -2,7 +2,7 @@
 // instrument is read back, and what it says of a setup.dat or a settings file it cannot use.
 #include "app/main_window.h"
 #include "common/program_dir.h"
-#include "controls/main_window.h"
+#include "controls/main_window_controls.h"
 #include "port/settings_store.h"
 #include "support/fake_clock.h"
 #include "support/fifo_watchdog.h"

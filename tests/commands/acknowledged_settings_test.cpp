@@ -3,8 +3,8 @@
 #include "setting_fixture.h"
 
 #include "app/menu_layout.h"
-#include "controls/info_panel.h"
-#include "controls/main_menu.h"
+#include "controls/info_panel_controls.h"
+#include "controls/main_menu_controls.h"
 
 #include <QSet>
 

@@ -1,10 +1,10 @@
 #include "query_fixture.h"
 
 #include "commands/auto_zero_dialog.h"
-#include "controls/auto_zero.h"
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
-#include "controls/toolbar.h"
+#include "controls/auto_zero_controls.h"
+#include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
+#include "controls/toolbar_controls.h"
 
 #include <QLabel>
 #include <QPushButton>

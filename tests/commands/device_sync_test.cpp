@@ -3,9 +3,9 @@
 
 #include "commands/line_responder.h"
 #include "common/view_state.h"
-#include "controls/info_panel.h"
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
+#include "controls/info_panel_controls.h"
+#include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
 #include "support/fake_clock.h"
 #include "support/link_under_test.h"
 #include "support/scripted_prompts.h"

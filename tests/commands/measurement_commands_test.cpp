@@ -1,9 +1,9 @@
 #include "query_fixture.h"
 
 #include "commands/tool_entry_points.h"
-#include "controls/info_panel.h"
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
+#include "controls/info_panel_controls.h"
+#include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
 
 using namespace nxf;
 using namespace nxf::test;

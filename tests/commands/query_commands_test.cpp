@@ -3,8 +3,8 @@
 #include "app/cancel_window.h"
 #include "app/menu_layout.h"
 #include "commands/tool_entry_points.h"
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
+#include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,9 +2,9 @@
 // instrument's own reply forms must be the ones the commands accept.
 #include "query_fixture.h"
 
-#include "controls/info_panel.h"
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
+#include "controls/info_panel_controls.h"
+#include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
 #include "support/sim_line.h"
 
 using namespace nxf;

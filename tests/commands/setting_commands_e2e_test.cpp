@@ -5,8 +5,8 @@
 
 #include "common/event_wait.h"
 #include "common/number_text.h"
-#include "controls/info_panel.h"
-#include "controls/main_menu.h"
+#include "controls/info_panel_controls.h"
+#include "controls/main_menu_controls.h"
 #include "support/sim_line.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Settings typed into an input box: the box and its limits, the refusal messages, what is sent,
 // and what the acknowledgement changes. Also the Yes/No questions before a reset.
-#include "controls/info_panel.h"
-#include "controls/main_menu.h"
+#include "controls/info_panel_controls.h"
+#include "controls/main_menu_controls.h"
 #include "setting_fixture.h"
 
 using namespace nxf;

@@ -1,8 +1,8 @@
 // Units, K factor and gas table: routines that address a given device, the gas table selection
 // in both of its modes, and the upload of a device's pending unit settings.
-#include "controls/info_panel.h"
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
+#include "controls/info_panel_controls.h"
+#include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
 #include "setting_fixture.h"
 
 using namespace nxf;

@@ -6,7 +6,7 @@
 
 #include "app/system_clock.h"
 #include "common/event_wait.h"
-#include "controls/main_menu.h"
+#include "controls/main_menu_controls.h"
 #include "monitor/auto_log.h"
 #include "monitor/monitor_modes.h"
 #include "monitor/multi_device_monitor.h"

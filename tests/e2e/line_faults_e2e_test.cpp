@@ -3,10 +3,10 @@
 // Each runs a command exchange and multi-device monitoring recording to the automatic log; the
 // window must never stall, must name the fault, must take no reply for another command's answer,
 // and must write every log line it meant to, whole.
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
-#include "controls/multi_monitor.h"
-#include "controls/single_monitor.h"
+#include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
+#include "controls/multi_monitor_controls.h"
+#include "controls/single_monitor_controls.h"
 #include "fault_fixture.h"
 #include "monitor/bus_health.h"
 #include "monitor/bus_health_view.h"

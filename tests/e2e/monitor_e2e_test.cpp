@@ -3,8 +3,8 @@
 // instruments that answer with junk.
 #include "app/system_clock.h"
 #include "common/event_wait.h"
-#include "controls/main_menu.h"
-#include "controls/multi_monitor.h"
+#include "controls/main_menu_controls.h"
+#include "controls/multi_monitor_controls.h"
 #include "monitor/bus_health.h"
 #include "monitor/monitor_modes.h"
 #include "monitor/multi_device_monitor.h"

@@ -3,8 +3,8 @@
 // the same path. The window waits for the device without stalling or spinning, says it is
 // reconnecting, opens the port again by itself, goes on monitoring where it stood and marks the
 // gap in every open log; closing the port instead ends the reconnecting.
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
+#include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
 #include "fault_fixture.h"
 #include "monitor/alarm_log.h"
 #include "terminal/terminal_controller.h"

@@ -5,9 +5,9 @@
 #include "app/panel_status_bar.h"
 #include "common/number_text.h"
 #include "common/program_dir.h"
-#include "controls/info_panel.h"
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
+#include "controls/info_panel_controls.h"
+#include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
 #include "window_fixture.h"
 
 #include <QAction>

@@ -2,9 +2,9 @@
 // lines and a write failure answered with Cancel.
 #include "monitor_fixture.h"
 
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
-#include "controls/toolbar.h"
+#include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
+#include "controls/toolbar_controls.h"
 #include "monitor/log_lines.h"
 
 #include <QDir>

@@ -2,11 +2,11 @@
 // stop clicked while a tick waits, and the modes' refusals.
 #include "monitor_fixture.h"
 
-#include "controls/info_panel.h"
-#include "controls/main_menu.h"
-#include "controls/multi_monitor.h"
-#include "controls/single_monitor.h"
-#include "controls/toolbar.h"
+#include "controls/info_panel_controls.h"
+#include "controls/main_menu_controls.h"
+#include "controls/multi_monitor_controls.h"
+#include "controls/single_monitor_controls.h"
+#include "controls/toolbar_controls.h"
 #include "monitor/monitor_modes.h"
 #include "port/port_controller.h"
 #include "port/settings_store.h"

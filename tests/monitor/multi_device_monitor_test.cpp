@@ -2,7 +2,7 @@
 // sends, devices that are disabled or silent, the bus health and the line written after a pass.
 #include "monitor_fixture.h"
 
-#include "controls/multi_monitor.h"
+#include "controls/multi_monitor_controls.h"
 #include "monitor/multi_view.h"
 
 using namespace nxf;

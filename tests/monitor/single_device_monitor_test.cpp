@@ -3,7 +3,7 @@
 #include "monitor_fixture.h"
 
 #include "common/event_wait.h"
-#include "controls/single_monitor.h"
+#include "controls/single_monitor_controls.h"
 #include "support/file_size_limit.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "port_fixture.h"
 
 #include "common/event_wait.h"
-#include "controls/main_window.h"
+#include "controls/main_window_controls.h"
 
 using namespace nxf;
 using namespace nxf::test;

@@ -1,7 +1,7 @@
 #include "port_fixture.h"
 
-#include "controls/main_window.h"
-#include "controls/port_properties.h"
+#include "controls/main_window_controls.h"
+#include "controls/port_properties_controls.h"
 #include "port/port_path_box.h"
 #include "port/properties_dialog.h"
 

@@ -2,7 +2,7 @@
 // control, the controls show the records, the value boxes' keys, and Escape as Cancel.
 #include "properties_fixture.h"
 
-#include "controls/device_properties.h"
+#include "controls/device_properties_controls.h"
 #include "properties/device_properties_dialog.h"
 #include "properties/value_boxes.h"
 

@@ -1,6 +1,6 @@
 // The device table editor of the properties dialog against setup.dat: what Add, Remove, the
 // General tab, OK and Cancel do to the table, the file and the main window's list.
-#include "controls/device_properties.h"
+#include "controls/device_properties_controls.h"
 #include "properties_fixture.h"
 
 #include <QDir>

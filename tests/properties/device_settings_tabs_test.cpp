@@ -3,8 +3,8 @@
 // leaves.
 #include "properties_fixture.h"
 
-#include "controls/device_properties.h"
-#include "controls/info_panel.h"
+#include "controls/device_properties_controls.h"
+#include "controls/info_panel_controls.h"
 #include "properties/value_boxes.h"
 
 #include <QTimer>

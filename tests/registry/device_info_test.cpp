@@ -3,9 +3,9 @@
 
 #include "commands/read_back.h"
 #include "common/view_state.h"
-#include "controls/info_panel.h"
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
+#include "controls/info_panel_controls.h"
+#include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
 #include "registry/device_info_panel.h"
 #include "registry/unit_codes.h"
 #include "widgets/view_binder.h"

@@ -1,7 +1,7 @@
 #include "registry/device_table.h"
 
 #include "common/view_state.h"
-#include "controls/info_panel.h"
+#include "controls/info_panel_controls.h"
 #include "registry/device_info.h"
 #include "registry/setup_file.h"
 

@@ -2,7 +2,7 @@
 #include "terminal/cancel_dialog.h"
 
 #include "common/event_wait.h"
-#include "controls/cancel_send.h"
+#include "controls/cancel_send_controls.h"
 #include "terminal/cancel_flag.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // Opening, writing and closing the communications log, with real file system failures.
 #include "terminal/communications_log.h"
 
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
-#include "controls/toolbar.h"
+#include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
+#include "controls/toolbar_controls.h"
 #include "support/file_size_limit.h"
 #include "terminal_fixture.h"
 

@@ -3,10 +3,10 @@
 #include "terminal_fixture.h"
 
 #include "common/event_wait.h"
-#include "controls/info_panel.h"
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
-#include "controls/toolbar.h"
+#include "controls/info_panel_controls.h"
+#include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
+#include "controls/toolbar_controls.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The terminal box: how received text lands in it, its limit, and what typed keys and pasted text do.
 #include "terminal/terminal_edit.h"
 
-#include "controls/main_window.h"
+#include "controls/main_window_controls.h"
 #include "terminal_fixture.h"
 
 #include <QApplication>

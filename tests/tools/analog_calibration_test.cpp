@@ -2,7 +2,7 @@
 // exact exchanges of each procedure, and procedures cut short.
 #include "tool_fixture.h"
 
-#include "controls/analog_calibration.h"
+#include "controls/analog_calibration_controls.h"
 #include "tools/analog_calibration/analog_calibration.h"
 #include "tools/instrument_readings.h"
 

@@ -2,7 +2,7 @@
 // the stable-reading frame shown meanwhile, and every name reaches a control.
 #include "tool_fixture.h"
 
-#include "controls/analog_calibration.h"
+#include "controls/analog_calibration_controls.h"
 #include "tools/analog_calibration/calibration_dialog.h"
 #include "widgets/view_binder.h"
 

@@ -2,8 +2,8 @@
 // closed while its procedure runs stops the procedure between two writes before it goes.
 #include "tool_fixture.h"
 
-#include "controls/eeprom.h"
-#include "controls/gas_table.h"
+#include "controls/eeprom_controls.h"
+#include "controls/gas_table_controls.h"
 #include "tools/eeprom/eeprom_dialogs.h"
 #include "tools/gas_table/gas_table_dialog.h"
 #include "widgets/view_binder.h"

@@ -5,7 +5,7 @@
 #include "tools/eeprom/eeprom_export.h"
 #include "tools/eeprom/eeprom_import.h"
 
-#include "controls/eeprom.h"
+#include "controls/eeprom_controls.h"
 #include "support/fifo_watchdog.h"
 
 #include <QDir>

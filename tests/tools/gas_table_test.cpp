@@ -1,7 +1,7 @@
 // The gas table editor against a simulated instrument.
 #include "tool_fixture.h"
 
-#include "controls/gas_table.h"
+#include "controls/gas_table_controls.h"
 #include "tools/gas_table/gas_table_editor.h"
 
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 // close button restores the engineering unit as Exit does.
 #include "tool_fixture.h"
 
-#include "controls/linearization.h"
+#include "controls/linearization_controls.h"
 #include "tools/linearization/linearization_dialog.h"
 #include "widgets/view_binder.h"
 

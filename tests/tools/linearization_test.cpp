@@ -2,7 +2,7 @@
 // 408 ... 3000 counts at 10 % ... 100 %.
 #include "tool_fixture.h"
 
-#include "controls/linearization.h"
+#include "controls/linearization_controls.h"
 #include "tools/linearization/linearization.h"
 
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 // Span setting against a simulated instrument at 100 % flow (it reads "Comp=3000").
 #include "tool_fixture.h"
 
-#include "controls/main_window.h"
-#include "controls/span.h"
+#include "controls/main_window_controls.h"
+#include "controls/span_controls.h"
 #include "tools/span/span_setting.h"
 
 using namespace nxf;

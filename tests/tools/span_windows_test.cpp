@@ -2,7 +2,7 @@
 // every name it uses reaches a control.
 #include "tool_fixture.h"
 
-#include "controls/span.h"
+#include "controls/span_controls.h"
 #include "tools/span/span_windows.h"
 #include "widgets/view_binder.h"
 

@@ -2,9 +2,9 @@
 // for the documentation: tool_screenshots <output directory>. Run by scripts/screenshot-tools.sh.
 #include "common/event_wait.h"
 #include "common/program_dir.h"
-#include "controls/analog_calibration.h"
-#include "controls/span.h"
-#include "controls/zero_adjust.h"
+#include "controls/analog_calibration_controls.h"
+#include "controls/span_controls.h"
+#include "controls/zero_adjust_controls.h"
 #include "sim/bus.h"
 #include "support/fake_clock.h"
 #include "support/fake_serial_port.h"

@@ -1,7 +1,7 @@
 // Manual zero adjustment against a simulated instrument.
 #include "tool_fixture.h"
 
-#include "controls/zero_adjust.h"
+#include "controls/zero_adjust_controls.h"
 #include "tools/zero_adjust/zero_adjust.h"
 
 #include <QSignalSpy>

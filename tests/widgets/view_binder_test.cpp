@@ -1,10 +1,10 @@
 #include "common/view_state.h"
-#include "controls/device_properties.h"
-#include "controls/info_panel.h"
-#include "controls/main_menu.h"
-#include "controls/main_window.h"
-#include "controls/port_properties.h"
-#include "controls/zero_adjust.h"
+#include "controls/device_properties_controls.h"
+#include "controls/info_panel_controls.h"
+#include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
+#include "controls/port_properties_controls.h"
+#include "controls/zero_adjust_controls.h"
 #include "widgets/view_binder.h"
 
 #include <QAction>

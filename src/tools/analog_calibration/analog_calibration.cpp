@@ -1,7 +1,7 @@
 #include "tools/analog_calibration/analog_calibration.h"
 
 #include "common/wire_text.h"
-#include "controls/analog_calibration.h"
+#include "controls/analog_calibration_controls.h"
 #include "tools/instrument_readings.h"
 
 namespace nxf {

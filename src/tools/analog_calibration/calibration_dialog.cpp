@@ -1,6 +1,6 @@
 #include "tools/analog_calibration/calibration_dialog.h"
 
-#include "controls/analog_calibration.h"
+#include "controls/analog_calibration_controls.h"
 #include "widgets/plain_label.h"
 
 #include <QButtonGroup>

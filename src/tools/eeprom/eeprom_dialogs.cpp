@@ -1,5 +1,5 @@
 #include "tools/eeprom/eeprom_dialogs.h"
-#include "controls/eeprom.h"
+#include "controls/eeprom_controls.h"
 
 #include <QFontDatabase>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "tools/eeprom/eeprom_export.h"
 
 #include "common/program_dir.h"
-#include "controls/eeprom.h"
+#include "controls/eeprom_controls.h"
 
 #include <QDir>
 #include <QFileInfo>

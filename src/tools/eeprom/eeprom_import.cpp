@@ -2,7 +2,7 @@
 
 #include "common/program_dir.h"
 #include "common/regular_file.h"
-#include "controls/eeprom.h"
+#include "controls/eeprom_controls.h"
 #include "tools/eeprom/eeprom_export.h"
 
 #include <QDir>

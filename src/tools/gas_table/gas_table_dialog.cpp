@@ -1,6 +1,6 @@
 #include "tools/gas_table/gas_table_dialog.h"
 
-#include "controls/gas_table.h"
+#include "controls/gas_table_controls.h"
 #include "widgets/plain_label.h"
 
 #include <QGridLayout>

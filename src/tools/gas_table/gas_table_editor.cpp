@@ -1,6 +1,6 @@
 #include "tools/gas_table/gas_table_editor.h"
 
-#include "controls/gas_table.h"
+#include "controls/gas_table_controls.h"
 #include "tools/instrument_readings.h"
 
 namespace nxf {

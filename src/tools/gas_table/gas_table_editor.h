@@ -9,7 +9,7 @@
 // disabled, so a blank can never be written over a value the dialog did not see.
 
 #include "common/view_state.h"
-#include "controls/gas_table.h"
+#include "controls/gas_table_controls.h"
 #include "tools/tool_exchange.h"
 
 #include <QObject>

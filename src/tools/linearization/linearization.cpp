@@ -2,7 +2,7 @@
 
 #include "commands/unit_commands.h"
 #include "common/number_text.h"
-#include "controls/linearization.h"
+#include "controls/linearization_controls.h"
 #include "registry/unit_codes.h"
 #include "tools/instrument_readings.h"
 

@@ -1,6 +1,6 @@
 #include "tools/linearization/linearization_dialog.h"
 
-#include "controls/linearization.h"
+#include "controls/linearization_controls.h"
 #include "widgets/plain_label.h"
 
 #include <QButtonGroup>

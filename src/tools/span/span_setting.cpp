@@ -1,7 +1,7 @@
 #include "tools/span/span_setting.h"
 
-#include "controls/main_window.h"
-#include "controls/span.h"
+#include "controls/main_window_controls.h"
+#include "controls/span_controls.h"
 #include "tools/instrument_readings.h"
 
 namespace nxf {

@@ -1,7 +1,7 @@
 #include "tools/span/span_windows.h"
 #include "common/prompts.h"
 
-#include "controls/span.h"
+#include "controls/span_controls.h"
 #include "widgets/plain_label.h"
 #include "widgets/view_binder.h"
 

@@ -1,6 +1,6 @@
 #include "tools/zero_adjust/zero_adjust.h"
 
-#include "controls/zero_adjust.h"
+#include "controls/zero_adjust_controls.h"
 #include "tools/instrument_readings.h"
 
 #include <cmath>

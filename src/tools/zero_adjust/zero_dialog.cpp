@@ -1,6 +1,6 @@
 #include "tools/zero_adjust/zero_dialog.h"
 
-#include "controls/zero_adjust.h"
+#include "controls/zero_adjust_controls.h"
 #include "widgets/plain_label.h"
 
 #include <QGridLayout>
