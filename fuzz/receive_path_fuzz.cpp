@@ -9,6 +9,7 @@
 #include "fuzz_support.h"
 #include "support/fake_clock.h"
 #include "support/fake_serial_port.h"
+#include "support/link_under_test.h"
 #include "support/scripted_prompts.h"
 #include "terminal/received_batch.h"
 #include "terminal/received_text.h"
@@ -44,7 +45,7 @@ void checkTerminalText(const QString& text)
 }
 
 // A chunk that completes exactly one line: the reply is that line's payload.
-void checkSingleLineReply(const CommandLink& link, const QByteArray& chunk, const QString& askedPrefix)
+void checkSingleLineReply(const LinkUnderTest& link, const QByteArray& chunk, const QString& askedPrefix)
 {
     if (chunk.count('\n') != 1)
         return;
@@ -73,12 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int i = 0; i < 8; ++i)
             prompts.answer(PromptButton::Cancel);
     test::FakeClock clock;
-    CommandLink link(port, prompts, clock);
+    LinkUnderTest link(port, prompts, clock);
     link.setRs232Mode(flags & 0x01);
     if (flags & 0x02)
-        link.beginSingleMonitor();
+        link.monitor.beginSingleMonitor();
     if (flags & 0x04)
-        link.beginMultiMonitor();
+        link.monitor.beginMultiMonitor();
     port.open();
     bool everRs485 = !link.rs232Mode();
     // The address prefix the awaited reply must carry; empty when any line answers.
@@ -137,10 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 everRs485 = everRs485 || !link.rs232Mode();
                 break;
             case 4:
-                link.singleMonitorOn() ? link.endSingleMonitor() : link.beginSingleMonitor();
+                link.singleMonitorOn() ? link.endSingleMonitor() : link.monitor.beginSingleMonitor();
                 break;
             case 5:
-                link.multiMonitorOn() ? link.endMultiMonitor() : link.beginMultiMonitor();
+                link.multiMonitorOn() ? link.endMultiMonitor() : link.monitor.beginMultiMonitor();
                 break;
             case 6:
                 port.close();

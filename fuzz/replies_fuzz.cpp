@@ -299,8 +299,8 @@ constexpr Case kCases[] = {
     },
     [](ReplyLine& l, int flags) {
         // A value box sent with Enter.
-        const QStringList boxes = valueBoxNames();
-        const QString box = boxes[(flags >> 1) % boxes.size()];
+        const ControlList boxes = valueBoxNames();
+        const Control box = boxes[(flags >> 1) % boxes.size()];
         l.registry.state(1).flowAlarmHigh = l.registry.state(1).tempAlarmHigh = l.registry.state(1).pressAlarmHigh =
             100;
         l.dialogView.setText(box, QStringLiteral("12.5"));
@@ -308,13 +308,13 @@ constexpr Case kCases[] = {
     },
     [](ReplyLine& l, int flags) {
         // The dialog's option pairs, K factor source and relay lists.
-        static const char* const groups[] = {
+        static const ControlGroup groups[] = {
             ui::device_properties::totalizerOptions, ui::device_properties::flowAlarmOptions,
             ui::device_properties::tempAlarmOptions, ui::device_properties::pressAlarmOptions,
             ui::device_properties::flowConditionOptions};
         const int pick = (flags >> 1) % 8;
         if (pick < 5) {
-            l.tabs.optionChosen(QLatin1String(groups[pick]), 0);
+            l.tabs.optionChosen(groups[pick], 0);
         } else if (pick == 5) {
             l.tabs.optionChosen(ui::device_properties::kFactorSourceOptions, 1 + ((flags >> 4) & 1));
         } else if (pick == 6) {
