@@ -128,10 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 link.showNextReplyInStatus();
                 break;
             case 1:
-                link.beginAutoZero();
+                link.monitor.endSingleMonitor();
                 break;
             case 2:
-                link.endAutoZero();
+                link.monitor.endMultiMonitor();
                 break;
             case 3:
                 link.setRs232Mode(!link.rs232Mode());
