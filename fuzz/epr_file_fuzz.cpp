@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const EepromTable& table = *read.table;
     for (int i = 0; i < EepromTable::kEntries; ++i) {
-        const std::optional<int> location = EepromTable::locationOf(i);
+        const std::optional<int> location = EepromTable::locationAt(i);
         const QString expected = location ? QString::number(*location) : QString();
         check(table.entry(i).location.trimmed() == expected, "an entry holds another location than its line");
     }

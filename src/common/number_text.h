@@ -37,6 +37,14 @@ inline QString fmt_0_00(double x) { return fixed(x, 2); }     // "######0.00"
 inline QString fmt_0_000(double x) { return fixed(x, 3); }    // "#0.000"
 inline QString fmt_0_000000(double x) { return fixed(x, 6); } // "####0.000000"
 
+// Whether c is one of 0-9, A-F, a-f. Addresses and EEPROM values are ASCII; a digit of another
+// script is not a hexadecimal digit here.
+inline bool isHexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f');
+}
+
 // Lenient integer conversion used for stored settings: value(t) rounded half to even and
 // saturated; text that is not a number gives 0.
 int lenientInt(const QString& t);

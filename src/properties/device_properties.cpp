@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace nxf {
 
 namespace {
@@ -22,15 +24,7 @@ const QString kTwoCharacters = QStringLiteral("Address Must Have Two HexaDecimal
 const QString kNotHex = QStringLiteral("Address Must Be HexaDecimal Number!");
 const QString kGlobal = QStringLiteral("Address 00 is Global! Try again!");
 
-bool isHex(const QString& text)
-{
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (!((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f')))
-            return false;
-    }
-    return true;
-}
+bool isHex(const QString& text) { return std::all_of(text.begin(), text.end(), isHexDigit); }
 
 int listIndex(int code, int count) { return code >= 0 && code < count ? code : -1; }
 

@@ -1,5 +1,7 @@
 #include "registry/device_table.h"
 
+#include "common/number_text.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -40,16 +42,6 @@ DeviceState DeviceState::addedInDialog()
     s.pressureUnit = QStringLiteral(" ");
     return s;
 }
-
-namespace {
-
-bool isHexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f');
-}
-
-} // namespace
 
 bool isValidAddress(const QString& address)
 {

@@ -2,6 +2,8 @@
 // How a command is put on the line in the two wiring modes, and how a reply line names the
 // instrument that sent it.
 
+#include "common/number_text.h"
+
 #include <QString>
 
 namespace nxf {
@@ -29,8 +31,6 @@ inline QString frameCommand(Wiring wiring, const DeviceCommand& command)
 
 // Length of the "!" + address + "," prefix that RS-485 reply lines carry.
 constexpr int kRs485PrefixLength = 4;
-
-inline bool isHexDigit(QChar c) { return c.isDigit() || (c.toUpper() >= u'A' && c.toUpper() <= u'F'); }
 
 // Whether `text` holds an address prefix ("!" + two hexadecimal digits + ",") at `at`.
 inline bool addressPrefixAt(const QString& text, qsizetype at)

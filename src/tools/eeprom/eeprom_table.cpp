@@ -26,14 +26,14 @@ QString displayLine(const EepromEntry& e) { return e.location + QString(10, QLat
 
 } // namespace
 
-std::optional<int> EepromTable::locationOf(int index)
+std::optional<int> EepromTable::locationAt(int index)
 {
     if (index < 0 || index >= kEntries || index == kGapIndex)
         return std::nullopt;
     return index < kGapIndex ? index : index + 26;
 }
 
-std::optional<int> EepromTable::indexOf(int location)
+std::optional<int> EepromTable::entryOf(int location)
 {
     if (location >= 0 && location <= 72)
         return location;
@@ -56,7 +56,7 @@ const QList<int>& EepromTable::importedLocations()
 
 void EepromTable::setReply(int location, const QString& reply)
 {
-    const std::optional<int> index = indexOf(location);
+    const std::optional<int> index = entryOf(location);
     if (!index)
         return;
     entries_[*index] = {padded(QString::number(location), kLocationWidth), padded(reply, kValueWidth)};
@@ -64,14 +64,14 @@ void EepromTable::setReply(int location, const QString& reply)
 
 QString EepromTable::valueField(int location) const
 {
-    const std::optional<int> index = indexOf(location);
+    const std::optional<int> index = entryOf(location);
     return index ? entries_[*index].value : QString();
 }
 
 std::optional<EepromTable::Uncarriable> EepromTable::uncarriable() const
 {
     for (int index = 0; index < kEntries; ++index) {
-        const std::optional<int> location = locationOf(index);
+        const std::optional<int> location = locationAt(index);
         if (!location)
             continue;
         for (const QChar c : entries_[index].value) {
@@ -126,7 +126,7 @@ struct EepromFileReader {
                 if (hasControlChars(field))
                     return {std::nullopt, lineNo,
                             QStringLiteral("it contains a line break or another control character")};
-            const std::optional<int> location = EepromTable::locationOf(i);
+            const std::optional<int> location = EepromTable::locationAt(i);
             const QString expected = location ? QString::number(*location) : QString();
             if (entry->location.trimmed() != expected || (!expected.isEmpty() && entry->location.startsWith(u' ')))
                 return {std::nullopt, lineNo,

@@ -30,9 +30,9 @@ public:
     static constexpr int kValueWidth = 30;
 
     // The memory location of entry `index`; nothing for the empty entry 73 or an index outside.
-    static std::optional<int> locationOf(int index);
+    static std::optional<int> locationAt(int index);
     // The entry that holds `location`; nothing for a location not in the table.
-    static std::optional<int> indexOf(int location);
+    static std::optional<int> entryOf(int location);
     // What an export reads: 0-72, then 100-134.
     static const QList<int>& exportedLocations();
     // What an import writes: 1-72 except 3 and 7, then 100-134. Location 0 (the address) and the
