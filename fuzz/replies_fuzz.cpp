@@ -268,7 +268,7 @@ constexpr Case kCases[] = {
     [](ReplyLine& l, int flags) {
         l.registry.state(1).engUnit = UnitCommands::kUserUnit;
         l.registry.state(1).pendingEngUnit = qint16((flags >> 1) % 10);
-        l.registry.engUnitPending[0] = DeviceRegistry::kFlagSet;
+        l.registry.engUnitPending[0] = true;
         l.units.applyPendingUnits(1);
     },
     [](ReplyLine& l, int flags) { sendFlowCondition(l.runner, l.mainView, flags & 2 ? 1 : 0, 1); },

@@ -102,7 +102,6 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
     autoZeroDialog_ = new AutoZeroDialog([this] { return commands_ && commands_->autoZero.pending(); }, this);
     commands_ = std::make_unique<CommandSet>(*door_, registry_, services.prompts, view_, services.clock, *sync_,
                                              *cancelFlag_, *cancelWindow_, *autoZeroDialog_);
-    sync_->unitUploadFailed = [this] { return int(commands_->units.unitUploadFailed); };
     commands_->query.backDoorOpenCommand =
         services.store.value(QStringLiteral("Instrument/BackDoorOpen"), commands_->query.backDoorOpenCommand);
     commands_->query.backDoorCloseCommand =

@@ -86,11 +86,9 @@ void TerminalWindow::bindMonitoring()
     m.health = std::make_unique<BusHealth>(this);
     m.alarmLog = std::make_unique<AlarmLog>(prompts, view_, this);
     m.autoLog = std::make_unique<AutoLog>(prompts, view_, clock, *recordingTimer_, this);
-    m.single = std::make_unique<SingleDeviceMonitor>(*door_, registry_, view_, clock, *singleSamplingTimer_,
-                                                     SingleDeviceMonitor::Parts{commands_->alarms, commands_->totalizer,
-                                                                                *m.alarmLog, *m.autoLog, m.history,
-                                                                                commands_->units.unitsChanged},
-                                                     this);
+    m.single = std::make_unique<SingleDeviceMonitor>(
+        *door_, registry_, view_, clock, *singleSamplingTimer_,
+        SingleDeviceMonitor::Parts{commands_->alarms, commands_->totalizer, *m.alarmLog, *m.autoLog, m.history}, this);
     m.multi = std::make_unique<MultiDeviceMonitor>(*door_, registry_, view_, clock, *multiSamplingTimer_,
                                                    MultiDeviceMonitor::Parts{*m.autoLog, m.history, *m.health}, this);
     m.modes = std::make_unique<MonitorModes>(*door_, *port_, registry_, view_, prompts,
@@ -127,10 +125,12 @@ void TerminalWindow::bindMonitoring()
             [this] { showMultiTrend(*monitoring_->chart, registry_, monitoring_->multi->view().shown()); });
 
     connect(m.single.get(), &SingleDeviceMonitor::totalReached, m.singlePanel, &SingleDevicePanel::showTotalReached);
-    sync_->prepareMonitorPanel = [this](int p) {
+    connect(&commands_->units, &UnitCommands::unitChangedWhileMonitoring, m.single.get(),
+            &SingleDeviceMonitor::noteUnitChanged);
+    connect(sync_, &DeviceSync::monitorPanelNeeded, this, [this](int p) {
         monitoring_->single->preparePanel(p);
         showSingleTrend(*monitoring_->chart, registry_, p);
-    };
+    });
 
     const auto toggleSingle = [this] { monitoring_->modes->toggleSingle(); };
     const auto toggleMulti = [this] { monitoring_->modes->toggleMulti(multiViewSize_); };

@@ -58,7 +58,7 @@ void TerminalWindow::startUp()
     view_.setText(ui::main_window::tempPressPanel, QStringLiteral("Temp/Press: NO "));
     multiViewSize_ = view_.isChecked(ui::main_menu::eightDevices) ? 8 : 4;
     linkStatus_->forgetStatusReply();
-    commands_->units.unitUploadFailed = 0;
+    registry_.unitUploadRefused = false;
 
     if (!load.failure.isEmpty())
         services_.prompts.error(load.failure);
@@ -77,7 +77,7 @@ void TerminalWindow::startUp()
     selectListItemFor(registry_.currentDevice);
     sync_->selectCurrentDevice(registry_.currentDevice);
     view_.setText(ui::main_window::fullScalePanel, QStringLiteral("FSF: ") + text(registry_.currentState().fullScale));
-    commands_->units.unitUploadFailed = 0;
+    registry_.unitUploadRefused = false;
     // Idle with the port closed, also when the line went during start-up and is being reconnected.
     if (services_.port.isOpen() || port_->reconnecting())
         port_->toggleOpen();
@@ -106,12 +106,12 @@ void TerminalWindow::deferredRefresh()
             if (p == registry_.currentDevice)
                 deviceInfo_->showDeviceInfo();
         }
-        registry_.engUnitPending[p - 1] = DeviceRegistry::kFlagClear;
+        registry_.engUnitPending[p - 1] = false;
     }
     for (int p = 1; p <= kMaxDevices; ++p) {
         if (registry_.gasTablePending[p - 1] && registry_.entry(p).commEnabled == 1) {
             commands_->units.selectGasTable(p, 0);
-            registry_.gasTablePending[p - 1] = DeviceRegistry::kFlagClear;
+            registry_.gasTablePending[p - 1] = false;
         }
     }
     deferredRefreshTimer_->stop();

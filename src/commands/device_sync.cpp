@@ -34,10 +34,7 @@ private:
 
 DeviceSync::DeviceSync(Exchanges& door, DeviceRegistry& registry, ViewState& view, Prompts& prompts, QObject* parent)
     : QObject(parent), door_(door), registry_(registry), view_(view), prompts_(prompts)
-{
-    unitUploadFailed = [] { return 0; };
-    prepareMonitorPanel = [](int) {};
-}
+{}
 
 DeviceSync::~DeviceSync() = default;
 
@@ -160,7 +157,7 @@ bool DeviceSync::switchTo(int p)
             return false;
     }
     // The panel describes the device now current, also one that is not talked to.
-    if (!unitUploadFailed())
+    if (!registry_.unitUploadRefused)
         showDeviceInfo(registry_, view_);
 
     view_.setText(ui::main_window::addressPanel, QStringLiteral("Address: ") + registry_.currentAddress);
@@ -168,7 +165,7 @@ bool DeviceSync::switchTo(int p)
     view_.setText(ui::main_window::fullScalePanel, QStringLiteral("FSF: ") + text(registry_.state(p).fullScale));
 
     if (door_.monitor().singleMonitorOn()) {
-        prepareMonitorPanel(p);
+        emit monitorPanelNeeded(p);
         if (alive)
             resumeMonitor();
     }

@@ -18,7 +18,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <functional>
 
 namespace nxf {
 
@@ -42,12 +41,6 @@ class DeviceSync : public QObject {
 public:
     DeviceSync(Exchanges& door, DeviceRegistry& registry, ViewState& view, Prompts& prompts, QObject* parent = nullptr);
     ~DeviceSync() override;
-
-    // Set after a failed user-unit upload (units module); the info report is then not refreshed.
-    std::function<int()> unitUploadFailed;
-    // Prepares the single-device monitor panel for the device at the given position when the
-    // current device changes while single-device monitoring runs.
-    std::function<void(int position)> prepareMonitorPanel;
 
     bool busy() const { return busy_; }
 
@@ -83,6 +76,10 @@ public:
     void readFlowAlarmStatus(int p);
 
 signals:
+    // The current device changed while single-device monitoring runs: its panel must show the
+    // device at `position` before monitoring resumes (a direct connection does it in time).
+    void monitorPanelNeeded(int position);
+
     void busyChanged(bool busy);
     void firstDeviceRequested();
 

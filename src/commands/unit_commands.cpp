@@ -46,8 +46,8 @@ void takeInternalKFactor(const QString& reply, DeviceState& s)
 
 } // namespace
 
-UnitCommands::UnitCommands(CommandRunner& runner, ViewState& view, DeviceSync& sync)
-    : runner_(runner), view_(view), sync_(sync)
+UnitCommands::UnitCommands(CommandRunner& runner, ViewState& view, DeviceSync& sync, QObject* parent)
+    : QObject(parent), runner_(runner), view_(view), sync_(sync)
 {}
 
 QChar UnitCommands::timeBaseLetter(int timeBase) { return timeBase == 0 ? u'S' : timeBase == 1 ? u'M' : u'H'; }
@@ -78,7 +78,7 @@ void UnitCommands::selectUnit(int code, int position)
     if (position == registry.currentDevice)
         showUnit(position);
     if (runner_.door().monitor().singleMonitorOn())
-        unitsChanged = DeviceRegistry::kFlagSet;
+        emit unitChangedWhileMonitoring();
 }
 
 void UnitCommands::showUnit(int position)
@@ -161,7 +161,7 @@ void UnitCommands::selectGasTable(int position, int mode)
 
 void UnitCommands::applyPendingUnits(int position)
 {
-    unitUploadFailed = 0;
+    runner_.registry().unitUploadRefused = false;
     if (!DeviceRegistry::isValidPosition(position) || !runner_.portCheck())
         return;
     DeviceRegistry& registry = runner_.registry();
@@ -176,11 +176,11 @@ void UnitCommands::applyPendingUnits(int position)
         // A second silence is no confirmation: the definition may not have arrived.
         if (!reply->startsWith(kUserUnitAck)) {
             runner_.tell(kNotAccessible);
-            unitUploadFailed = 1;
+            registry.unitUploadRefused = true;
             return;
         }
     }
-    if (registry.engUnitPending[position - 1] != 0)
+    if (registry.engUnitPending[position - 1])
         selectUnit(registry.state(position).pendingEngUnit, position);
 }
 

@@ -7,6 +7,7 @@
 #include "common/view_state.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <utility>
@@ -15,7 +16,8 @@ namespace nxf {
 
 class DeviceSync;
 
-class UnitCommands {
+class UnitCommands : public QObject {
+    Q_OBJECT
 public:
     static inline const QString kGasTableTitle = QStringLiteral("Gas Table Selection");
     static inline const QString kGasTablePrompt = QStringLiteral("Enter number of the Gas Table [1-10]:");
@@ -25,15 +27,7 @@ public:
     static constexpr int kAskUser = -1;
     static constexpr int kUserUnit = 9;
 
-    UnitCommands(CommandRunner& runner, ViewState& view, DeviceSync& sync);
-
-    // Set (all bits, 16-bit true) when the current device's unit changed while single-device
-    // monitoring runs; the monitor's next tick refreshes the unit shown with the readings and
-    // clears it.
-    qint16 unitsChanged = 0;
-    // 1 after a user-unit upload the instrument refused, 0 when the next upload starts. The
-    // synchronisation and the update pass skip the information report while it is set.
-    qint16 unitUploadFailed = 0;
+    UnitCommands(CommandRunner& runner, ViewState& view, DeviceSync& sync, QObject* parent = nullptr);
 
     // Sends unit code 0-9 to the device at `position`; on its acknowledgement stores it and, for
     // the current device, shows it.
@@ -59,11 +53,16 @@ public:
 
     // Sends the device's pending unit settings: first its user-unit definition when its unit is
     // the user unit, then the pending unit when one is marked. A refused definition is reported
-    // and sets unitUploadFailed.
+    // and marks the registry's unitUploadRefused.
     void applyPendingUnits(int position);
 
     // Menu item objectName -> handler, the gas table status read-back included.
     MenuHandlers menuHandlers();
+
+signals:
+    // A device took a new unit while single-device monitoring runs: the monitor shows it with
+    // the readings from its next tick.
+    void unitChangedWhileMonitoring();
 
 private:
     CommandRunner& runner_;

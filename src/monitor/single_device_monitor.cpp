@@ -172,11 +172,11 @@ void SingleDeviceMonitor::runTick(int p)
     DeviceState& s = registry_.state(p);
     alarms_.checkDue(s);
 
-    if (parts_.unitsChanged != 0) {
+    if (unitChanged_) {
         view_.setText(ui::single_monitor::flowUnit, registry_.unitLabel);
         if (s.fullScale == 0)
             s.fullScale = 100.0;
-        parts_.unitsChanged = 0;
+        unitChanged_ = false;
     }
 
     if (s.tempPressInstalled == 1) {

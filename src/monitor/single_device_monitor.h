@@ -43,8 +43,6 @@ public:
         AlarmLog& alarmLog;
         AutoLog& autoLog;
         ReadingHistory& history;
-        // Set by the unit commands when the current device's unit changed.
-        qint16& unitsChanged;
     };
 
     SingleDeviceMonitor(Exchanges& door, DeviceRegistry& registry, ViewState& view, Clock& clock, QTimer& samplingTimer,
@@ -53,6 +51,8 @@ public:
     // Monitoring starts (the link's flag is already set): the panel for the current device, and
     // Timer4 runs.
     void start();
+    // The device's unit changed: the next tick shows the new unit with the readings.
+    void noteUnitChanged() { unitChanged_ = true; }
     // Monitoring ends: Timer4 stops and the panel goes. A tick in progress ends after its current
     // exchange; tickEnded() says when.
     void stop();
@@ -111,6 +111,7 @@ private:
     LiveReading pressure_;
 
     bool ticking_ = false;
+    bool unitChanged_ = false;
     bool tickHeld_ = false;
     bool paused_ = false;
     qint64 nextTotalMs_ = 0;

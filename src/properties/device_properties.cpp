@@ -235,7 +235,7 @@ void DeviceProperties::listChosen(const Control& list, int index)
         DeviceState& s = registry_.state(p);
         (unit ? s.pendingEngUnit : s.pendingGasTable) = qint16(index);
         if (index != (unit ? s.engUnit : s.gasTable))
-            (unit ? registry_.engUnitPending : registry_.gasTablePending)[p - 1] = DeviceRegistry::kFlagSet;
+            (unit ? registry_.engUnitPending : registry_.gasTablePending)[p - 1] = true;
         dialog_.setCurrentIndex(list, index);
     } else {
         dialog_.setCurrentIndex(list, -1);
@@ -308,14 +308,14 @@ void DeviceProperties::add()
     registry_.entry(p) = DeviceEntry::newDevice(*number, *address);
     registry_.state(p) = DeviceState::addedInDialog();
     // A device removed from this position earlier leaves no unit or gas table to send to this one.
-    registry_.engUnitPending[p - 1] = DeviceRegistry::kFlagClear;
-    registry_.gasTablePending[p - 1] = DeviceRegistry::kFlagClear;
+    registry_.engUnitPending[p - 1] = false;
+    registry_.gasTablePending[p - 1] = false;
     ++dialogCount;
     dialogDevice = qint16(p);
     showDeviceInDialog();
     list_.push_back({*number, p});
     emit deviceListChanged();
-    registry_.addedFlags[p - 1] = 1;
+    registry_.addedFlags[p - 1] = true;
     selectListItemFor(p);
     showCounts();
 }
@@ -336,7 +336,7 @@ void DeviceProperties::remove()
         registry_.entry(p) = DeviceEntry::removed();
         list_.erase(list_.begin() + index);
         emit deviceListChanged();
-        registry_.removedFlags[p - 1] = 1;
+        registry_.removedFlags[p - 1] = true;
         --dialogCount;
         showCounts();
         selectListItemFor(registry_.currentDevice);
@@ -377,9 +377,9 @@ bool DeviceProperties::ok()
     }
     change_ = {};
     for (int p = 1; p <= kMaxDevices; ++p) {
-        if (registry_.removedFlags[p - 1] == 1)
+        if (registry_.removedFlags[p - 1])
             change_.removed.push_back(p);
-        if (registry_.addedFlags[p - 1] == 1 && registry_.isConfigured(p))
+        if (registry_.addedFlags[p - 1] && registry_.isConfigured(p))
             change_.added.push_back({registry_.entry(p).number, p});
     }
     showCounts();

@@ -436,7 +436,7 @@ void DeviceSettingsTabs::applyUserUnit()
     const int i = p - 1;
     if (!registry_.engUnitPending[i]) {
         registry_.state(p).pendingEngUnit = registry_.state(p).engUnit;
-        registry_.engUnitPending[i] = DeviceRegistry::kFlagSet;
+        registry_.engUnitPending[i] = true;
     }
 }
 

@@ -119,15 +119,15 @@ bool DeviceRegistry::numberInUse(const QString& number) const
 
 void DeviceRegistry::clearPendingFlags()
 {
-    engUnitPending.fill(kFlagClear);
-    gasTablePending.fill(kFlagClear);
+    engUnitPending.fill(false);
+    gasTablePending.fill(false);
 }
 
 void DeviceRegistry::clearDialogFlags()
 {
     clearPendingFlags();
-    addedFlags.fill(0);
-    removedFlags.fill(0);
+    addedFlags.fill(false);
+    removedFlags.fill(false);
 }
 
 } // namespace nxf

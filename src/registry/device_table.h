@@ -93,10 +93,6 @@ bool isValidAddress(const QString& address);
 // it. Dialogs edit the tables in place.
 class DeviceRegistry {
 public:
-    // 16-bit booleans: all bits set is true.
-    static constexpr qint16 kFlagSet = -1;
-    static constexpr qint16 kFlagClear = 0;
-
     std::array<DeviceEntry, kMaxDevices> devices{};
     std::array<DeviceState, kMaxDevices> deviceStates{};
     qint16 deviceCount = 0;
@@ -104,10 +100,15 @@ public:
     QString currentAddress;
     QString unitLabel;
     QString volumeUnitLabel;
-    std::array<qint16, kMaxDevices> engUnitPending{};  // 16-bit booleans
-    std::array<qint16, kMaxDevices> gasTablePending{}; // 16-bit booleans
-    std::array<qint16, kMaxDevices> addedFlags{};      // 1 = added in the open dialog
-    std::array<qint16, kMaxDevices> removedFlags{};    // 1 = removed in the open dialog
+    // A unit or gas table chosen in the device properties dialog and not yet sent to the device.
+    std::array<bool, kMaxDevices> engUnitPending{};
+    std::array<bool, kMaxDevices> gasTablePending{};
+    // Devices added or removed in the open device properties dialog.
+    std::array<bool, kMaxDevices> addedFlags{};
+    std::array<bool, kMaxDevices> removedFlags{};
+    // The last user-unit definition sent to the current device was refused: its information
+    // report is then not refreshed, so the panel does not show a unit the device does not have.
+    bool unitUploadRefused = false;
 
     // Which position each line of setup.dat belongs to, as last loaded or saved. The re-read puts
     // the lines back there, so positions keep their meaning while removals leave gaps.

@@ -594,7 +594,7 @@ TEST_F(SyncTest, SelectingAnEnabledDeviceSynchronisesAndReports)
 
 TEST_F(SyncTest, FailedUnitUploadKeepsTheReportAsItWas)
 {
-    sync.unitUploadFailed = [] { return 1; };
+    registry.unitUploadRefused = true;
     EXPECT_TRUE(sync.selectCurrentDevice(2));
     EXPECT_EQ(responder.commands, kFullSync);
     EXPECT_FALSE(view.hasText(ui::info_panel::description));
@@ -625,7 +625,7 @@ TEST_F(SyncTest, DisabledDeviceWhileMonitoringSendsTheListBackToItsFirstItem)
     addDevice(3, "7", "0C", 0);
     startMonitoring();
     int monitorPrepared = 0;
-    sync.prepareMonitorPanel = [&](int) { ++monitorPrepared; };
+    QObject::connect(&sync, &DeviceSync::monitorPanelNeeded, &sync, [&](int) { ++monitorPrepared; });
     bool busyWhenAsked = true;
     QObject::connect(&sync, &DeviceSync::firstDeviceRequested, &sync, [&] { busyWhenAsked = sync.busy(); });
     QSignalSpy first(&sync, &DeviceSync::firstDeviceRequested);
@@ -649,11 +649,11 @@ TEST_F(SyncTest, SwitchWhileMonitoringPreparesTheMonitorPanelAfterTheSynchronisa
     startMonitoring();
     std::optional<int> preparedFor;
     qsizetype commandsWhenPrepared = 0;
-    sync.prepareMonitorPanel = [&](int p) {
+    QObject::connect(&sync, &DeviceSync::monitorPanelNeeded, &sync, [&](int p) {
         preparedFor = p;
         commandsWhenPrepared = responder.commands.size();
         EXPECT_EQ(view.text(ui::main_window::devicePanel), "Device: 2");
-    };
+    });
 
     EXPECT_TRUE(sync.selectCurrentDevice(2));
 

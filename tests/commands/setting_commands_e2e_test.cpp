@@ -61,9 +61,9 @@ TEST(SettingCommandsE2E, UnitsOnTheSecondInstrumentLeaveTheFirstAlone)
     first.userUnitDensity = 1;
     f.registry.deviceStates[0].engUnit = 9;
     f.registry.deviceStates[0].pendingEngUnit = 9;
-    f.registry.engUnitPending[0] = DeviceRegistry::kFlagSet;
+    f.registry.engUnitPending[0] = true;
     f.units.applyPendingUnits(1);
-    EXPECT_EQ(f.units.unitUploadFailed, 0);
+    EXPECT_FALSE(f.registry.unitUploadRefused);
     EXPECT_TRUE(f.prompts.asked.empty());
     EXPECT_EQ(f.ask("u,ud", 1), "UUD,0.5,S,Y");
     EXPECT_EQ(f.ask("u,s", 2), "UL/h");

@@ -5,6 +5,8 @@
 #include "controls/main_window_controls.h"
 #include "setting_fixture.h"
 
+#include <QSignalSpy>
+
 using namespace nxf;
 using namespace nxf::test;
 
@@ -51,6 +53,7 @@ TEST(UnitCommands, UnitOfAnotherDeviceIsStoredThereAndNotShown)
 {
     SettingFixture f;
     Sampling sampling(f);
+    QSignalSpy unitChanged(&f.units, &UnitCommands::unitChangedWhileMonitoring);
     f.link.setRs232Mode(false);
     f.replies.insert("u,CFM", "UCFM");
     f.units.selectUnit(6, 2);
@@ -62,12 +65,13 @@ TEST(UnitCommands, UnitOfAnotherDeviceIsStoredThereAndNotShown)
     EXPECT_EQ(sampling.runningWhileSent, QList<bool>{false});
     EXPECT_TRUE(sampling.timer.isActive());
     // The monitor refreshes its unit on the next tick.
-    EXPECT_EQ(f.units.unitsChanged, DeviceRegistry::kFlagSet);
+    EXPECT_EQ(unitChanged.count(), 1);
 }
 
 TEST(UnitCommands, UnitLabelsFollowTheFlowConditionAndMonitoringFlagsOnlyOnSuccess)
 {
     SettingFixture f;
+    QSignalSpy unitChanged(&f.units, &UnitCommands::unitChangedWhileMonitoring);
     f.registry.deviceStates[0].flowCondition = 1;
     f.registry.deviceStates[0].totalizerStopVolume = 12.75;
     f.replies.insert("u,mL/h", "UmL/h");
@@ -76,11 +80,11 @@ TEST(UnitCommands, UnitLabelsFollowTheFlowConditionAndMonitoringFlagsOnlyOnSucce
     EXPECT_EQ(f.view.text(ui::info_panel::totalizerStop), "    Stop Volume     :   12.75  mL");
     EXPECT_EQ(f.registry.unitLabel, "mL/h");
     EXPECT_EQ(f.registry.volumeUnitLabel, "  mL");
-    EXPECT_EQ(f.units.unitsChanged, 0); // no monitoring
+    EXPECT_EQ(unitChanged.count(), 0); // no monitoring
 
     Sampling sampling(f);
     f.units.selectUnit(3, 1); // not answered
-    EXPECT_EQ(f.units.unitsChanged, 0);
+    EXPECT_EQ(unitChanged.count(), 0);
     EXPECT_TRUE(sampling.timer.isActive());
     // A code outside the table sends nothing.
     f.units.selectUnit(10, 1);
@@ -218,15 +222,15 @@ TEST(UnitCommands, PendingUnitUploadsTheUserDefinitionThenSelectsThePendingUnit)
         f.registry.devices[1].userUnitDensity = 1;
         f.registry.deviceStates[1].engUnit = c.engUnit;
         f.registry.deviceStates[1].pendingEngUnit = 1;
-        f.registry.engUnitPending[1] = c.pendingMark ? DeviceRegistry::kFlagSet : DeviceRegistry::kFlagClear;
+        f.registry.engUnitPending[1] = c.pendingMark ? true : false;
         f.replies.insert("u,L/min", "UL/min");
         f.inTurn.insert("U,UD,0.5,S,Y", c.definitionReplies);
-        f.units.unitUploadFailed = 1; // left from an earlier upload
+        f.registry.unitUploadRefused = true; // left from an earlier upload
 
         f.units.applyPendingUnits(2);
         EXPECT_EQ(f.instrument.commands, c.sent);
         EXPECT_EQ(f.registry.deviceStates[1].engUnit, c.engUnitAfter);
-        EXPECT_EQ(f.units.unitUploadFailed, c.failed ? 1 : 0);
+        EXPECT_EQ(f.registry.unitUploadRefused, c.failed);
         EXPECT_EQ(f.shownMessages(), c.failed ? QStringList{kNotAccessible} : QStringList{});
         EXPECT_TRUE(sampling.timer.isActive());
         EXPECT_FALSE(sampling.runningWhileSent.contains(true));
@@ -238,11 +242,11 @@ TEST(UnitCommands, PendingUnitWithThePortClosedSendsNothing)
     SettingFixture f;
     f.port.failOpen = true;
     f.registry.deviceStates[0].engUnit = 9;
-    f.registry.engUnitPending[0] = DeviceRegistry::kFlagSet;
-    f.units.unitUploadFailed = 1;
+    f.registry.engUnitPending[0] = true;
+    f.registry.unitUploadRefused = true;
     f.units.applyPendingUnits(1);
     EXPECT_TRUE(f.port.written.isEmpty());
-    EXPECT_EQ(f.units.unitUploadFailed, 0);
+    EXPECT_FALSE(f.registry.unitUploadRefused);
 }
 
 } // namespace

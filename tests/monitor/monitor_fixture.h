@@ -107,14 +107,12 @@ protected:
     CommandRunner runner{link, registry, prompts};
     AlarmCommands alarms{runner, view, sync};
     TotalizerCommands totalizer{runner, view};
-    qint16 unitsChanged = 0;
     AlarmLog alarmLog{prompts, view};
     AutoLog autoLog{prompts, view, clock, timer5};
     ReadingHistory history;
     BusHealth health;
     SingleDeviceMonitor single{
-        link,  registry, view,
-        clock, timer4,   SingleDeviceMonitor::Parts{alarms, totalizer, alarmLog, autoLog, history, unitsChanged}};
+        link, registry, view, clock, timer4, SingleDeviceMonitor::Parts{alarms, totalizer, alarmLog, autoLog, history}};
     MultiDeviceMonitor multi{link, registry, view, clock, timerM, MultiDeviceMonitor::Parts{autoLog, history, health}};
     LineResponder responder{port};
 };

@@ -118,6 +118,24 @@ TEST_F(SingleMonitor, TheTickShowsEachReplyInThePanel)
     EXPECT_EQ(history.points(SingleDeviceMonitor::kPressureSeries).front().value, 14.72);
 }
 
+TEST_F(SingleMonitor, ANewUnitShowsWithTheReadingsFromTheNextTick)
+{
+    startSingle();
+    registry.unitLabel = QStringLiteral("CFM");
+    state().fullScale = 0;
+    tick();
+    EXPECT_EQ(view.text(ui::single_monitor::flowUnit), "L/min"); // nobody said the unit changed
+
+    single.noteUnitChanged();
+    tick();
+    EXPECT_EQ(view.text(ui::single_monitor::flowUnit), "CFM");
+    EXPECT_EQ(state().fullScale, 100.0); // a device without a full scale is shown against 100
+
+    registry.unitLabel = QStringLiteral("SCCM");
+    tick();
+    EXPECT_EQ(view.text(ui::single_monitor::flowUnit), "CFM"); // taken once per change
+}
+
 TEST_F(SingleMonitor, AlarmsAreScannedOncePerScanPeriodAcrossMidnight)
 {
     // Only the pressure alarm, scanned every 5 s, with ticks every second from just before midnight.

@@ -48,8 +48,8 @@ protected:
 TEST_F(DeviceTableEdit, OpensOnTheCurrentDeviceWithEveryConfiguredOneListed)
 {
     registry.currentDevice = 2;
-    registry.engUnitPending[0] = DeviceRegistry::kFlagSet;
-    registry.addedFlags[5] = 1;
+    registry.engUnitPending[0] = true;
+    registry.addedFlags[5] = true;
     props.open();
     EXPECT_EQ(listed(), QStringList({"1@1", "7@2"}));
     EXPECT_EQ(selected(), 2);
@@ -63,8 +63,8 @@ TEST_F(DeviceTableEdit, OpensOnTheCurrentDeviceWithEveryConfiguredOneListed)
     EXPECT_TRUE(dialogView.isChecked(ui::device_properties::deviceStatusOptions[0]));
     EXPECT_EQ(dialogView.currentIndex(ui::device_properties::engineeringUnitList), 1);
     EXPECT_FALSE(dialogView.isVisible(ui::device_properties::warmUpFrame));
-    EXPECT_EQ(registry.engUnitPending[0], 0);
-    EXPECT_EQ(registry.addedFlags[5], 0);
+    EXPECT_FALSE(registry.engUnitPending[0]);
+    EXPECT_FALSE(registry.addedFlags[5]);
     EXPECT_TRUE(sent().isEmpty()); // showing a device sends nothing
 }
 
@@ -90,7 +90,7 @@ TEST_F(DeviceTableEdit, AddAsksANewNumberAndAValidAddressAndTakesTheFirstFreePos
     EXPECT_EQ(registry.entry(3), DeviceEntry::newDevice("3", "1c"));
     EXPECT_EQ(registry.entry(3).commEnabled, 0); // a new device starts disabled
     EXPECT_EQ(registry.state(3), DeviceState::addedInDialog());
-    EXPECT_EQ(registry.addedFlags[2], 1);
+    EXPECT_TRUE(registry.addedFlags[2]);
     EXPECT_EQ(props.dialogDevice, 3);
     EXPECT_EQ(selected(), 3);
     EXPECT_EQ(props.dialogCount, 3);
@@ -134,7 +134,7 @@ TEST_F(DeviceTableEdit, RemovalLeavesAGapThatTheNextAddFillsAndOkWritesInPositio
     EXPECT_EQ(prompts.asked.back().text, "Do you want to remove the device from the system?");
     EXPECT_EQ(listed(), QStringList({"1@1", "9@3"}));
     EXPECT_TRUE(registry.entry(2).isFree());
-    EXPECT_EQ(registry.removedFlags[1], 1);
+    EXPECT_TRUE(registry.removedFlags[1]);
     EXPECT_EQ(props.dialogCount, 2);
     EXPECT_EQ(dialogView.text(ui::device_properties::deviceCount), "2");
     // Back on the current device.
@@ -145,7 +145,7 @@ TEST_F(DeviceTableEdit, RemovalLeavesAGapThatTheNextAddFillsAndOkWritesInPositio
     add({"4", "0B"});
     EXPECT_EQ(listed(), QStringList({"1@1", "9@3", "4@2"}));
     EXPECT_EQ(props.dialogDevice, 2);
-    EXPECT_EQ(registry.engUnitPending[1], 0);
+    EXPECT_FALSE(registry.engUnitPending[1]);
 
     ASSERT_TRUE(props.ok());
     EXPECT_EQ(fileBytes(), "\"1\",\"0A\",\"NXF\",1,1,1,0,1\r\n"
@@ -276,13 +276,13 @@ TEST_F(DeviceTableEdit, UnitAndGasTableAreMarkedOnlyWhenTheyDifferAndShowAsChose
     props.open();
     props.listChosen(ui::device_properties::engineeringUnitList, 1); // the unit it has
     props.listChosen(ui::device_properties::gasTableList, 0);
-    EXPECT_EQ(registry.engUnitPending[0], 0);
-    EXPECT_EQ(registry.gasTablePending[0], 0);
+    EXPECT_FALSE(registry.engUnitPending[0]);
+    EXPECT_FALSE(registry.gasTablePending[0]);
     props.listChosen(ui::device_properties::engineeringUnitList, 3);
     props.listChosen(ui::device_properties::gasTableList, 4);
-    EXPECT_EQ(registry.engUnitPending[0], DeviceRegistry::kFlagSet);
+    EXPECT_TRUE(registry.engUnitPending[0]);
     EXPECT_EQ(registry.state(1).pendingEngUnit, 3);
-    EXPECT_EQ(registry.gasTablePending[0], DeviceRegistry::kFlagSet);
+    EXPECT_TRUE(registry.gasTablePending[0]);
     EXPECT_EQ(registry.state(1).pendingGasTable, 4);
     EXPECT_EQ(registry.state(1).engUnit, 1);
 
@@ -370,7 +370,7 @@ TEST_F(DeviceTableEdit, OkAsksBeforeOverwritingWhatAnotherCopySaved)
             EXPECT_EQ(registry.deviceCount, 3);
             EXPECT_EQ(registry.entry(2).name, "Theirs");
             EXPECT_EQ(props.mainListChange(), (MainListChange{{}, {{"1", 1}, {"7", 2}, {"9", 3}}, true}));
-            EXPECT_EQ(registry.engUnitPending[0], DeviceRegistry::kFlagClear);
+            EXPECT_FALSE(registry.engUnitPending[0]);
         }
         // What this copy now holds is what is on disk: the next OK saves without asking.
         if (c.closes) {

@@ -372,7 +372,7 @@ TEST_F(SettingsTabs, ApplySendsTheUserUnitAndTakesTheDefinitionTheInstrumentRepo
     EXPECT_EQ(e.userUnitTimeBase, 1);
     EXPECT_EQ(e.userUnitDensity, 1);
     // The update pass after OK sends the device's own unit again.
-    EXPECT_EQ(registry.engUnitPending[0], DeviceRegistry::kFlagSet);
+    EXPECT_TRUE(registry.engUnitPending[0]);
     EXPECT_EQ(state().pendingEngUnit, 1);
 
     // The reply decides what is kept; a part it lacks or does not know leaves the field.

@@ -144,18 +144,18 @@ TEST_F(RegistryTest, InUseComparesExactlyAndIgnoresFreeEntries)
 
 TEST_F(RegistryTest, ClearingFlags)
 {
-    reg.engUnitPending[4] = DeviceRegistry::kFlagSet;
-    reg.gasTablePending[63] = DeviceRegistry::kFlagSet;
-    reg.addedFlags[0] = 1;
-    reg.removedFlags[10] = 1;
+    reg.engUnitPending[4] = true;
+    reg.gasTablePending[63] = true;
+    reg.addedFlags[0] = true;
+    reg.removedFlags[10] = true;
     reg.clearPendingFlags();
-    EXPECT_EQ(reg.engUnitPending[4], 0);
-    EXPECT_EQ(reg.gasTablePending[63], 0);
-    EXPECT_EQ(reg.addedFlags[0], 1);
-    EXPECT_EQ(reg.removedFlags[10], 1);
-    reg.engUnitPending[4] = DeviceRegistry::kFlagSet;
+    EXPECT_FALSE(reg.engUnitPending[4]);
+    EXPECT_FALSE(reg.gasTablePending[63]);
+    EXPECT_TRUE(reg.addedFlags[0]);
+    EXPECT_TRUE(reg.removedFlags[10]);
+    reg.engUnitPending[4] = true;
     reg.clearDialogFlags();
-    EXPECT_EQ(reg.engUnitPending[4], 0);
-    EXPECT_EQ(reg.addedFlags[0], 0);
-    EXPECT_EQ(reg.removedFlags[10], 0);
+    EXPECT_FALSE(reg.engUnitPending[4]);
+    EXPECT_FALSE(reg.addedFlags[0]);
+    EXPECT_FALSE(reg.removedFlags[10]);
 }

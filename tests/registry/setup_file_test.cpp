@@ -324,8 +324,8 @@ TEST_F(SetupFileTest, LoadInitialisesStatesAndPendingMarks)
     reg.deviceStates[0] = busy;
     reg.deviceStates[2] = busy;
     reg.entry(3) = device("old", "33");
-    reg.engUnitPending.fill(DeviceRegistry::kFlagSet);
-    reg.gasTablePending.fill(DeviceRegistry::kFlagSet);
+    reg.engUnitPending.fill(true);
+    reg.gasTablePending.fill(true);
 
     const DeviceTableLoad back = load(reg);
     EXPECT_EQ(reg.deviceCount, 2);
@@ -335,8 +335,8 @@ TEST_F(SetupFileTest, LoadInitialisesStatesAndPendingMarks)
     EXPECT_TRUE(reg.entry(3).isFree());
     EXPECT_EQ(reg.configuredPositions(), (std::vector<int>{1, 2}));
     for (int i = 0; i < kMaxDevices; ++i) {
-        EXPECT_EQ(reg.engUnitPending[i], 0);
-        EXPECT_EQ(reg.gasTablePending[i], 0);
+        EXPECT_FALSE(reg.engUnitPending[i]);
+        EXPECT_FALSE(reg.gasTablePending[i]);
     }
     EXPECT_EQ(back.items, (std::vector<DeviceListItem>{{"5", 1}, {"6", 2}}));
 }
@@ -445,10 +445,10 @@ TEST_F(SetupFileTest, ReloadRestoresOnlyTheEntries)
     reg.deviceStates[2] = DeviceState::addedInDialog();
     reg.deviceStates[0].engUnit = 4;
     reg.deviceCount = 2;
-    reg.addedFlags[2] = 1;
-    reg.removedFlags[1] = 1;
-    reg.engUnitPending[0] = DeviceRegistry::kFlagSet;
-    reg.gasTablePending[0] = DeviceRegistry::kFlagSet;
+    reg.addedFlags[2] = true;
+    reg.removedFlags[1] = true;
+    reg.engUnitPending[0] = true;
+    reg.gasTablePending[0] = true;
     reg.currentDevice = 2;
     reg.currentAddress = QStringLiteral("02");
     reg.unitLabel = QStringLiteral("mL/h");
