@@ -287,27 +287,29 @@ void TerminalWindow::bindPort()
         view_.setEnabled(ui::toolbar::synchronize, true);
         view_.setEnabled(ui::toolbar::hangUp, open);
     });
-    connect(port_, &PortController::interfaceLoaded, this, [this](bool rs232) { applyInterface(rs232, true); });
-    connect(port_, &PortController::interfaceSelected, this, [this](bool rs232) { applyInterface(rs232, false); });
+    connect(port_, &PortController::interfaceLoaded, this, [this](Wiring wiring) { applyInterface(wiring, true); });
+    connect(port_, &PortController::interfaceSelected, this, [this](Wiring wiring) { applyInterface(wiring, false); });
     connect(port_, &PortController::singleSamplingIntervalChanged, this,
             [this](int ms) { setTimerInterval(singleSamplingTimer_, ms); });
     connect(port_, &PortController::singleRecordingIntervalChanged, this,
             [this](int ms) { setTimerInterval(recordingTimer_, ms); });
 }
 
-void TerminalWindow::applyInterface(bool rs232, bool atStartUp)
+void TerminalWindow::applyInterface(Wiring wiring, bool atStartUp)
 {
-    view_.setEnabled(ui::main_menu::monitorMultiple, !rs232);
-    view_.setEnabled(ui::toolbar::monitorMultiple, !rs232);
+    // Multi-device monitoring and its views need addressed instruments.
+    const bool multiDrop = wiring == Wiring::Rs485;
+    view_.setEnabled(ui::main_menu::monitorMultiple, multiDrop);
+    view_.setEnabled(ui::toolbar::monitorMultiple, multiDrop);
     if (atStartUp) {
-        if (!rs232) {
+        if (multiDrop) {
             view_.setEnabled(ui::main_menu::fourDevices, true);
             view_.setEnabled(ui::main_menu::eightDevices, true);
             view_.setChecked(ui::main_menu::fourDevices, true);
             view_.setChecked(ui::main_menu::eightDevices, false);
         }
     } else {
-        view_.setEnabled(ui::main_menu::viewMenu, !rs232);
+        view_.setEnabled(ui::main_menu::viewMenu, multiDrop);
     }
 }
 

@@ -119,7 +119,7 @@ private:
     void showProperties();
     void showDeviceProperties();
     void setTimerInterval(QTimer* timer, int ms);
-    void applyInterface(bool rs232, bool atStartUp);
+    void applyInterface(Wiring wiring, bool atStartUp);
     void deferredRefresh();
 
     AppServices services_;

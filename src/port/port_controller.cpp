@@ -34,9 +34,10 @@ PortController::PortController(SerialPort& port, SettingsStore& store, Prompts& 
     connect(reconnect_, &PortReconnect::reconnected, this, [this] { showPortState(); });
 }
 
-QString PortController::interfaceText(bool rs232)
+QString PortController::interfaceText(Wiring wiring)
 {
-    return QStringLiteral("Interface: ") + (rs232 ? QStringLiteral("RS232") : QStringLiteral("RS485"));
+    return QStringLiteral("Interface: ")
+           + (wiring == Wiring::Rs232 ? QStringLiteral("RS232") : QStringLiteral("RS485"));
 }
 
 void PortController::reportPortError() { prompts_.error(port_.lastError()); }
@@ -77,9 +78,13 @@ void PortController::loadTiming()
 
 void PortController::loadInterface()
 {
-    setWiring(store_.flag(SettingKey::Interface).value_or(rs232Mode_));
-    emit panelText(ui::main_window::interfacePanel, interfaceText(rs232Mode_));
-    emit interfaceLoaded(rs232Mode_);
+    // The setting keeps its stored form: true is RS-232.
+    if (const std::optional<bool> rs232 = store_.flag(SettingKey::Interface))
+        setWiring(*rs232 ? Wiring::Rs232 : Wiring::Rs485);
+    else
+        setWiring(wiring_);
+    emit panelText(ui::main_window::interfacePanel, interfaceText(wiring_));
+    emit interfaceLoaded(wiring_);
 }
 
 void PortController::loadPanelFlags()
@@ -204,22 +209,22 @@ PropertiesChoice PortController::currentChoice() const
     c.stopBits = parts.stopBits;
     c.handshaking = port_.handshaking();
     c.echoOn = echoOn_;
-    c.rs232 = rs232Mode_;
+    c.wiring = wiring_;
     for (int n = 1; n <= SettingsStore::PortCount; ++n)
         c.portPaths.insert(n, store_.portPath(n));
     return c;
 }
 
-void PortController::setWiring(bool rs232)
+void PortController::setWiring(Wiring wiring)
 {
-    rs232Mode_ = rs232;
-    emit wiringChanged(wiring());
+    wiring_ = wiring;
+    emit wiringChanged(wiring_);
 }
 
-void PortController::selectInterface(bool rs232)
+void PortController::selectInterface(Wiring wiring)
 {
-    setWiring(rs232);
-    emit interfaceSelected(rs232);
+    setWiring(wiring);
+    emit interfaceSelected(wiring);
 }
 
 void PortController::setSingleSamplingIndex(int index)
@@ -282,15 +287,15 @@ bool PortController::applyProperties(const PropertiesChoice& c)
     if (port_.isOpen())
         emit panelText(ui::main_window::settingsPanel, QStringLiteral("Settings: ") + port_.settings());
 
-    setWiring(c.rs232);
-    emit panelText(ui::main_window::interfacePanel, interfaceText(c.rs232));
+    setWiring(c.wiring);
+    emit panelText(ui::main_window::interfacePanel, interfaceText(c.wiring));
     emit panelText(ui::main_window::portPanel, comportText(c.portNumber));
 
     store_.setText(SettingKey::Settings, port_.settings());
     store_.setNumber(SettingKey::CommPort, port_.portNumber());
     store_.setNumber(SettingKey::Handshaking, c.handshaking);
     store_.setFlag(SettingKey::Echo, echoOn_);
-    store_.setFlag(SettingKey::Interface, rs232Mode_);
+    store_.setFlag(SettingKey::Interface, wiring_ == Wiring::Rs232);
     store_.setNumber(SettingKey::TimeSs, singleSampling_);
     store_.setNumber(SettingKey::TimeSr, singleRecording_);
     store_.setNumber(SettingKey::TimeMs, multiSampling_);

@@ -12,9 +12,9 @@
 //                                 enabled = open; with withInfoKey also toolbar
 //                                 "TransmitTextFile" enabled = open (the close with drain leaves
 //                                 that key as it is)
-//   interfaceLoaded(rs232)        start-up: RS-232 disables mnuAutoM and "StartAM"; RS-485
+//   interfaceLoaded(wiring)       start-up: RS-232 disables mnuAutoM and "StartAM"; RS-485
 //                                 enables mnuVM4 and mnuVM8 and checks mnuVM4
-//   interfaceSelected(rs232)      chosen in the dialog: mnuAutoM, mnuView and "StartAM" enabled
+//   interfaceSelected(wiring)     chosen in the dialog: mnuAutoM, mnuView and "StartAM" enabled
 //                                 exactly in RS-485
 //   singleSamplingIntervalChanged(ms)   interval of Timer4
 //   singleRecordingIntervalChanged(ms)  interval of Timer5
@@ -55,7 +55,7 @@ struct PropertiesChoice {
     QString stopBits;
     int handshaking = 0;
     bool echoOn = false;
-    bool rs232 = true;
+    Wiring wiring = Wiring::Rs232;
     // The device path behind each port name, by port number.
     QMap<int, QString> portPaths;
 };
@@ -114,7 +114,7 @@ public:
 
     // The properties dialog: its opening state, its immediate effects and its OK.
     PropertiesChoice currentChoice() const;
-    void selectInterface(bool rs232);
+    void selectInterface(Wiring wiring);
     void setSingleSamplingIndex(int index);
     void setSingleRecordingIndex(int index);
     void setMultiSamplingIndex(int index);
@@ -125,7 +125,7 @@ public:
 
     bool echoOn() const { return echoOn_; }
     // The wiring as loaded, chosen or applied; wiringChanged() tells the command link.
-    Wiring wiring() const { return rs232Mode_ ? Wiring::Rs232 : Wiring::Rs485; }
+    Wiring wiring() const { return wiring_; }
     int singleSamplingIndex() const { return singleSampling_; }
     int singleRecordingIndex() const { return singleRecording_; }
     int multiSamplingIndex() const { return multiSampling_; }
@@ -146,8 +146,8 @@ signals:
     void panelText(const Control& panel, const QString& text);
     void openIndicatorsChanged(bool open, bool withInfoKey);
     void wiringChanged(Wiring wiring);
-    void interfaceLoaded(bool rs232);
-    void interfaceSelected(bool rs232);
+    void interfaceLoaded(Wiring wiring);
+    void interfaceSelected(Wiring wiring);
     void singleSamplingIntervalChanged(int ms);
     void singleRecordingIntervalChanged(int ms);
 
@@ -157,14 +157,14 @@ private:
     bool switchPort(int number);
     void reportPortError();
     void saveStore();
-    void setWiring(bool rs232);
-    static QString interfaceText(bool rs232);
+    void setWiring(Wiring wiring);
+    static QString interfaceText(Wiring wiring);
 
     SerialPort& port_;
     SettingsStore& store_;
     Prompts& prompts_;
     Clock& clock_;
-    bool rs232Mode_ = true;
+    Wiring wiring_ = Wiring::Rs232;
     bool closingWithDrain_ = false;
     PortReconnect* reconnect_;
 

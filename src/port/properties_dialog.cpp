@@ -245,14 +245,14 @@ void PropertiesDialog::showState(const PropertiesChoice& c)
     cboTSr_->setCurrentIndex(controller_.singleRecordingIndex());
     cboTMs_->setCurrentIndex(controller_.multiSamplingIndex());
     cboTMr_->setCurrentIndex(controller_.multiRecordingIndex());
-    cboInterface_->setCurrentIndex(c.rs232 ? 0 : 1);
+    cboInterface_->setCurrentIndex(c.wiring == Wiring::Rs232 ? 0 : 1);
 }
 
 void PropertiesDialog::bindImmediateEffects()
 {
     connect(cboPort_, &QComboBox::currentIndexChanged, this, &PropertiesDialog::showPortPath);
     connect(cboInterface_, &QComboBox::currentIndexChanged, this,
-            [this](int i) { controller_.selectInterface(i == 0); });
+            [this](int i) { controller_.selectInterface(i == 0 ? Wiring::Rs232 : Wiring::Rs485); });
     connect(cboTSs_, &QComboBox::currentIndexChanged, &controller_, &PortController::setSingleSamplingIndex);
     connect(cboTSr_, &QComboBox::currentIndexChanged, &controller_, &PortController::setSingleRecordingIndex);
     connect(cboTMs_, &QComboBox::currentIndexChanged, &controller_, &PortController::setMultiSamplingIndex);
@@ -277,7 +277,7 @@ PropertiesChoice PropertiesDialog::choice()
     c.stopBits = cboStopBits_->currentText();
     c.handshaking = optFlow_->checkedId();
     c.echoOn = optEcho_->checkedId() == 1;
-    c.rs232 = cboInterface_->currentIndex() == 0;
+    c.wiring = cboInterface_->currentIndex() == 0 ? Wiring::Rs232 : Wiring::Rs485;
     c.portPaths = portPaths_;
     return c;
 }

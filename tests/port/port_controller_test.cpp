@@ -72,14 +72,15 @@ TEST_P(StartUpTest, LoadsEverySetting)
 {
     const StartUpCase& c = GetParam();
     writeProperties(store, c.stored);
-    controller.selectInterface(!c.rs232); // the stored value, not the one before, must win
+    controller.selectInterface(c.rs232 ? Wiring::Rs485
+                                       : Wiring::Rs232); // the stored value, not the one before, must win
     loaded.clear();
     controller.loadAll();
     EXPECT_EQ(port.settings(), c.settings);
     EXPECT_EQ(port.portNumber(), c.portNumber);
     EXPECT_EQ(port.handshaking(), c.handshaking);
     EXPECT_EQ(controller.echoOn(), c.echo);
-    EXPECT_EQ(rs232Mode, c.rs232);
+    EXPECT_EQ(wiring, c.rs232 ? Wiring::Rs232 : Wiring::Rs485);
     EXPECT_EQ(timer4, c.timer4);
     EXPECT_EQ(timer5, c.timer5);
     EXPECT_EQ(controller.multiSamplingInterval(), c.multiSampling);
@@ -90,7 +91,7 @@ TEST_P(StartUpTest, LoadsEverySetting)
     EXPECT_EQ(controller.devInfo(), c.devInfo);
     EXPECT_EQ(panels["Interface"], c.interfacePanel);
     EXPECT_EQ(panels[ui::main_window::portPanel], c.comportPanel);
-    EXPECT_EQ(loaded, std::vector<bool>{c.rs232});
+    EXPECT_EQ(loaded, std::vector<Wiring>{c.rs232 ? Wiring::Rs232 : Wiring::Rs485});
     EXPECT_TRUE(prompts.asked.empty());
 }
 
@@ -178,10 +179,10 @@ TEST_F(ControllerTest, StartUpShowsSettingsAndHandshakingErrorsAndGoesOn)
 TEST_F(ControllerTest, UnreadableFlagsLeaveTheirValues)
 {
     writeProperties(store, {{"Echo", "maybe"}, {"Interface", "yes"}, {"Time_ss", "fast"}});
-    controller.selectInterface(false);
+    controller.selectInterface(Wiring::Rs485);
     controller.loadAll();
     EXPECT_FALSE(controller.echoOn());
-    EXPECT_FALSE(rs232Mode);
+    EXPECT_EQ(wiring, Wiring::Rs485);
     EXPECT_EQ(timer4, 50); // text that is not a number reads as index 0
 }
 

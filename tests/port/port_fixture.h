@@ -38,12 +38,9 @@ protected:
             indicators.push_back(open);
             infoKeyFollows.push_back(withInfoKey);
         });
-        QObject::connect(&controller, &PortController::interfaceLoaded,
-                         [this](bool rs232) { loaded.push_back(rs232); });
-        QObject::connect(&controller, &PortController::wiringChanged,
-                         [this](Wiring w) { rs232Mode = w == Wiring::Rs232; });
-        QObject::connect(&controller, &PortController::interfaceSelected,
-                         [this](bool rs232) { selected.push_back(rs232); });
+        QObject::connect(&controller, &PortController::interfaceLoaded, [this](Wiring w) { loaded.push_back(w); });
+        QObject::connect(&controller, &PortController::wiringChanged, [this](Wiring w) { wiring = w; });
+        QObject::connect(&controller, &PortController::interfaceSelected, [this](Wiring w) { selected.push_back(w); });
         QObject::connect(&controller, &PortController::singleSamplingIntervalChanged, [this](int ms) { timer4 = ms; });
         QObject::connect(&controller, &PortController::singleRecordingIntervalChanged, [this](int ms) { timer5 = ms; });
     }
@@ -63,13 +60,13 @@ protected:
     ActingPrompts prompts;
     FakeClock clock;
     PortController controller{port, store, prompts, clock};
-    bool rs232Mode = controller.wiring() == Wiring::Rs232; // as the command link follows it
+    Wiring wiring = controller.wiring(); // as the command link follows it
 
     QMap<QString, QString> panels;
     std::vector<bool> indicators;
     std::vector<bool> infoKeyFollows; // whether each change also set the "TransmitTextFile" key
-    std::vector<bool> loaded;
-    std::vector<bool> selected;
+    std::vector<Wiring> loaded;
+    std::vector<Wiring> selected;
     int timer4 = -1;
     int timer5 = -1;
 };

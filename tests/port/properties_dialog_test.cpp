@@ -236,8 +236,8 @@ TEST_F(PropertiesTest, InterfaceAndSingleDeviceIntervalsTakeEffectAtOnceAndCance
     controller.loadAll();
     open();
     get(ui::port_properties::interfaceList)->setCurrentIndex(1);
-    EXPECT_FALSE(rs232Mode);
-    EXPECT_EQ(selected, std::vector<bool>{false});
+    EXPECT_EQ(wiring, Wiring::Rs485);
+    EXPECT_EQ(selected, std::vector<Wiring>{Wiring::Rs485});
     get(ui::port_properties::singleSamplingInterval)->setCurrentIndex(12);
     EXPECT_EQ(timer4, 2000);
     get(ui::port_properties::singleRecordingInterval)->setCurrentIndex(7);
@@ -253,7 +253,7 @@ TEST_F(PropertiesTest, InterfaceAndSingleDeviceIntervalsTakeEffectAtOnceAndCance
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(controller.singleSamplingInterval(), 2000);
-    EXPECT_FALSE(rs232Mode);
+    EXPECT_EQ(wiring, Wiring::Rs485);
     const auto s = stored();
     EXPECT_TRUE(s->childKeys().isEmpty() && s->childGroups().isEmpty());
 }
@@ -278,7 +278,7 @@ TEST_F(PropertiesTest, OkAppliesAndStoresTheChoice)
     EXPECT_EQ(port.settings(), "19200,M,7,2");
     EXPECT_EQ(port.handshaking(), 1);
     EXPECT_TRUE(controller.echoOn());
-    EXPECT_FALSE(rs232Mode);
+    EXPECT_EQ(wiring, Wiring::Rs485);
     EXPECT_EQ(panels["Interface"], "Interface: RS485");
     EXPECT_EQ(panels[ui::main_window::portPanel], "COM Port: Com3");
     EXPECT_FALSE(port.isOpen());
