@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzInput in(data, size);
     const QString settings = QString::fromUtf8(in.rest());
 
-    const SettingsParts parts = splitSettings(settings);
-    if (parts.parityIndex && (*parts.parityIndex < 0 || *parts.parityIndex >= parityNames().size()))
+    const std::optional<SettingsParts> parts = splitSettings(settings);
+    if (parts && parts->parityIndex && (*parts->parityIndex < 0 || *parts->parityIndex >= parityNames().size()))
         fail("the parity letter selects no entry", settings);
 
     QString why;
@@ -28,7 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // What the port reports, through the dialog and back.
     const QString shown = lineSettingsText(*line);
-    const SettingsParts boxes = splitSettings(shown);
+    if (!parts)
+        fail("the port took a text the dialog cannot split", settings);
+    const std::optional<SettingsParts> split = splitSettings(shown);
+    if (!split)
+        fail("the dialog cannot split what the port reports", shown);
+    const SettingsParts& boxes = *split;
     if (!boxes.parityIndex)
         fail("the dialog loses the parity", shown);
     const QString joined = joinSettings(boxes.speed, parityNames()[*boxes.parityIndex], boxes.dataBits, boxes.stopBits);

@@ -202,7 +202,8 @@ PropertiesChoice PortController::currentChoice() const
 {
     PropertiesChoice c;
     c.portNumber = port_.portNumber();
-    const SettingsParts parts = splitSettings(port_.settings());
+    // The port holds only settings it took, so the text always has its four fields.
+    const SettingsParts parts = splitSettings(port_.settings()).value_or(SettingsParts{});
     c.speed = parts.speed;
     c.parityIndex = parts.parityIndex.value_or(-1);
     c.dataBits = parts.dataBits;

@@ -2,6 +2,7 @@
 
 #include "port/open_failure.h"
 #include "port/settings_store.h"
+#include "port/settings_string.h"
 
 #include <limits>
 
@@ -46,18 +47,18 @@ std::optional<LineSettings> parseLineSettings(const QString& settings, QString* 
             *error = why;
         return std::nullopt;
     };
-    const QStringList f = settings.split(u',');
-    if (f.size() != 4)
+    const std::optional<SettingsParts> f = splitSettings(settings);
+    if (!f)
         return refuse(QStringLiteral("Invalid port settings \"%1\": expected %2, for example 9600,N,8,1.")
                           .arg(settings, SettingsShape));
     LineSettings s;
     bool ok = false;
-    const qlonglong speed = f[0].trimmed().toLongLong(&ok);
+    const qlonglong speed = f->speed.toLongLong(&ok);
     if (!ok || speed <= 0 || speed > std::numeric_limits<qint32>::max())
-        return refuse(QStringLiteral("Invalid speed \"%1\": it must be a positive whole number.").arg(f[0].trimmed()));
+        return refuse(QStringLiteral("Invalid speed \"%1\": it must be a positive whole number.").arg(f->speed));
     s.baudRate = qint32(speed);
 
-    const QString parity = f[1].trimmed().toUpper();
+    const QString parity = f->parityLetter.toUpper();
     if (parity == u"E")
         s.parity = QSerialPort::EvenParity;
     else if (parity == u"O")
@@ -69,9 +70,9 @@ std::optional<LineSettings> parseLineSettings(const QString& settings, QString* 
     else if (parity == u"S")
         s.parity = QSerialPort::SpaceParity;
     else
-        return refuse(QStringLiteral("Invalid parity \"%1\": use E, O, N, M or S.").arg(f[1].trimmed()));
+        return refuse(QStringLiteral("Invalid parity \"%1\": use E, O, N, M or S.").arg(f->parityLetter));
 
-    const QString data = f[2].trimmed();
+    const QString& data = f->dataBits;
     const int dataBits = data.toInt(&ok);
     if (!ok || dataBits < 4 || dataBits > 8)
         return refuse(QStringLiteral("Invalid data bits \"%1\": use 5, 6, 7 or 8.").arg(data));
@@ -79,7 +80,7 @@ std::optional<LineSettings> parseLineSettings(const QString& settings, QString* 
         return refuse(QStringLiteral("4 data bits are not supported by this port; use 5, 6, 7 or 8."));
     s.dataBits = QSerialPort::DataBits(dataBits);
 
-    const QString stop = f[3].trimmed();
+    const QString& stop = f->stopBits;
     if (stop == u"1")
         s.stopBits = QSerialPort::OneStop;
     else if (stop == u"2")

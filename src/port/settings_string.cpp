@@ -22,27 +22,16 @@ std::optional<int> parityIndexForLetter(const QString& letter)
     return std::nullopt;
 }
 
-namespace {
-
-// Characters `count` long from the 1-based `position`, empty where the text does not reach.
-QString piece(const QString& s, qsizetype position, qsizetype count)
+std::optional<SettingsParts> splitSettings(const QString& settings)
 {
-    if (position < 1 || count <= 0 || position > s.size())
-        return {};
-    return s.mid(position - 1, count);
-}
-
-} // namespace
-
-SettingsParts splitSettings(const QString& settings)
-{
-    const qsizetype len = settings.size();
-    const qsizetype w = settings.contains(u'.') ? 2 : 0;
+    const QStringList fields = settings.split(u',');
+    if (fields.size() != 4)
+        return std::nullopt;
     SettingsParts parts;
-    parts.speed = piece(settings, 1, len - 6 - w);
-    parts.parityLetter = piece(settings, len - 4 - w, 1);
-    parts.dataBits = piece(settings, len - 2 - w, 1);
-    parts.stopBits = len >= 1 + w ? settings.right(1 + w) : QString();
+    parts.speed = fields[0].trimmed();
+    parts.parityLetter = fields[1].trimmed();
+    parts.dataBits = fields[2].trimmed();
+    parts.stopBits = fields[3].trimmed();
     parts.parityIndex = parityIndexForLetter(parts.parityLetter);
     return parts;
 }

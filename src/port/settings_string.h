@@ -1,6 +1,7 @@
 #pragma once
-// The port settings string "speed,parity letter,data bits,stop bits" as the properties dialog
-// splits and joins it, for example "9600,N,8,1" or "19200,E,7,1.5".
+// The port settings string "speed,parity letter,data bits,stop bits", for example "9600,N,8,1" or
+// "19200,E,7,1.5": split here for the port, which checks each value, and for the properties
+// dialog, which shows them in its boxes and joins them again.
 
 #include <QString>
 #include <QStringList>
@@ -25,10 +26,9 @@ struct SettingsParts {
     std::optional<int> parityIndex;
 };
 
-// Splits from the end by position, so a speed of any length fits: the stop bits are the last one
-// character, or three when the text holds a "." (1.5); data bits and parity sit two and four
-// characters before them. Pieces that fall outside a short text come back empty.
-SettingsParts splitSettings(const QString& settings);
+// The four comma-separated fields, each trimmed; nothing when the text does not have exactly four.
+// The values are not checked here.
+std::optional<SettingsParts> splitSettings(const QString& settings);
 
 // trimmed speed + "," + first letter of the parity name + "," + trimmed data bits + ","
 // + trimmed stop bits. An empty parity name leaves the letter out (the port then refuses the text).

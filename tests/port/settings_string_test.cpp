@@ -4,7 +4,7 @@
 
 using namespace nxf;
 
-TEST(SettingsString, SplitsFromTheEnd)
+TEST(SettingsString, SplitsAtTheCommasAndTrims)
 {
     struct Case {
         QString text, speed, letter, data, stop;
@@ -18,35 +18,31 @@ TEST(SettingsString, SplitsFromTheEnd)
         // The port reports its letter in upper case.
         {"9600,N,8,1", "9600", "N", "8", "1", 2},
         {"9600,x,8,1", "9600", "x", "8", "1", -1},
-        // Splitting is by position only: a missing letter shifts the pieces.
-        {"9600,,8,1", "960", ",", "8", "1", -1},
+        {" 9600 , n , 8 , 1.5 ", "9600", "n", "8", "1.5", 2},
+        // A missing piece stays missing; it does not shift the others.
+        {"9600,,8,1", "9600", "", "8", "1", -1},
+        // Values are the port's to check, not the splitter's.
+        {"fast,Even,eight,1", "fast", "Even", "eight", "1", -1},
     };
     for (const auto& c : cases) {
-        const SettingsParts p = splitSettings(c.text);
         SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(p.speed, c.speed);
-        EXPECT_EQ(p.parityLetter, c.letter);
-        EXPECT_EQ(p.dataBits, c.data);
-        EXPECT_EQ(p.stopBits, c.stop);
-        EXPECT_EQ(p.parityIndex.value_or(-1), c.parity);
+        const std::optional<SettingsParts> p = splitSettings(c.text);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->speed, c.speed);
+        EXPECT_EQ(p->parityLetter, c.letter);
+        EXPECT_EQ(p->dataBits, c.data);
+        EXPECT_EQ(p->stopBits, c.stop);
+        EXPECT_EQ(p->parityIndex.value_or(-1), c.parity);
     }
 }
 
-TEST(SettingsString, ShortOrGarbageTextGivesEmptyPieces)
+TEST(SettingsString, TextWithoutFourFieldsIsNotSplit)
 {
-    for (const QString& t :
-         {QString(), QString("."), QString("1"), QString("N,8,1"), QString("1.5"), QString("garbage")}) {
-        const SettingsParts p = splitSettings(t);
+    for (const QString& t : {QString(), QString("."), QString("9600"), QString("N,8,1"), QString("9600,N,8,1,"),
+                             QString("9600,N,8,1,extra"), QString("garbage")}) {
         SCOPED_TRACE(t.toStdString());
-        EXPECT_LE(p.speed.size(), t.size());
-        EXPECT_LE(p.parityLetter.size(), 1);
-        EXPECT_LE(p.dataBits.size(), 1);
-        EXPECT_LE(p.stopBits.size(), t.size());
+        EXPECT_FALSE(splitSettings(t));
     }
-    EXPECT_EQ(splitSettings("").stopBits, "");
-    EXPECT_EQ(splitSettings("N,8,1").speed, "");
-    EXPECT_EQ(splitSettings("N,8,1").parityLetter, "N");
-    EXPECT_EQ(splitSettings(".").stopBits, "");
 }
 
 TEST(SettingsString, JoinsTrimmedPiecesWithTheParityInitial)
@@ -56,6 +52,6 @@ TEST(SettingsString, JoinsTrimmedPiecesWithTheParityInitial)
     EXPECT_EQ(joinSettings("9600", "", "8", "1"), "9600,,8,1");
     for (int i = 0; i < parityNames().size(); ++i) {
         const QString joined = joinSettings("4800", parityNames()[i], "8", "2");
-        EXPECT_EQ(splitSettings(joined).parityIndex, i) << joined.toStdString();
+        EXPECT_EQ(splitSettings(joined).value().parityIndex, i) << joined.toStdString();
     }
 }
