@@ -285,7 +285,6 @@ void TerminalWindow::bindPort()
         if (withInfoKey)
             view_.setEnabled(ui::toolbar::deviceInfo, open);
         view_.setEnabled(ui::toolbar::synchronize, true);
-        view_.setEnabled(ui::toolbar::hangUp, open);
     });
     connect(port_, &PortController::interfaceLoaded, this, [this](Wiring wiring) { applyInterface(wiring, true); });
     connect(port_, &PortController::interfaceSelected, this, [this](Wiring wiring) { applyInterface(wiring, false); });
@@ -357,7 +356,6 @@ void TerminalWindow::bindCommands()
 
     wireMenu(ui::main_menu::synchronize, [this] { synchronizeCurrent(); });
     wireTool(ui::toolbar::synchronize, [this] { synchronizeCurrent(); });
-    wireTool(ui::toolbar::hangUp, [] {});
     wireMenu(ui::main_menu::deviceInfo, [this] { deviceInfo_->toggleDeviceInfo(); });
     wireTool(ui::toolbar::deviceInfo, [this] { deviceInfo_->toggleDeviceInfo(); });
 

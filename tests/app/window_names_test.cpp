@@ -152,6 +152,13 @@ TEST_F(WindowNames, StartUpAndEveryCommandFindTheirControls)
 {
     window->startUp();
     ASSERT_TRUE(window->missedControlNames().isEmpty()) << window->missedControlNames().join(", ").toStdString();
+    // Hang up has no command behind it: it stays greyed, also with the port open, rather than
+    // take a click and do nothing.
+    auto* portOpen = window->findChild<QAction*>(ui::main_menu::portOpen);
+    if (!portOpen->isChecked())
+        trigger(portOpen);
+    ASSERT_TRUE(portOpen->isChecked());
+    EXPECT_FALSE(window->findChild<QAction*>(ui::toolbar::hangUp)->isEnabled());
 
     int run = 0;
     for (const MenuEntry& e : menuLayout()) {
