@@ -19,6 +19,8 @@ const QString kDone = QStringLiteral("Auto Zero is Done!    Click [ OK ] Button.
 
 bool zeroingEnded(const QString& statusReply)
 {
+    // Seven characters: the length of "Error#6", which the instrument may follow with more text.
+    // "ZD" must be all of that head, so a longer word that starts with ZD does not end zeroing.
     const QString head = statusReply.left(7);
     return head == QLatin1String("ZD") || head == QLatin1String("Error#6");
 }

@@ -54,6 +54,9 @@ void CommandLink::sendCommand(const DeviceCommand& command, Await await)
 
 QStringList CommandLink::receiveChunk(QString chunk)
 {
+    // Point to point the instrument prompts for its next command with ">", in front of a reply or
+    // on its own; the prompt is never part of a reply. Addressed instruments do not prompt, so on
+    // RS-485 a ">" is data and stays.
     if (wiring_ == Wiring::Rs232)
         chunk.remove(QLatin1Char('>'));
     chunk.remove(QLatin1Char('\r'));

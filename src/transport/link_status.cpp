@@ -22,6 +22,8 @@ QString lineSignalText(int code)
     case PortEvent::CdChanged:
         return QStringLiteral("Change in CD Detected");
     case PortEvent::Ring:
+        // Not an error, so it must not count towards "No connection!", yet a ring means nothing
+        // on an instrument line: the panel shows the signal change without words.
         return QStringLiteral(" ");
     default:
         return {};

@@ -43,15 +43,8 @@ public:
     void setRs232Mode(bool rs232) { setWiring(rs232 ? Wiring::Rs232 : Wiring::Rs485); }
     bool rs232Mode() const { return wiring() == Wiring::Rs232; }
 
-    void SendCommand(const QString& framed)
-    {
-        if (hasControlChars(framed) && port().isOpen()) {
-            discardReply();
-            status.showRefused();
-            return;
-        }
-        sendCommand(unframe(framed));
-    }
+    // Straight to the line, past the front door's checks: for tests of the line's own work.
+    void SendCommand(const QString& framed) { sendCommand(unframe(framed)); }
     void sendUnawaited(const QString& framed) { door.send(unframe(framed)); }
     bool lateReplyOwed(const QString& framed) const { return CommandLink::lateReplyOwed(unframe(framed).address); }
     void waitForLateReply(const QString& framed) { CommandLink::waitForLateReply(unframe(framed).address); }

@@ -518,15 +518,28 @@ TEST_F(LinkTest, ClosedPortSendsNothing)
     link.waitForLink();
 }
 
-TEST_F(LinkTest, CommandWithControlCharacterIsRefused)
+TEST_F(LinkTest, TheFrontDoorRefusesAControlCharacterInTheAddressOrTheCommand)
 {
-    primeReply("stale");
-    port.written.clear();
-    link.SendCommand("mw,26,1\r!0B,mw,1000,1");
-    EXPECT_TRUE(port.written.isEmpty());
-    EXPECT_FALSE(link.awaitingReply());
-    EXPECT_EQ(link.replyText(), "");
-    EXPECT_TRUE(link.statusText().contains("control character"));
+    // A CR inside would end the command early on the line and start another one, here a write to
+    // a second instrument. On RS-485 the address is framed into the command too.
+    const DeviceCommand commands[] = {{"0A", "mw,26,1\r!0B,mw,1000,1"}, {"0A\r!0B", "f"}, {"0A", "f\n"}};
+    for (const DeviceCommand& c : commands) {
+        for (const bool waits : {true, false}) {
+            SCOPED_TRACE((c.address + '|' + c.body).toStdString() + (waits ? " exchange" : " send"));
+            link.setRs232Mode(true);
+            primeReply("stale");
+            link.setRs232Mode(false);
+            port.written.clear();
+            if (waits)
+                EXPECT_EQ(link.door.exchangeLine(c), std::nullopt);
+            else
+                link.door.send(c);
+            EXPECT_TRUE(port.written.isEmpty());
+            EXPECT_FALSE(link.awaitingReply());
+            EXPECT_EQ(link.replyText(), "");
+            EXPECT_TRUE(link.statusText().contains("control character"));
+        }
+    }
 }
 
 TEST_F(LinkTest, AutoZeroPendingClearsOnlyOnDoneOrError6)
