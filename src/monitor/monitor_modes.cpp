@@ -24,54 +24,37 @@ namespace {
 const Control kRs485Only[] = {ui::main_menu::monitorMultiple, ui::toolbar::monitorMultiple};
 } // namespace
 
+namespace {
+
+// What either monitoring mode takes from the operator while it runs: everything that would start
+// another exchange on the line or change the port, the table or the logs under it.
+ControlList lockedByBothModes()
+{
+    return {ui::main_menu::fileMenu,           ui::main_menu::portMenu,     ui::main_menu::viewMenu,
+            ui::main_menu::deviceProperties,   ui::main_menu::terminalMenu, ui::main_menu::queryMenu,
+            ui::main_menu::toolsMenu,          ui::main_menu::autoZeroMenu, ui::toolbar::openCommLog,
+            ui::toolbar::openAutoLog,          ui::toolbar::synchronize,    ui::toolbar::hangUp,
+            ui::toolbar::portProperties,       ui::toolbar::deviceInfo,     ui::main_window::connectedImage,
+            ui::main_window::notConnectedImage};
+}
+
+} // namespace
+
 const ControlList& MonitorModes::singleLocks()
 {
-    static const ControlList names{ui::main_menu::monitorMultiple,
-                                   ui::main_menu::fileMenu,
-                                   ui::main_menu::portMenu,
-                                   ui::main_menu::viewMenu,
-                                   ui::main_menu::deviceProperties,
-                                   ui::main_menu::terminalMenu,
-                                   ui::main_menu::queryMenu,
-                                   ui::main_menu::toolsMenu,
-                                   ui::main_menu::autoZeroMenu,
-                                   ui::toolbar::openCommLog,
-                                   ui::toolbar::openAutoLog,
-                                   ui::toolbar::synchronize,
-                                   ui::toolbar::hangUp,
-                                   ui::toolbar::portProperties,
-                                   ui::toolbar::deviceInfo,
-                                   ui::toolbar::monitorMultiple,
-                                   ui::main_window::connectedImage,
-                                   ui::main_window::notConnectedImage};
+    static const ControlList names =
+        lockedByBothModes() + ControlList{ui::main_menu::monitorMultiple, ui::toolbar::monitorMultiple};
     return names;
 }
 
 const ControlList& MonitorModes::multiLocks()
 {
-    static const ControlList names{ui::main_menu::monitorSingle,
-                                   ui::main_window::currentDeviceFrame,
-                                   ui::main_menu::fileMenu,
-                                   ui::main_menu::deviceInfo,
-                                   ui::main_menu::synchronize,
-                                   ui::main_menu::autoZeroMenu,
-                                   ui::main_menu::readFlow,
-                                   ui::main_menu::portMenu,
-                                   ui::main_menu::viewMenu,
-                                   ui::main_menu::deviceProperties,
-                                   ui::main_menu::terminalMenu,
-                                   ui::main_menu::optionsMenu,
-                                   ui::main_menu::queryMenu,
-                                   ui::main_menu::toolsMenu,
-                                   ui::toolbar::monitorSingle,
-                                   ui::toolbar::openCommLog,
-                                   ui::toolbar::openAutoLog,
-                                   ui::toolbar::synchronize,
-                                   ui::toolbar::hangUp,
-                                   ui::toolbar::portProperties,
-                                   ui::toolbar::deviceInfo,
-                                   ui::main_window::connectedImage,
-                                   ui::main_window::notConnectedImage};
+    // The current device and its commands too: the monitor walks through every device.
+    static const ControlList names =
+        lockedByBothModes() + ControlList{ui::main_menu::monitorSingle, ui::main_window::currentDeviceFrame,
+                                          ui::main_menu::deviceInfo,    ui::main_menu::synchronize,
+                                          ui::main_menu::readFlow,      ui::main_menu::optionsMenu,
+                                          ui::toolbar::monitorSingle};
     return names;
 }
 
