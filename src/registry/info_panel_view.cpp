@@ -144,8 +144,9 @@ void InfoPanelView::setFlowAlarmDelay(int seconds, Spacing spacing)
 
 void InfoPanelView::setRelay(int relay, const QString& action, Spacing spacing)
 {
-    view_.setText(relay == 1 ? ui::info_panel::relay1 : ui::info_panel::relay2,
-                  kRelay.spaced(spacing).arg(relay) + action);
+    const bool first = relay == 1;
+    view_.setText(first ? ui::info_panel::relay1 : ui::info_panel::relay2,
+                  kRelay.spaced(spacing).arg(first ? 1 : 2) + action);
 }
 
 void InfoPanelView::setTempAlarmMode(bool enabled, Spacing spacing)

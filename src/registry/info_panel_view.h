@@ -44,7 +44,7 @@ public:
     void setFlowAlarmHigh(double percent, Spacing spacing = Spacing::Panel);
     void setFlowAlarmLow(double percent, Spacing spacing = Spacing::Panel);
     void setFlowAlarmDelay(int seconds, Spacing spacing = Spacing::Panel);
-    // `relay` 1 or 2.
+    // Relay 1 or 2 (any other number means relay 2), as the relay menus count them.
     void setRelay(int relay, const QString& action, Spacing spacing = Spacing::Panel);
 
     void setTempAlarmMode(bool enabled, Spacing spacing = Spacing::Panel);
