@@ -7,7 +7,6 @@
 #include "commands/unit_commands.h"
 #include "common/number_text.h"
 #include "controls/device_properties_controls.h"
-#include "controls/info_panel_controls.h"
 #include "properties/properties_lists.h"
 #include "properties/value_boxes.h"
 #include "registry/unit_codes.h"
@@ -286,8 +285,7 @@ void DeviceSettingsTabs::chooseRelay(int relay, int code)
         return;
     if (confirmed) {
         if (p == registry_.currentDevice)
-            main_.setText(relay == 1 ? ui::info_panel::relay1 : ui::info_panel::relay2,
-                          QStringLiteral("Relay #%1 Status  :   ").arg(relay) + relayActionText(code));
+            infoPanel_.setRelay(relay, relayActionText(code), kDialogSpacing);
         return;
     }
     // Unconfirmed, the relay keeps its assignment: the list shows it again.
@@ -388,7 +386,7 @@ void DeviceSettingsTabs::sendValueBox(const Control& name)
         return;
     box->store(registry_.state(p), entry.value);
     if (p == registry_.currentDevice)
-        main_.setText(box->label, QLatin1String(box->caption) + box->shown(registry_.state(p)));
+        box->showOnPanel(infoPanel_, registry_.state(p));
 }
 
 void DeviceSettingsTabs::setTotalizerToZero()
