@@ -7,11 +7,11 @@
 #include "common/event_wait.h"
 #include "common/number_text.h"
 #include "common/program_dir.h"
-#include "controls/info_panel_controls.h"
 #include "controls/main_menu_controls.h"
 #include "controls/main_window_controls.h"
 #include "port/settings_store.h"
 #include "registry/device_info.h"
+#include "registry/info_panel_view.h"
 #include "registry/setup_file.h"
 #include "terminal/terminal_controller.h"
 #include "terminal/terminal_edit.h"
@@ -89,9 +89,9 @@ void TerminalWindow::deferredRefresh()
     registry_.currentAddress = registry_.currentEntry().address;
     view_.setText(ui::main_window::addressPanel, QStringLiteral("Address: ") + registry_.currentAddress);
     view_.setText(ui::main_window::devicePanel, QStringLiteral("Device: ") + QString::number(current));
-    view_.setText(ui::info_panel::description,
-                  QStringLiteral("Description            :   ") + registry_.currentEntry().name);
-    view_.setText(ui::info_panel::address, QStringLiteral("Address (Hex)      :   ") + registry_.currentAddress);
+    InfoPanelView infoPanel(view_);
+    infoPanel.setDescription(registry_.currentEntry().name);
+    infoPanel.setAddress(registry_.currentAddress);
     view_.setText(ui::main_window::tempPressPanel,
                   QStringLiteral("Temp/Press: ")
                       + (registry_.currentState().tempPressInstalled ? QStringLiteral("YES") : QStringLiteral("NO ")));

@@ -4,8 +4,8 @@
 #include "commands/number_input.h"
 #include "commands/setting_exchange.h"
 #include "common/number_text.h"
-#include "controls/info_panel_controls.h"
 #include "controls/main_menu_controls.h"
+#include "registry/info_panel_view.h"
 
 #include <QStringList>
 #include <iterator>
@@ -14,54 +14,18 @@ namespace nxf {
 
 namespace {
 
-constexpr ModeSwitch kFlowEnable{"a,e",
-                                 "AE",
-                                 AckMatch::Prefix,
-                                 &DeviceState::flowAlarmEnabled,
-                                 1,
-                                 ui::info_panel::flowAlarmMode,
-                                 "Flow Alarm Mode :   ",
-                                 "Enabled"};
-constexpr ModeSwitch kFlowDisable{"a,d",
-                                  "AD",
-                                  AckMatch::Prefix,
-                                  &DeviceState::flowAlarmEnabled,
-                                  0,
-                                  ui::info_panel::flowAlarmMode,
-                                  "Flow Alarm Mode :   ",
-                                  "Disabled"};
-constexpr ModeSwitch kTempEnable{"ta,e",
-                                 "TAE",
-                                 AckMatch::Prefix,
-                                 &DeviceState::tempAlarmEnabled,
-                                 1,
-                                 ui::info_panel::tempAlarmMode,
-                                 "Temper. Alarm     :   ",
-                                 "Enabled"};
-constexpr ModeSwitch kTempDisable{"ta,d",
-                                  "TAD",
-                                  AckMatch::Prefix,
-                                  &DeviceState::tempAlarmEnabled,
-                                  0,
-                                  ui::info_panel::tempAlarmMode,
-                                  "Temper. Alarm     :   ",
-                                  "Disabled"};
-constexpr ModeSwitch kPressEnable{"pa,e",
-                                  "PAE",
-                                  AckMatch::Prefix,
-                                  &DeviceState::pressAlarmEnabled,
-                                  1,
-                                  ui::info_panel::pressAlarmMode,
-                                  "Pressure Alarm    :   ",
-                                  "Enabled"};
-constexpr ModeSwitch kPressDisable{"pa,d",
-                                   "PAD",
-                                   AckMatch::Prefix,
-                                   &DeviceState::pressAlarmEnabled,
-                                   0,
-                                   ui::info_panel::pressAlarmMode,
-                                   "Pressure Alarm    :   ",
-                                   "Disabled"};
+constexpr ModeSwitch kFlowEnable{
+    "a,e", "AE", AckMatch::Prefix, &DeviceState::flowAlarmEnabled, 1, &InfoPanelView::setFlowAlarmMode};
+constexpr ModeSwitch kFlowDisable{
+    "a,d", "AD", AckMatch::Prefix, &DeviceState::flowAlarmEnabled, 0, &InfoPanelView::setFlowAlarmMode};
+constexpr ModeSwitch kTempEnable{
+    "ta,e", "TAE", AckMatch::Prefix, &DeviceState::tempAlarmEnabled, 1, &InfoPanelView::setTempAlarmMode};
+constexpr ModeSwitch kTempDisable{
+    "ta,d", "TAD", AckMatch::Prefix, &DeviceState::tempAlarmEnabled, 0, &InfoPanelView::setTempAlarmMode};
+constexpr ModeSwitch kPressEnable{
+    "pa,e", "PAE", AckMatch::Prefix, &DeviceState::pressAlarmEnabled, 1, &InfoPanelView::setPressAlarmMode};
+constexpr ModeSwitch kPressDisable{
+    "pa,d", "PAD", AckMatch::Prefix, &DeviceState::pressAlarmEnabled, 0, &InfoPanelView::setPressAlarmMode};
 
 struct RelayAction {
     char command; // letter sent
@@ -94,8 +58,7 @@ struct LimitCommand {
     const char* ack;
     const char* prompt;
     double DeviceState::*field;
-    Control label;
-    const char* caption;
+    void (InfoPanelView::*showOnPanel)(double percent, InfoPanelView::Spacing spacing);
     const char* firstLine;
     const char* crossLine; // second line when the other limit is crossed
 };
@@ -104,16 +67,14 @@ const LimitCommand kHigh{"a,h,",
                          "AH",
                          "Enter High Limit Flow (%F.S.):",
                          &DeviceState::flowAlarmHigh,
-                         ui::info_panel::flowAlarmHigh,
-                         "   High (%F.S.)      :   ",
+                         &InfoPanelView::setFlowAlarmHigh,
                          "The value of the High Flow Limit has to be ",
                          "more then Low limit. Try again!"};
 const LimitCommand kLow{"a,l,",
                         "AL",
                         "Enter Low Limit Flow (%F.S.):",
                         &DeviceState::flowAlarmLow,
-                        ui::info_panel::flowAlarmLow,
-                        "    Low (% F.S.)      :   ",
+                        &InfoPanelView::setFlowAlarmLow,
                         "The value of the Low Flow Limit has to be ",
                         "less then High limit. Try again!"};
 
@@ -122,15 +83,15 @@ const QString kRangeLine = QStringLiteral("in the range [0-100%]. Try again!");
 } // namespace
 
 AlarmCommands::AlarmCommands(CommandRunner& runner, ViewState& view, DeviceSync& sync)
-    : runner_(runner), view_(view), sync_(sync)
+    : runner_(runner), infoPanel_(view), sync_(sync)
 {}
 
-void AlarmCommands::enableFlowAlarm() { runModeSwitch(runner_, view_, kFlowEnable); }
-void AlarmCommands::disableFlowAlarm() { runModeSwitch(runner_, view_, kFlowDisable); }
-void AlarmCommands::enableTempAlarm() { runModeSwitch(runner_, view_, kTempEnable); }
-void AlarmCommands::disableTempAlarm() { runModeSwitch(runner_, view_, kTempDisable); }
-void AlarmCommands::enablePressAlarm() { runModeSwitch(runner_, view_, kPressEnable); }
-void AlarmCommands::disablePressAlarm() { runModeSwitch(runner_, view_, kPressDisable); }
+void AlarmCommands::enableFlowAlarm() { runModeSwitch(runner_, infoPanel_, kFlowEnable); }
+void AlarmCommands::disableFlowAlarm() { runModeSwitch(runner_, infoPanel_, kFlowDisable); }
+void AlarmCommands::enableTempAlarm() { runModeSwitch(runner_, infoPanel_, kTempEnable); }
+void AlarmCommands::disableTempAlarm() { runModeSwitch(runner_, infoPanel_, kTempDisable); }
+void AlarmCommands::enablePressAlarm() { runModeSwitch(runner_, infoPanel_, kPressEnable); }
+void AlarmCommands::disablePressAlarm() { runModeSwitch(runner_, infoPanel_, kPressDisable); }
 
 void AlarmCommands::setHighLimit() { setLimit(true); }
 void AlarmCommands::setLowLimit() { setLimit(false); }
@@ -140,7 +101,7 @@ void AlarmCommands::setLimit(bool high)
     const LimitCommand& c = high ? kHigh : kLow;
     DeviceRegistry& registry = runner_.registry();
     const QString first = QString::fromLatin1(c.firstLine);
-    runNumberSetting(runner_, view_,
+    runNumberSetting(runner_, infoPanel_,
                      {QString::fromLatin1(c.prompt), kLimitTitle,
                       [&](double v) {
                           const DeviceState& s = registry.currentState();
@@ -151,28 +112,27 @@ void AlarmCommands::setLimit(bool high)
                           return QString();
                       },
                       [&](const NumberAnswer& a) { return QString::fromLatin1(c.command) + a.text; },
-                      QString::fromLatin1(c.ack), c.label,
-                      [&](DeviceState& s, const QString& taken) {
-                          s.*c.field = value(taken);
-                          return QString::fromLatin1(c.caption) + text(s.*c.field);
+                      QString::fromLatin1(c.ack),
+                      [&](DeviceState& s, const QString& taken) { s.*c.field = value(taken); },
+                      [&](InfoPanelView& panel, const DeviceState& s, const QString&) {
+                          (panel.*c.showOnPanel)(s.*c.field, InfoPanelView::Spacing::Panel);
                       }});
 }
 
 void AlarmCommands::setDelay()
 {
     runNumberSetting(
-        runner_, view_,
+        runner_, infoPanel_,
         {QStringLiteral("Enter Delay time in seconds :"), kDelayTitle,
          rangeRule(0, 3600,
                    refusalText(QStringLiteral("The value of the Delay has to be "),
                                QStringLiteral("in the range [0-3600] sec. Try again!"))),
          // Whole seconds, halves to the even neighbour.
          [](const NumberAnswer& a) { return QStringLiteral("a,a,") + QString::number(roundHalfEven16(a.value)); },
-         QStringLiteral("AA"), ui::info_panel::flowAlarmDelay,
-         [](DeviceState& s, const QString& taken) {
-             s.flowAlarmDelay = roundHalfEven16(value(taken));
-             return QStringLiteral("    Action Delay      :   ") + QString::number(s.flowAlarmDelay)
-                    + QStringLiteral(" Sec.");
+         QStringLiteral("AA"),
+         [](DeviceState& s, const QString& taken) { s.flowAlarmDelay = roundHalfEven16(value(taken)); },
+         [](InfoPanelView& panel, const DeviceState& s, const QString&) {
+             panel.setFlowAlarmDelay(s.flowAlarmDelay);
          }});
 }
 
@@ -218,10 +178,7 @@ void AlarmCommands::setRelay(int relay, int code)
     const int p = registry.currentDevice;
     if (!assignRelay(runner_, relay, code, p) || p != registry.currentDevice)
         return;
-    const bool first = relay == 1;
-    view_.setText(first ? ui::info_panel::relay1 : ui::info_panel::relay2,
-                  (first ? QStringLiteral("Relay #1 Status   :   ") : QStringLiteral("Relay #2 Status   :   "))
-                      + relayActionText(code));
+    infoPanel_.setRelay(relay, relayActionText(code));
 }
 
 MenuHandlers AlarmCommands::menuHandlers()

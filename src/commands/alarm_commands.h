@@ -6,6 +6,7 @@
 
 #include "commands/command_runner.h"
 #include "common/view_state.h"
+#include "registry/info_panel_view.h"
 
 #include <QList>
 #include <QString>
@@ -53,7 +54,7 @@ private:
     void readAlarmState(const QString& command, qint16 DeviceState::*field);
 
     CommandRunner& runner_;
-    ViewState& view_;
+    InfoPanelView infoPanel_;
     DeviceSync& sync_;
 };
 

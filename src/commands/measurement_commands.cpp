@@ -2,9 +2,9 @@
 
 #include "commands/setting_exchange.h"
 #include "common/number_text.h"
-#include "controls/info_panel_controls.h"
 #include "controls/main_menu_controls.h"
 #include "controls/main_window_controls.h"
+#include "registry/info_panel_view.h"
 
 namespace nxf {
 
@@ -19,9 +19,7 @@ std::optional<QString> guardedQuiet(CommandRunner& runner, const QString& comman
 
 void showOption(bool installed, ViewState& view)
 {
-    view.setText(ui::info_panel::valveMode,
-                 QStringLiteral("Temp./Pressure  :   ")
-                     + (installed ? QStringLiteral("Installed    ") : QStringLiteral("Not Installed")));
+    InfoPanelView(view).setTempPressOption(installed);
     view.setText(ui::main_window::tempPressPanel,
                  QStringLiteral("Temp/Press: ") + (installed ? QStringLiteral("YES") : QStringLiteral("NO ")));
 }
@@ -94,9 +92,7 @@ bool sendFlowCondition(CommandRunner& runner, ViewState& view, qint16 condition,
     DeviceRegistry& registry = runner.registry();
     registry.state(position).flowCondition = actual ? 1 : 0;
     if (position == registry.currentDevice)
-        view.setText(ui::info_panel::engineeringUnit,
-                     QStringLiteral("Engineering Unit  :   ") + registry.unitLabel
-                         + (actual ? QStringLiteral(" ACTUAL") : QStringLiteral(" STD")));
+        InfoPanelView(view).setEngineeringUnit(registry.unitLabel, actual);
     return true;
 }
 

@@ -30,7 +30,7 @@ NumberRule rangeRule(double low, double high, const QString& refusal)
     return [=](double v) { return v >= low && v <= high ? QString() : refusal; };
 }
 
-void runNumberSetting(CommandRunner& runner, ViewState& view, const NumberSetting& setting)
+void runNumberSetting(CommandRunner& runner, InfoPanelView& panel, const NumberSetting& setting)
 {
     if (!runner.portCheck())
         return;
@@ -44,9 +44,10 @@ void runNumberSetting(CommandRunner& runner, ViewState& view, const NumberSettin
     const std::optional<QString> taken = guardedTail(runner, setting.command(*answer), setting.ack, p);
     if (!taken)
         return;
-    const QString labelText = setting.take(registry.state(p), *taken);
+    DeviceState& s = registry.state(p);
+    setting.take(s, *taken);
     if (p == registry.currentDevice)
-        view.setText(setting.label, labelText);
+        setting.showOnPanel(panel, s, *taken);
 }
 
 } // namespace nxf

@@ -4,7 +4,7 @@
 // the value it took.
 
 #include "commands/command_runner.h"
-#include "common/view_state.h"
+#include "registry/info_panel_view.h"
 
 #include <QString>
 #include <functional>
@@ -36,14 +36,15 @@ struct NumberSetting {
     QString title;
     NumberRule rule;
     std::function<QString(const NumberAnswer&)> command; // unframed
-    QString ack;   // the reply starts with it; the value the instrument took follows
-    Control label; // information panel line of the setting
-    // Stores the acknowledged value (the reply after its code) and gives the label text.
-    std::function<QString(DeviceState&, const QString& taken)> take;
+    QString ack; // the reply starts with it; the value the instrument took follows
+    // Stores the acknowledged value (the reply after its code).
+    std::function<void(DeviceState&, const QString& taken)> take;
+    // Writes the setting's line of the information panel.
+    std::function<void(InfoPanelView&, const DeviceState&, const QString& taken)> showOnPanel;
 };
 
 // For the current device: port check, the box, then a guarded exchange; the state and (while the
-// device is still the current one) the label change only on the acknowledgement.
-void runNumberSetting(CommandRunner& runner, ViewState& view, const NumberSetting& setting);
+// device is still the current one) the panel line change only on the acknowledgement.
+void runNumberSetting(CommandRunner& runner, InfoPanelView& panel, const NumberSetting& setting);
 
 } // namespace nxf

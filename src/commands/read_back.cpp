@@ -2,8 +2,8 @@
 
 #include "common/number_text.h"
 #include "common/view_state.h"
-#include "controls/info_panel_controls.h"
 #include "controls/main_window_controls.h"
+#include "registry/info_panel_view.h"
 #include "registry/unit_codes.h"
 
 #include <QStringList>
@@ -12,8 +12,8 @@ namespace nxf {
 
 namespace {
 
-const QString kEngUnitPrefix = QStringLiteral("Engineering Unit  :   ");
-const QString kKFactorPrefix = QStringLiteral("K Factor (N2)         :   ");
+// The read-back's own spacing of the panel's captions.
+constexpr auto kReadBack = InfoPanelView::Spacing::ReadBack;
 
 // Reply characters are counted from 1.
 QString charAt(const QString& reply, int k) { return reply.mid(k - 1, 1); }
@@ -24,7 +24,6 @@ QString field(const QStringList& fields, int i) { return i < fields.size() ? fie
 
 // A mode letter "S" means the function is switched off; any other letter means on.
 qint16 enabledFlag(const QString& modeLetter) { return modeLetter == QLatin1String("S") ? 0 : 1; }
-QString enabledWord(qint16 flag) { return flag ? QStringLiteral("Enabled") : QStringLiteral("Disabled"); }
 
 // The layout shared by the temperature and pressure alarm replies: a four-character marker, the
 // mode letter at char 5, then low and high from char 7.
@@ -33,34 +32,25 @@ struct LimitAlarm {
     qint16 DeviceState::*enabled;
     double DeviceState::*low;
     double DeviceState::*high;
-    Control modeLabel;
-    const char* modePrefix;
-    Control highLabel;
-    const char* highPrefix;
-    Control lowLabel;
-    const char* lowPrefix;
+    void (InfoPanelView::*showMode)(bool enabled, InfoPanelView::Spacing spacing);
+    void (InfoPanelView::*showHigh)(double limit, InfoPanelView::Spacing spacing);
+    void (InfoPanelView::*showLow)(double limit, InfoPanelView::Spacing spacing);
 };
 
 constexpr LimitAlarm kTempAlarm{"TAS:",
                                 &DeviceState::tempAlarmEnabled,
                                 &DeviceState::tempAlarmLow,
                                 &DeviceState::tempAlarmHigh,
-                                ui::info_panel::tempAlarmMode,
-                                "Temper. Alarm     :   ",
-                                ui::info_panel::tempAlarmHigh,
-                                "    High (deg.C)      :   ",
-                                ui::info_panel::tempAlarmLow,
-                                "    Low  (deg.C)      :   "};
+                                &InfoPanelView::setTempAlarmMode,
+                                &InfoPanelView::setTempAlarmHigh,
+                                &InfoPanelView::setTempAlarmLow};
 constexpr LimitAlarm kPressAlarm{"PAS:",
                                  &DeviceState::pressAlarmEnabled,
                                  &DeviceState::pressAlarmLow,
                                  &DeviceState::pressAlarmHigh,
-                                 ui::info_panel::pressAlarmMode,
-                                 "Pressure Alarm    :   ",
-                                 ui::info_panel::pressAlarmHigh,
-                                 "    High (PSI)           :   ",
-                                 ui::info_panel::pressAlarmLow,
-                                 "    Low  (PSI)           :   "};
+                                 &InfoPanelView::setPressAlarmMode,
+                                 &InfoPanelView::setPressAlarmHigh,
+                                 &InfoPanelView::setPressAlarmLow};
 
 bool takeLimitAlarm(const LimitAlarm& a, const QString& reply, ReadBackTarget& t)
 {
@@ -71,20 +61,20 @@ bool takeLimitAlarm(const LimitAlarm& a, const QString& reply, ReadBackTarget& t
     t.state.*a.enabled = on;
     t.state.*a.low = value(field(limits, 0));
     t.state.*a.high = value(field(limits, 1));
-    t.view.setText(a.modeLabel, QLatin1String(a.modePrefix) + enabledWord(on));
-    t.view.setText(a.highLabel, QLatin1String(a.highPrefix) + text(t.state.*a.high));
-    t.view.setText(a.lowLabel, QLatin1String(a.lowPrefix) + text(t.state.*a.low));
+    InfoPanelView panel(t.view);
+    (panel.*a.showMode)(on != 0, kReadBack);
+    (panel.*a.showHigh)(t.state.*a.high, kReadBack);
+    (panel.*a.showLow)(t.state.*a.low, kReadBack);
     return true;
 }
 
-bool takeRelayStatus(const Control& label, const QString& prefix, qint16 DeviceState::*assignment, const QString& reply,
-                     ReadBackTarget& t)
+bool takeRelayStatus(int relay, qint16 DeviceState::*assignment, const QString& reply, ReadBackTarget& t)
 {
     const std::optional<qint16> code = relayCodeFromLetter(fromChar(reply, 3));
     if (!code)
         return false;
     t.state.*assignment = *code;
-    t.view.setText(label, prefix + relayText(*code));
+    InfoPanelView(t.view).setRelay(relay, relayText(*code), kReadBack);
     return true;
 }
 
@@ -95,9 +85,8 @@ bool takeFullScale(const QString& reply, ReadBackTarget& t)
     if (reply.isEmpty())
         return false;
     t.state.fullScale = value(reply);
-    const QString fs = text(t.state.fullScale);
-    t.view.setText(ui::info_panel::fullScale, QStringLiteral("Full Scale Range :   ") + fs + QStringLiteral("  SLPM"));
-    t.view.setText(ui::main_window::fullScalePanel, QStringLiteral("FSF: ") + fs);
+    InfoPanelView(t.view).setFullScale(t.state.fullScale);
+    t.view.setText(ui::main_window::fullScalePanel, QStringLiteral("FSF: ") + text(t.state.fullScale));
     return true;
 }
 
@@ -110,7 +99,7 @@ bool takeEngUnit(const QString& reply, ReadBackTarget& t)
     if (const std::optional<qint16> code = engUnitFromReplyText(unit))
         t.state.engUnit = *code;
     t.unitLabel = unit;
-    t.view.setText(ui::info_panel::engineeringUnit, kEngUnitPrefix + t.unitLabel);
+    InfoPanelView(t.view).setEngineeringUnitAsReported(t.unitLabel);
     return true;
 }
 
@@ -119,9 +108,7 @@ bool takeGasTable(const QString& reply, ReadBackTarget& t)
     if (!reply.startsWith(QLatin1String("GS")))
         return false;
     t.state.gasTable = roundHalfEven16(value(charAt(reply, 3)));
-    t.view.setText(ui::info_panel::gasTable, QStringLiteral("Gas Table (1-10)  :   ")
-                                                 + QString::number(t.state.gasTable + 1) + QLatin1Char(' ')
-                                                 + fromChar(reply, 5));
+    InfoPanelView(t.view).setGasTable(QString::number(t.state.gasTable + 1) + QLatin1Char(' ') + fromChar(reply, 5));
     return true;
 }
 
@@ -134,7 +121,7 @@ bool takeFlowCondition(const QString& reply, ReadBackTarget& t)
         t.state.flowCondition = 0;
     else if (condition == QLatin1String("ACTUAL"))
         t.state.flowCondition = 1;
-    t.view.setText(ui::info_panel::engineeringUnit, kEngUnitPrefix + t.unitLabel + QLatin1Char(' ') + condition);
+    InfoPanelView(t.view).setEngineeringUnitAsReported(t.unitLabel + QLatin1Char(' ') + condition);
     return true;
 }
 
@@ -168,7 +155,7 @@ bool takeKFactor(const QString& reply, ReadBackTarget& t)
     } else {
         return false;
     }
-    t.view.setText(ui::info_panel::kFactor, kKFactorPrefix + shown);
+    InfoPanelView(t.view).setKFactor(shown);
     return true;
 }
 
@@ -181,12 +168,10 @@ bool takeTotalizerSettings(const QString& reply, ReadBackTarget& t)
     t.state.totalizerStartFlow = value(settings.section(QLatin1Char(','), 0, 0));
     t.state.totalizerStopVolume = value(settings.section(QLatin1Char(','), 1));
     t.volumeUnitLabel = volumeUnitText(t.state.engUnit);
-    t.view.setText(ui::info_panel::totalizerMode,
-                   QStringLiteral("Totalizer Mode     :   ") + enabledWord(t.state.totalizerEnabled));
-    t.view.setText(ui::info_panel::totalizerStart,
-                   QStringLiteral("    Start Flow (%)    :   ") + text(t.state.totalizerStartFlow));
-    t.view.setText(ui::info_panel::totalizerStop,
-                   QStringLiteral("    Stop Volume     :   ") + text(t.state.totalizerStopVolume) + t.volumeUnitLabel);
+    InfoPanelView panel(t.view);
+    panel.setTotalizerMode(t.state.totalizerEnabled != 0, kReadBack);
+    panel.setTotalizerStart(text(t.state.totalizerStartFlow), kReadBack);
+    panel.setTotalizerStop(t.state.totalizerStopVolume, t.volumeUnitLabel, kReadBack);
     return true;
 }
 
@@ -200,15 +185,11 @@ bool takeFlowAlarmSettings(const QString& reply, ReadBackTarget& t)
     t.state.flowAlarmLow = value(field(settings, 0));
     t.state.flowAlarmHigh = value(field(settings, 1));
     t.state.flowAlarmDelay = roundHalfEven16(value(field(settings, 2)));
-    t.view.setText(ui::info_panel::flowAlarmMode,
-                   QStringLiteral("Flow Alarm Mode:   ") + enabledWord(t.state.flowAlarmEnabled));
-    t.view.setText(ui::info_panel::flowAlarmHigh,
-                   QStringLiteral("   High (%F.S.)       :   ") + text(t.state.flowAlarmHigh));
-    t.view.setText(ui::info_panel::flowAlarmLow,
-                   QStringLiteral("    Low (% F.S.)      :   ") + text(t.state.flowAlarmLow));
-    t.view.setText(ui::info_panel::flowAlarmDelay, QStringLiteral("    Action Delay      :   ")
-                                                       + QString::number(t.state.flowAlarmDelay)
-                                                       + QStringLiteral(" Sec."));
+    InfoPanelView panel(t.view);
+    panel.setFlowAlarmMode(t.state.flowAlarmEnabled != 0, kReadBack);
+    panel.setFlowAlarmHigh(t.state.flowAlarmHigh, kReadBack);
+    panel.setFlowAlarmLow(t.state.flowAlarmLow, kReadBack);
+    panel.setFlowAlarmDelay(t.state.flowAlarmDelay, kReadBack);
     return true;
 }
 
@@ -218,14 +199,12 @@ bool takePressAlarmSettings(const QString& reply, ReadBackTarget& t) { return ta
 
 bool takeRelay1Status(const QString& reply, ReadBackTarget& t)
 {
-    return takeRelayStatus(ui::info_panel::relay1, QStringLiteral("Relay #1 Status   :   "),
-                           &DeviceState::relay1Assignment, reply, t);
+    return takeRelayStatus(1, &DeviceState::relay1Assignment, reply, t);
 }
 
 bool takeRelay2Status(const QString& reply, ReadBackTarget& t)
 {
-    return takeRelayStatus(ui::info_panel::relay2, QStringLiteral("Relay #2 Status   :   "),
-                           &DeviceState::relay2Assignment, reply, t);
+    return takeRelayStatus(2, &DeviceState::relay2Assignment, reply, t);
 }
 
 bool takeTotalizer(const QString& reply, ReadBackTarget& t)
@@ -250,12 +229,11 @@ bool takeFlowAlarmStatus(const QString& reply, ReadBackTarget& t)
 void showTempPressOption(bool installed, ReadBackTarget& t)
 {
     t.state.tempPressInstalled = installed ? 1 : 0;
-    t.view.setText(ui::info_panel::valveMode,
-                   QStringLiteral("Temp./Pressure  :   ")
-                       + (installed ? QStringLiteral("Installed    ") : QStringLiteral("Not Installed")));
+    InfoPanelView panel(t.view);
+    panel.setTempPressOption(installed);
     t.view.setText(ui::main_window::tempPressPanel,
                    QStringLiteral("Temp/Press: ") + (installed ? QStringLiteral("YES") : QStringLiteral("NO ")));
-    t.view.setVisible(ui::info_panel::tempPressFrame, installed);
+    panel.setTempPressAlarmsShown(installed);
 }
 
 } // namespace nxf

@@ -20,7 +20,7 @@ std::optional<QString> guardedTail(CommandRunner& runner, const QString& command
     return reply ? ackTail(*reply, ack) : std::nullopt;
 }
 
-bool runModeSwitch(CommandRunner& runner, ViewState& view, const ModeSwitch& s, int position)
+bool runModeSwitch(CommandRunner& runner, InfoPanelView& panel, const ModeSwitch& s, int position)
 {
     DeviceRegistry& registry = runner.registry();
     // The reply belongs to the device the command went to, even if another one was chosen while
@@ -33,7 +33,7 @@ bool runModeSwitch(CommandRunner& runner, ViewState& view, const ModeSwitch& s, 
         return false;
     registry.state(p).*s.field = s.value;
     if (p == registry.currentDevice)
-        view.setText(s.label, QString::fromLatin1(s.caption) + QString::fromLatin1(s.word));
+        (panel.*s.showMode)(s.value == 1, s.spacing);
     return true;
 }
 

@@ -4,7 +4,7 @@
 // single-device sampling over more than one exchange.
 
 #include "commands/command_runner.h"
-#include "common/view_state.h"
+#include "registry/info_panel_view.h"
 #include "transport/monitor_state.h"
 
 #include <QPointer>
@@ -36,16 +36,16 @@ struct ModeSwitch {
     const char* ack;
     AckMatch match;
     qint16 DeviceState::*field;
-    qint16 value;
-    Control label;       // information panel line
-    const char* caption; // label text before the mode word
-    const char* word;
+    qint16 value; // 1 switches the mode on
+    // Its line of the information panel.
+    void (InfoPanelView::*showMode)(bool enabled, InfoPanelView::Spacing spacing);
+    InfoPanelView::Spacing spacing = InfoPanelView::Spacing::Panel;
 };
 
 // Runs the switch as a guarded exchange with the device at `position` (the current device when
 // 0); true when the instrument acknowledged it. The panel line changes only while that device is
 // the current one, since the panel describes the current device.
-bool runModeSwitch(CommandRunner& runner, ViewState& view, const ModeSwitch& s, int position = 0);
+bool runModeSwitch(CommandRunner& runner, InfoPanelView& panel, const ModeSwitch& s, int position = 0);
 
 // Holds single-device sampling for a command that exchanges more than once or asks the user in
 // between, and resumes it when the command ends, however it ends (if sampling is still on).

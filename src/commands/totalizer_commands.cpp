@@ -3,36 +3,20 @@
 #include "commands/number_input.h"
 #include "commands/setting_exchange.h"
 #include "common/number_text.h"
-#include "controls/info_panel_controls.h"
 #include "controls/main_menu_controls.h"
 
 namespace nxf {
 
 namespace {
 
-const QString kStartCaption = QStringLiteral("    Start Flow (%)    :   ");
-const QString kStopCaption = QStringLiteral("    Stop Volume     :   ");
-
-constexpr ModeSwitch kEnable{"t,e",
-                             "TE",
-                             AckMatch::Whole,
-                             &DeviceState::totalizerEnabled,
-                             1,
-                             ui::info_panel::totalizerMode,
-                             "Totalizer Mode     :   ",
-                             "Enabled"};
-constexpr ModeSwitch kDisable{"t,d",
-                              "TD",
-                              AckMatch::Whole,
-                              &DeviceState::totalizerEnabled,
-                              0,
-                              ui::info_panel::totalizerMode,
-                              "Totalizer Mode     :   ",
-                              "Disabled"};
+constexpr ModeSwitch kEnable{
+    "t,e", "TE", AckMatch::Whole, &DeviceState::totalizerEnabled, 1, &InfoPanelView::setTotalizerMode};
+constexpr ModeSwitch kDisable{
+    "t,d", "TD", AckMatch::Whole, &DeviceState::totalizerEnabled, 0, &InfoPanelView::setTotalizerMode};
 
 } // namespace
 
-TotalizerCommands::TotalizerCommands(CommandRunner& runner, ViewState& view) : runner_(runner), view_(view) {}
+TotalizerCommands::TotalizerCommands(CommandRunner& runner, ViewState& view) : runner_(runner), infoPanel_(view) {}
 
 void TotalizerCommands::readTotalizer()
 {
@@ -44,23 +28,22 @@ void TotalizerCommands::readTotalizer()
         registry.state(p).totalizer = value(*reply);
 }
 
-void TotalizerCommands::enableTotalizer() { runModeSwitch(runner_, view_, kEnable); }
+void TotalizerCommands::enableTotalizer() { runModeSwitch(runner_, infoPanel_, kEnable); }
 
-void TotalizerCommands::disableTotalizer() { runModeSwitch(runner_, view_, kDisable); }
+void TotalizerCommands::disableTotalizer() { runModeSwitch(runner_, infoPanel_, kDisable); }
 
 void TotalizerCommands::setStartFlow()
 {
-    runNumberSetting(runner_, view_,
-                     {QStringLiteral("Enter start Flow (%F.S.):"), kStartFlowTitle,
-                      rangeRule(0, 110,
-                                refusalText(QStringLiteral("The value of the Start flow has to be "),
-                                            QStringLiteral("in the range [0-110%]. Try again!"))),
-                      [](const NumberAnswer& a) { return QStringLiteral("t,f,") + a.text; }, QStringLiteral("TF"),
-                      ui::info_panel::totalizerStart,
-                      [](DeviceState& s, const QString& taken) {
-                          s.totalizerStartFlow = value(taken);
-                          return kStartCaption + taken;
-                      }});
+    runNumberSetting(
+        runner_, infoPanel_,
+        {QStringLiteral("Enter start Flow (%F.S.):"), kStartFlowTitle,
+         rangeRule(0, 110,
+                   refusalText(QStringLiteral("The value of the Start flow has to be "),
+                               QStringLiteral("in the range [0-110%]. Try again!"))),
+         [](const NumberAnswer& a) { return QStringLiteral("t,f,") + a.text; }, QStringLiteral("TF"),
+         [](DeviceState& s, const QString& taken) { s.totalizerStartFlow = value(taken); },
+         // The value as the instrument acknowledged it.
+         [](InfoPanelView& panel, const DeviceState&, const QString& taken) { panel.setTotalizerStart(taken); }});
 }
 
 void TotalizerCommands::setStopVolume()
@@ -68,14 +51,13 @@ void TotalizerCommands::setStopVolume()
     DeviceRegistry& registry = runner_.registry();
     const QString refusal = refusalText(QStringLiteral("The value of the Stop Volume should "),
                                         QStringLiteral("not be negative. Try again!"));
-    runNumberSetting(runner_, view_,
+    runNumberSetting(runner_, infoPanel_,
                      {QStringLiteral("Enter Stop Volume (") + registry.volumeUnitLabel + QStringLiteral(" ) :"),
                       kStopVolumeTitle, [refusal](double v) { return v >= 0 ? QString() : refusal; },
                       [](const NumberAnswer& a) { return QStringLiteral("t,l,") + a.text; }, QStringLiteral("TL"),
-                      ui::info_panel::totalizerStop,
-                      [&registry](DeviceState& s, const QString& taken) {
-                          s.totalizerStopVolume = value(taken);
-                          return kStopCaption + text(s.totalizerStopVolume) + registry.volumeUnitLabel;
+                      [](DeviceState& s, const QString& taken) { s.totalizerStopVolume = value(taken); },
+                      [&registry](InfoPanelView& panel, const DeviceState& s, const QString&) {
+                          panel.setTotalizerStop(s.totalizerStopVolume, registry.volumeUnitLabel);
                       }});
 }
 

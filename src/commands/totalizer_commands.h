@@ -5,6 +5,7 @@
 
 #include "commands/command_runner.h"
 #include "common/view_state.h"
+#include "registry/info_panel_view.h"
 
 #include <QList>
 #include <QString>
@@ -42,7 +43,7 @@ public:
 
 private:
     CommandRunner& runner_;
-    ViewState& view_;
+    InfoPanelView infoPanel_;
 };
 
 } // namespace nxf

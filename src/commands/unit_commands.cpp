@@ -3,25 +3,12 @@
 #include "commands/device_sync.h"
 #include "commands/setting_exchange.h"
 #include "common/number_text.h"
-#include "controls/info_panel_controls.h"
 #include "controls/main_menu_controls.h"
 #include "registry/unit_codes.h"
 
 namespace nxf {
 
 namespace {
-
-const QString kEngUnitCaption = QStringLiteral("Engineering Unit  :   ");
-const QString kKFactorCaption = QStringLiteral("K Factor (N2)         :   ");
-
-constexpr ModeSwitch kKFactorDisable{"k,d",
-                                     "KD",
-                                     AckMatch::Whole,
-                                     &DeviceState::kFactorMode,
-                                     0,
-                                     ui::info_panel::kFactor,
-                                     "K Factor (N2)         :   ",
-                                     "Disabled (K=1)"};
 
 // Unit menu controls in unit-code order.
 const Control kUnitControls[kEngUnitCodes] = {
@@ -47,7 +34,7 @@ void takeInternalKFactor(const QString& reply, DeviceState& s)
 } // namespace
 
 UnitCommands::UnitCommands(CommandRunner& runner, ViewState& view, DeviceSync& sync, QObject* parent)
-    : QObject(parent), runner_(runner), view_(view), sync_(sync)
+    : QObject(parent), runner_(runner), infoPanel_(view), sync_(sync)
 {}
 
 QChar UnitCommands::timeBaseLetter(int timeBase) { return timeBase == 0 ? u'S' : timeBase == 1 ? u'M' : u'H'; }
@@ -86,15 +73,24 @@ void UnitCommands::showUnit(int position)
     DeviceRegistry& registry = runner_.registry();
     const DeviceState& s = registry.state(position);
     registry.unitLabel = engUnitText(s.engUnit);
-    view_.setText(ui::info_panel::engineeringUnit,
-                  kEngUnitCaption + registry.unitLabel
-                      + (s.flowCondition != 0 ? QStringLiteral(" ACTUAL") : QStringLiteral(" STD")));
+    infoPanel_.setEngineeringUnit(registry.unitLabel, s.flowCondition != 0);
     registry.volumeUnitLabel = volumeUnitText(s.engUnit);
-    view_.setText(ui::info_panel::totalizerStop,
-                  QStringLiteral("    Stop Volume     :   ") + text(s.totalizerStopVolume) + registry.volumeUnitLabel);
+    infoPanel_.setTotalizerStop(s.totalizerStopVolume, registry.volumeUnitLabel);
 }
 
-void UnitCommands::disableKFactor() { runModeSwitch(runner_, view_, kKFactorDisable); }
+void UnitCommands::disableKFactor()
+{
+    DeviceRegistry& registry = runner_.registry();
+    const int p = registry.currentDevice;
+    if (!DeviceRegistry::isValidPosition(p))
+        return;
+    const std::optional<QString> reply = runner_.guarded(QStringLiteral("k,d"), p);
+    if (!reply || *reply != QLatin1String("KD"))
+        return;
+    registry.state(p).kFactorMode = 0;
+    if (p == registry.currentDevice)
+        infoPanel_.setKFactor(QStringLiteral("Disabled (K=1)"));
+}
 
 void UnitCommands::enableInternalKFactor()
 {
@@ -108,7 +104,7 @@ void UnitCommands::enableInternalKFactor()
     takeInternalKFactor(*reply, s);
     s.kFactorMode = 1;
     if (p == registry.currentDevice)
-        view_.setText(ui::info_panel::kFactor, kKFactorCaption + *reply);
+        infoPanel_.setKFactor(*reply);
 }
 
 void UnitCommands::enableUserKFactor()
@@ -121,7 +117,7 @@ void UnitCommands::enableUserKFactor()
         return;
     registry.state(p).kFactorMode = 2;
     if (p == registry.currentDevice)
-        view_.setText(ui::info_panel::kFactor, kKFactorCaption + QStringLiteral("User ") + *reply);
+        infoPanel_.setKFactor(QStringLiteral("User ") + *reply);
 }
 
 void UnitCommands::selectGasTable(int position, int mode)
@@ -155,8 +151,7 @@ void UnitCommands::selectGasTable(int position, int mode)
     const QString nameCommand =
         runner_.door().wiring() == Wiring::Rs232 ? QStringLiteral("mr,100") : QStringLiteral("MR,100");
     const QString name = heldExchange(runner_, nameCommand, position, LinkWait::Always, false).value_or(QString());
-    view_.setText(ui::info_panel::gasTable,
-                  QStringLiteral("Gas Table (1-10)  :   ") + answer + QStringLiteral("   ") + name);
+    infoPanel_.setGasTable(answer + QStringLiteral("   ") + name);
 }
 
 void UnitCommands::applyPendingUnits(int position)

@@ -5,6 +5,7 @@
 
 #include "commands/command_runner.h"
 #include "common/view_state.h"
+#include "registry/info_panel_view.h"
 
 #include <QList>
 #include <QObject>
@@ -66,7 +67,7 @@ signals:
 
 private:
     CommandRunner& runner_;
-    ViewState& view_;
+    InfoPanelView infoPanel_;
     DeviceSync& sync_;
 };
 

@@ -10,7 +10,6 @@
 #include "registry/device_table.h"
 
 #include "commands/exchanges.h"
-#include "controls/info_panel_controls.h"
 #include "controls/main_menu_controls.h"
 #include "controls/main_window_controls.h"
 #include "controls/toolbar_controls.h"
@@ -60,7 +59,8 @@ const ControlList& MonitorModes::multiLocks()
 
 MonitorModes::MonitorModes(Exchanges& door, PortController& port, DeviceRegistry& registry, ViewState& view,
                            Prompts& prompts, const Parts& parts, QObject* parent)
-    : QObject(parent), door_(door), port_(port), registry_(registry), view_(view), prompts_(prompts), parts_(parts)
+    : QObject(parent), door_(door), port_(port), registry_(registry), view_(view), infoPanel_(view), prompts_(prompts),
+      parts_(parts)
 {
     connect(&parts_.single, &SingleDeviceMonitor::tickEnded, this, [this] {
         if (stopping_)
@@ -155,7 +155,7 @@ void MonitorModes::startMulti(int viewSize)
     mode_ = Mode::Multi;
     door_.monitor().beginMultiMonitor();
     lock(multiLocks(), true);
-    view_.setVisible(ui::info_panel::window, false);
+    infoPanel_.setShown(false);
     parts_.multi->start(viewSize, port_.multiSamplingInterval());
     parts_.autoLog.useInterval(port_.multiRecordingInterval());
     emit modeChanged(mode_);
@@ -204,7 +204,7 @@ void MonitorModes::finishStop()
     } else {
         lock(multiLocks(), false);
         if (parts_.deviceInfoShown && parts_.deviceInfoShown())
-            view_.setVisible(ui::info_panel::window, true);
+            infoPanel_.setShown(true);
     }
     emit modeChanged(mode_);
 }

@@ -8,6 +8,8 @@
 // once the port is back.
 
 #include "common/control.h"
+#include "registry/info_panel_view.h"
+
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -76,6 +78,7 @@ private:
     PortController& port_;
     DeviceRegistry& registry_;
     ViewState& view_;
+    InfoPanelView infoPanel_;
     Prompts& prompts_;
     Parts parts_;
     Mode mode_ = Mode::Off;

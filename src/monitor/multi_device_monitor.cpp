@@ -4,8 +4,6 @@
 #include "common/clock.h"
 #include "common/number_text.h"
 #include "common/reading_text.h"
-#include "common/view_state.h"
-#include "controls/multi_monitor_controls.h"
 #include "monitor/auto_log.h"
 #include "monitor/bus_health.h"
 #include "monitor/log_lines.h"
@@ -20,7 +18,7 @@ namespace nxf {
 
 MultiDeviceMonitor::MultiDeviceMonitor(Exchanges& door, DeviceRegistry& registry, ViewState& view, Clock& clock,
                                        QTimer& samplingTimer, const Parts& parts, QObject* parent)
-    : QObject(parent), door_(door), registry_(registry), viewState_(view), clock_(clock), timer_(&samplingTimer),
+    : QObject(parent), door_(door), registry_(registry), panel_(view), clock_(clock), timer_(&samplingTimer),
       parts_(parts)
 {
     connect(&samplingTimer, &QTimer::timeout, this, &MultiDeviceMonitor::visit);
@@ -61,11 +59,6 @@ void MultiDeviceMonitor::dropVisit(int p)
 
 QString MultiDeviceMonitor::flowSeries(int position) { return QStringLiteral("flow:") + QString::number(position); }
 
-Control MultiDeviceMonitor::slotControl(const ControlGroup& four, const ControlGroup& eight, int slot) const
-{
-    return (view_.size() == 8 ? eight : four)[slot - 1];
-}
-
 void MultiDeviceMonitor::start(int viewSize, int intervalMs)
 {
     running_ = true;
@@ -76,10 +69,7 @@ void MultiDeviceMonitor::start(int viewSize, int intervalMs)
     shiftLeft_ = shiftRight_ = false;
     parts_.history.clear();
     parts_.health.clear();
-    viewState_.setVisible(ui::multi_monitor::fourSlotPanel, view_.size() == 4);
-    viewState_.setVisible(ui::multi_monitor::eightSlotPanel, view_.size() == 8);
-    viewState_.setVisible(ui::multi_monitor::shiftLeft, true);
-    viewState_.setVisible(ui::multi_monitor::shiftRight, true);
+    panel_.showPanel(view_.size());
     fillSlots();
     if (timer_ && timer_->interval() > 0)
         timer_->start();
@@ -111,25 +101,8 @@ void MultiDeviceMonitor::showReadings(int p, int slot)
 {
     const Readings& r = readings(p);
     const DeviceState& s = registry_.state(p);
-    const Control flow = slotControl(ui::multi_monitor::fourSlotFlows, ui::multi_monitor::eightSlotFlows, slot);
-    const Control unit = slotControl(ui::multi_monitor::fourSlotUnits, ui::multi_monitor::eightSlotUnits, slot);
-    viewState_.setText(flow, r.flow.shownValue());
-    viewState_.setEnabled(flow, !r.flow.stale());
-    // The flow label has room for the number only; the time of a value no longer current goes
-    // under the unit.
-    const QString stale = r.flow.staleTime();
-    viewState_.setText(unit, engUnitText(s.engUnit) + (stale.isEmpty() ? QString() : QLatin1Char('\n') + stale));
-    viewState_.setEnabled(unit, !r.flow.stale());
-    if (view_.size() != 4)
-        return;
-    const bool option = s.tempPressInstalled == 1;
-    const auto show = [&](const ControlGroup& group, const LiveReading& reading) {
-        const Control label = slotControl(group, group, slot);
-        viewState_.setText(label, option ? reading.shown() : QString());
-        viewState_.setEnabled(label, option && !reading.stale());
-    };
-    show(ui::multi_monitor::fourSlotTemperatures, r.temperature);
-    show(ui::multi_monitor::fourSlotPressures, r.pressure);
+    panel_.showSlotFlow(slot, r.flow, engUnitText(s.engUnit));
+    panel_.showSlotTempPress(slot, s.tempPressInstalled == 1, r.temperature, r.pressure);
 }
 
 void MultiDeviceMonitor::resume()
@@ -146,9 +119,7 @@ void MultiDeviceMonitor::stop()
     if (timer_)
         timer_->stop();
     shiftLeft_ = shiftRight_ = false;
-    for (const Control& name : {ui::multi_monitor::fourSlotPanel, ui::multi_monitor::eightSlotPanel,
-                                ui::multi_monitor::shiftLeft, ui::multi_monitor::shiftRight})
-        viewState_.setVisible(name, false);
+    panel_.hide();
 }
 
 void MultiDeviceMonitor::fillSlots()
@@ -156,24 +127,20 @@ void MultiDeviceMonitor::fillSlots()
     const std::vector<int> shown = view_.shown();
     for (int slot = 1; slot <= view_.size(); ++slot) {
         const bool filled = slot <= int(shown.size());
-        viewState_.setVisible(slotControl(ui::multi_monitor::fourSlots, ui::multi_monitor::eightSlots, slot), filled);
+        panel_.setSlotFilled(slot, filled);
         if (!filled)
             continue;
         const int p = shown[std::size_t(slot - 1)];
         if (DeviceState& s = registry_.state(p); s.fullScale == 0)
             s.fullScale = 100.0;
-        viewState_.setText(slotControl(ui::multi_monitor::fourSlotNumbers, ui::multi_monitor::eightSlotNumbers, slot),
-                           registry_.entry(p).number);
-        viewState_.setText(slotControl(ui::multi_monitor::fourSlotNames, ui::multi_monitor::eightSlotNames, slot),
-                           registry_.entry(p).name);
+        panel_.showSlotDevice(slot, registry_.entry(p).number, registry_.entry(p).name);
         // The device's own readings, if any, and none current until its visit in this pass.
         Readings& r = readings(p);
         for (LiveReading* live : {&r.flow, &r.temperature, &r.pressure})
             live->age();
         showReadings(p, slot);
     }
-    viewState_.setEnabled(ui::multi_monitor::shiftLeft, view_.canShiftLeft());
-    viewState_.setEnabled(ui::multi_monitor::shiftRight, view_.canShiftRight());
+    panel_.setShiftsEnabled(view_.canShiftLeft(), view_.canShiftRight());
     emit viewChanged();
 }
 

@@ -16,13 +16,10 @@
 // keeps its last value, shown greyed with its time and logged as "n/a"; the same holds for every
 // shown device while the line is away.
 //
-// Window effects (ViewState): fraMulti (four slots) or fraMulti8 (eight) and the shift buttons
-// cmdLeftSh/cmdRightSh while running; per slot i (0-based) fraMD_i with lblMDNum_i, lblMDName_i,
-// lblMDRe_i, lblMDEU_i, lblMDTemp_i, lblMDPress_i, or fraMD8_i with lblMD8Num_i, lblMD8Name_i,
-// lblMD8RE_i, lblMD8EU_i.
+// The panels of four or eight slots and the shift buttons are written through MultiMonitorView.
 
-#include "common/control.h"
 #include "monitor/live_reading.h"
+#include "monitor/multi_monitor_view.h"
 #include "monitor/multi_view.h"
 
 #include <QObject>
@@ -103,11 +100,10 @@ private:
     void missAll(int p);
     void onCollision(quint64 exchangeId, const QString& framedCommand, const QString& address);
     void dropVisit(int p);
-    Control slotControl(const ControlGroup& four, const ControlGroup& eight, int slot) const;
 
     Exchanges& door_;
     DeviceRegistry& registry_;
-    ViewState& viewState_;
+    MultiMonitorView panel_;
     Clock& clock_;
     QPointer<QTimer> timer_;
     Parts parts_;

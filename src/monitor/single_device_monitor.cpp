@@ -5,7 +5,6 @@
 #include "common/clock.h"
 #include "common/number_text.h"
 #include "common/reading_text.h"
-#include "common/view_state.h"
 #include "common/wire_text.h"
 #include "monitor/auto_log.h"
 #include "monitor/log_lines.h"
@@ -14,18 +13,13 @@
 #include "registry/device_table.h"
 
 #include "commands/exchanges.h"
-#include "controls/single_monitor_controls.h"
 #include "transport/monitor_state.h"
 
 namespace nxf {
 
-namespace {
-// The part of fraSD that only an instrument with the temperature/pressure option has.
-} // namespace
-
 SingleDeviceMonitor::SingleDeviceMonitor(Exchanges& door, DeviceRegistry& registry, ViewState& view, Clock& clock,
                                          QTimer& samplingTimer, const Parts& parts, QObject* parent)
-    : QObject(parent), door_(door), registry_(registry), view_(view), clock_(clock), timer_(&samplingTimer),
+    : QObject(parent), door_(door), registry_(registry), panel_(view), clock_(clock), timer_(&samplingTimer),
       parts_(parts), alarms_(view, parts.alarmLog, clock)
 {
     connect(&samplingTimer, &QTimer::timeout, this, &SingleDeviceMonitor::tick);
@@ -42,13 +36,9 @@ void SingleDeviceMonitor::start()
     showTotalizerMode(p);
     parts_.history.clear();
     flow_ = temperature_ = pressure_ = LiveReading();
-    for (const Control& label : {ui::single_monitor::flowReading, ui::single_monitor::temperatureReading,
-                                 ui::single_monitor::pressureReading}) {
-        view_.setText(label, QString());
-        view_.setEnabled(label, true);
-    }
+    panel_.clearReadings();
     showDevice(p);
-    view_.setVisible(ui::single_monitor::panel, true);
+    panel_.setShown(true);
     if (timer_ && timer_->interval() > 0)
         timer_->start();
 }
@@ -64,13 +54,13 @@ void SingleDeviceMonitor::pause()
 
 void SingleDeviceMonitor::missAll()
 {
-    const std::pair<LiveReading*, Control> readings[] = {{&flow_, ui::single_monitor::flowReading},
-                                                         {&temperature_, ui::single_monitor::temperatureReading},
-                                                         {&pressure_, ui::single_monitor::pressureReading}};
-    for (const auto& [live, label] : readings) {
+    const std::pair<LiveReading*, ShowReading> readings[] = {{&flow_, &SingleMonitorView::showFlow},
+                                                             {&temperature_, &SingleMonitorView::showTemperature},
+                                                             {&pressure_, &SingleMonitorView::showPressure}};
+    for (const auto& [live, show] : readings) {
         live->miss();
         if (live->everRead())
-            show(*live, label);
+            (panel_.*show)(*live);
     }
     for (const QString& series : {kFlowSeries, kTemperatureSeries, kPressureSeries})
         parts_.history.breakLine(series);
@@ -89,15 +79,12 @@ void SingleDeviceMonitor::stop()
     tickHeld_ = false;
     if (timer_)
         timer_->stop();
-    view_.setVisible(ui::single_monitor::panel, false);
+    panel_.setShown(false);
 }
 
 void SingleDeviceMonitor::showDevice(int p)
 {
-    view_.setText(ui::single_monitor::deviceNumber, QString::number(p));
-    view_.setText(ui::single_monitor::deviceName, registry_.entry(p).name);
-    view_.setText(ui::single_monitor::flowUnit, registry_.unitLabel);
-    view_.setVisible(ui::single_monitor::tempPressFrame, registry_.state(p).tempPressInstalled == 1);
+    panel_.showDevice(p, registry_.entry(p).name, registry_.unitLabel, registry_.state(p).tempPressInstalled == 1);
 }
 
 void SingleDeviceMonitor::preparePanel(int position)
@@ -168,12 +155,12 @@ void SingleDeviceMonitor::runTick(int p)
     const std::optional<PollReply> flow = ask(p, QStringLiteral("f"));
     if (!flow)
         return;
-    read(*flow, flow_, numberReading, ui::single_monitor::flowReading, kFlowSeries);
+    read(*flow, flow_, numberReading, &SingleMonitorView::showFlow, kFlowSeries);
     DeviceState& s = registry_.state(p);
     alarms_.checkDue(s);
 
     if (unitChanged_) {
-        view_.setText(ui::single_monitor::flowUnit, registry_.unitLabel);
+        panel_.setFlowUnit(registry_.unitLabel);
         if (s.fullScale == 0)
             s.fullScale = 100.0;
         unitChanged_ = false;
@@ -183,11 +170,11 @@ void SingleDeviceMonitor::runTick(int p)
         const std::optional<PollReply> temperature = ask(p, QStringLiteral("TR"));
         if (!temperature)
             return;
-        read(*temperature, temperature_, unitReading, ui::single_monitor::temperatureReading, kTemperatureSeries);
+        read(*temperature, temperature_, unitReading, &SingleMonitorView::showTemperature, kTemperatureSeries);
         const std::optional<PollReply> pressure = ask(p, QStringLiteral("PR"));
         if (!pressure)
             return;
-        read(*pressure, pressure_, unitReading, ui::single_monitor::pressureReading, kPressureSeries);
+        read(*pressure, pressure_, unitReading, &SingleMonitorView::showPressure, kPressureSeries);
     }
 
     const auto shownReading = [this](AlarmKind kind) {
@@ -223,10 +210,9 @@ void SingleDeviceMonitor::showTotalizerMode(int p)
         beepArmed_ = true;
         nextTotalMs_ = clock_.monotonicMs() + 1000;
     } else {
-        view_.setText(ui::single_monitor::totalizerReading, fixed(s.totalizer, 2));
+        panel_.setTotal(fixed(s.totalizer, 2));
     }
-    view_.setEnabled(ui::single_monitor::totalizerReading, on);
-    view_.setEnabled(ui::single_monitor::totalizerFrame, on);
+    panel_.setTotalizerCounting(on);
 }
 
 void SingleDeviceMonitor::readTotalizer(int p, const QString& reply)
@@ -235,8 +221,7 @@ void SingleDeviceMonitor::readTotalizer(int p, const QString& reply)
     // An error text or a missing reply must not zero the stored total.
     if (const std::optional<double> total = numberReading(reply))
         s.totalizer = *total;
-    view_.setText(ui::single_monitor::totalizerReading,
-                  visibleText(reply) + QLatin1Char(' ') + registry_.volumeUnitLabel);
+    panel_.setTotal(visibleText(reply) + QLatin1Char(' ') + registry_.volumeUnitLabel);
     nextTotalMs_ = clock_.monotonicMs() + 1000;
     const bool reached = s.totalizerStopVolume != 0 && s.totalizer >= s.totalizerStopVolume;
     if (reached && beepArmed_) {
@@ -258,8 +243,7 @@ void SingleDeviceMonitor::record(int p)
 }
 
 void SingleDeviceMonitor::read(const PollReply& reply, LiveReading& live,
-                               std::optional<double> (*parse)(const QString&), const Control& label,
-                               const QString& series)
+                               std::optional<double> (*parse)(const QString&), ShowReading show, const QString& series)
 {
     if (const std::optional<double> v = readingOf(reply, parse)) {
         live.take(*v, reply.text, clock_.now());
@@ -268,14 +252,7 @@ void SingleDeviceMonitor::read(const PollReply& reply, LiveReading& live,
         live.miss(reply.text);
         parts_.history.breakLine(series);
     }
-    show(live, label);
-}
-
-void SingleDeviceMonitor::show(const LiveReading& live, const Control& label)
-{
-    // A reply that came but is no reading is shown as it came, greyed.
-    view_.setText(label, live.shown());
-    view_.setEnabled(label, !live.stale());
+    (panel_.*show)(live);
 }
 
 void SingleDeviceMonitor::toggleFlowAlarm()
@@ -329,8 +306,7 @@ void SingleDeviceMonitor::resetTotalizer()
     if (s.totalizer != 0)
         return;
     emit totalReached(false);
-    view_.setText(ui::single_monitor::totalizerReading,
-                  fixed(s.totalizer, 2) + QLatin1Char(' ') + registry_.volumeUnitLabel);
+    panel_.setTotal(fixed(s.totalizer, 2) + QLatin1Char(' ') + registry_.volumeUnitLabel);
     beepArmed_ = true;
 }
 

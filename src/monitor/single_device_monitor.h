@@ -2,7 +2,7 @@
 // Single-device monitoring: every tick of Timer4 reads the current device's flow (and, with the
 // option, its temperature and pressure), scans its alarms when their period has come, reads its
 // totalizer once a second while it counts, and writes the automatic-log line when one is due.
-// Results go to the panel fraSD by control name (ViewState) and to the trend history.
+// Results go to the panel fraSD through its SingleMonitorView and to the trend history.
 //
 // Ticks never nest: a tick that comes due while one is still waiting for a reply is held and
 // runs as soon as that one ends, so each reply is read by the tick that asked for it. Timer4
@@ -13,9 +13,9 @@
 // tick did not read keeps its last value, shown greyed with its time and logged as "n/a"; while
 // the line is away all three are shown so.
 
-#include "common/control.h"
 #include "monitor/alarm_scan.h"
 #include "monitor/live_reading.h"
+#include "monitor/single_monitor_view.h"
 
 #include <QObject>
 #include <QPointer>
@@ -88,9 +88,9 @@ signals:
 private:
     void runTick(int p);
     std::optional<PollReply> ask(int p, const QString& command);
+    using ShowReading = void (SingleMonitorView::*)(const LiveReading&);
     void read(const PollReply& reply, LiveReading& live, std::optional<double> (*parse)(const QString&),
-              const Control& label, const QString& series);
-    void show(const LiveReading& live, const Control& label);
+              ShowReading show, const QString& series);
     void missAll();
     void showDevice(int p);
     void showTotalizerMode(int p);
@@ -101,7 +101,7 @@ private:
 
     Exchanges& door_;
     DeviceRegistry& registry_;
-    ViewState& view_;
+    SingleMonitorView panel_;
     Clock& clock_;
     QPointer<QTimer> timer_;
     Parts parts_;

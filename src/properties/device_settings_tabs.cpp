@@ -7,7 +7,6 @@
 #include "commands/unit_commands.h"
 #include "common/number_text.h"
 #include "controls/device_properties_controls.h"
-#include "controls/info_panel_controls.h"
 #include "properties/properties_lists.h"
 #include "properties/value_boxes.h"
 #include "registry/unit_codes.h"
@@ -20,6 +19,8 @@ namespace nxf {
 
 namespace {
 
+constexpr auto kDialogSpacing = InfoPanelView::Spacing::PropertiesDialog;
+
 // The dialog's own forms of these commands: upper case, and any reply starting with the command's
 // letters confirms either choice.
 constexpr struct {
@@ -28,25 +29,25 @@ constexpr struct {
     ModeSwitch disable;
 } kSwitches[] = {
     {ui::device_properties::totalizerOptions,
-     {"T,E", "T", AckMatch::Prefix, &DeviceState::totalizerEnabled, 1, ui::info_panel::totalizerMode,
-      "Totalizer Mode    :   ", "Enabled"},
-     {"T,D", "T", AckMatch::Prefix, &DeviceState::totalizerEnabled, 0, ui::info_panel::totalizerMode,
-      "Totalizer Mode    :   ", "Disabled"}},
+     {"T,E", "T", AckMatch::Prefix, &DeviceState::totalizerEnabled, 1, &InfoPanelView::setTotalizerMode,
+      kDialogSpacing},
+     {"T,D", "T", AckMatch::Prefix, &DeviceState::totalizerEnabled, 0, &InfoPanelView::setTotalizerMode,
+      kDialogSpacing}},
     {ui::device_properties::flowAlarmOptions,
-     {"A,E", "A", AckMatch::Prefix, &DeviceState::flowAlarmEnabled, 1, ui::info_panel::flowAlarmMode,
-      "Flow Alarm Mode :   ", "Enabled"},
-     {"A,D", "A", AckMatch::Prefix, &DeviceState::flowAlarmEnabled, 0, ui::info_panel::flowAlarmMode,
-      "Flow Alarm Mode :   ", "Disabled"}},
+     {"A,E", "A", AckMatch::Prefix, &DeviceState::flowAlarmEnabled, 1, &InfoPanelView::setFlowAlarmMode,
+      kDialogSpacing},
+     {"A,D", "A", AckMatch::Prefix, &DeviceState::flowAlarmEnabled, 0, &InfoPanelView::setFlowAlarmMode,
+      kDialogSpacing}},
     {ui::device_properties::tempAlarmOptions,
-     {"TA,E", "TA", AckMatch::Prefix, &DeviceState::tempAlarmEnabled, 1, ui::info_panel::tempAlarmMode,
-      "Temper. Alarm    :   ", "Enabled"},
-     {"TA,D", "TA", AckMatch::Prefix, &DeviceState::tempAlarmEnabled, 0, ui::info_panel::tempAlarmMode,
-      "Temper. Alarm    :   ", "Disabled"}},
+     {"TA,E", "TA", AckMatch::Prefix, &DeviceState::tempAlarmEnabled, 1, &InfoPanelView::setTempAlarmMode,
+      kDialogSpacing},
+     {"TA,D", "TA", AckMatch::Prefix, &DeviceState::tempAlarmEnabled, 0, &InfoPanelView::setTempAlarmMode,
+      kDialogSpacing}},
     {ui::device_properties::pressAlarmOptions,
-     {"PA,E", "PA", AckMatch::Prefix, &DeviceState::pressAlarmEnabled, 1, ui::info_panel::pressAlarmMode,
-      "Pressure Alarm   :   ", "Enabled"},
-     {"PA,D", "PA", AckMatch::Prefix, &DeviceState::pressAlarmEnabled, 0, ui::info_panel::pressAlarmMode,
-      "Pressure Alarm   :   ", "Disabled"}},
+     {"PA,E", "PA", AckMatch::Prefix, &DeviceState::pressAlarmEnabled, 1, &InfoPanelView::setPressAlarmMode,
+      kDialogSpacing},
+     {"PA,D", "PA", AckMatch::Prefix, &DeviceState::pressAlarmEnabled, 0, &InfoPanelView::setPressAlarmMode,
+      kDialogSpacing}},
 };
 
 const Control kRelayList[] = {ui::device_properties::relay1Action, ui::device_properties::relay2Action};
@@ -80,7 +81,8 @@ private:
 
 DeviceSettingsTabs::DeviceSettingsTabs(CommandRunner& runner, ViewState& mainView, ViewState& dialogView,
                                        QObject* parent)
-    : QObject(parent), runner_(runner), registry_(runner.registry()), main_(mainView), dialog_(dialogView)
+    : QObject(parent), runner_(runner), registry_(runner.registry()), main_(mainView), infoPanel_(mainView),
+      dialog_(dialogView)
 {}
 
 void DeviceSettingsTabs::show(int p)
@@ -206,7 +208,7 @@ void DeviceSettingsTabs::runSwitch(const ControlGroup& group, const ModeSwitch& 
     }
     const QPointer<DeviceSettingsTabs> alive(this);
     Exchange exchange(this);
-    const bool confirmed = runModeSwitch(runner_, main_, chosen, p);
+    const bool confirmed = runModeSwitch(runner_, infoPanel_, chosen, p);
     // A choice made meanwhile is not undone by this one's failure.
     if (!alive || confirmed || field != chosen.value)
         return;
@@ -283,8 +285,7 @@ void DeviceSettingsTabs::chooseRelay(int relay, int code)
         return;
     if (confirmed) {
         if (p == registry_.currentDevice)
-            main_.setText(relay == 1 ? ui::info_panel::relay1 : ui::info_panel::relay2,
-                          QStringLiteral("Relay #%1 Status  :   ").arg(relay) + relayActionText(code));
+            infoPanel_.setRelay(relay, relayActionText(code), kDialogSpacing);
         return;
     }
     // Unconfirmed, the relay keeps its assignment: the list shows it again.
@@ -385,7 +386,7 @@ void DeviceSettingsTabs::sendValueBox(const Control& name)
         return;
     box->store(registry_.state(p), entry.value);
     if (p == registry_.currentDevice)
-        main_.setText(box->label, QLatin1String(box->caption) + box->shown(registry_.state(p)));
+        box->showOnPanel(infoPanel_, registry_.state(p));
 }
 
 void DeviceSettingsTabs::setTotalizerToZero()

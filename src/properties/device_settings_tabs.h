@@ -11,6 +11,7 @@
 
 #include "commands/command_runner.h"
 #include "common/view_state.h"
+#include "registry/info_panel_view.h"
 
 #include <QObject>
 #include <QString>
@@ -69,6 +70,7 @@ private:
     CommandRunner& runner_;
     DeviceRegistry& registry_;
     ViewState& main_;
+    InfoPanelView infoPanel_;
     ViewState& dialog_;
     int device_ = 0;
     int exchanges_ = 0;

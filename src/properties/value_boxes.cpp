@@ -2,7 +2,6 @@
 
 #include "common/number_text.h"
 #include "controls/device_properties_controls.h"
-#include "controls/info_panel_controls.h"
 #include "properties/properties_lists.h"
 
 #include <iterator>
@@ -11,6 +10,8 @@ namespace nxf {
 
 namespace {
 
+constexpr auto kDialogSpacing = InfoPanelView::Spacing::PropertiesDialog;
+
 constexpr char kHighRefusal[] = "The value of the High Alarm must be \rmore than Low Alarm settings. Try again!";
 constexpr char kLowRefusal[] = "The value of the Low Alarm must be \rless than High Alarm settings. Try again!";
 
@@ -18,52 +19,48 @@ const ValueBox kBoxes[] = {
     {ui::device_properties::flowAlarmHigh, "A,H,", "AH", false, [](const DeviceState& s) { return s.flowAlarmHigh; },
      [](DeviceState& s, double v) { s.flowAlarmHigh = v; },
      [](const DeviceState& s, double v) { return s.flowAlarmLow <= v && v <= 100; }, kHighRefusal,
-     ui::info_panel::flowAlarmHigh,
-     "    High (%F.S.)    :   ", [](const DeviceState& s) { return text(s.flowAlarmHigh); }},
+     [](InfoPanelView& panel, const DeviceState& s) { panel.setFlowAlarmHigh(s.flowAlarmHigh, kDialogSpacing); }},
     {ui::device_properties::flowAlarmLow, "A,L,", "AL", false, [](const DeviceState& s) { return s.flowAlarmLow; },
      [](DeviceState& s, double v) { s.flowAlarmLow = v; },
      [](const DeviceState& s, double v) { return 0 <= v && v <= s.flowAlarmHigh; }, kLowRefusal,
-     ui::info_panel::flowAlarmLow,
-     "    Low (% F.S.)    :   ", [](const DeviceState& s) { return text(s.flowAlarmLow); }},
+     [](InfoPanelView& panel, const DeviceState& s) { panel.setFlowAlarmLow(s.flowAlarmLow, kDialogSpacing); }},
     {ui::device_properties::flowAlarmDelay, "A,A,", "AA", true,
      [](const DeviceState& s) { return double(s.flowAlarmDelay); },
      [](DeviceState& s, double v) { s.flowAlarmDelay = roundHalfEven16(v); },
      [](const DeviceState&, double v) { return 0 <= v && v <= 3600; },
-     "The value of the Delay must be \rwithin the range [0-3600] sec. Try again!", ui::info_panel::flowAlarmDelay,
-     "    Action Delay   :   ",
-     [](const DeviceState& s) { return QString::number(s.flowAlarmDelay) + QStringLiteral(" Sec."); }},
+     "The value of the Delay must be \rwithin the range [0-3600] sec. Try again!",
+     [](InfoPanelView& panel, const DeviceState& s) { panel.setFlowAlarmDelay(s.flowAlarmDelay, kDialogSpacing); }},
     {ui::device_properties::tempAlarmHigh, "TA,H,", "TAH", false, [](const DeviceState& s) { return s.tempAlarmHigh; },
      [](DeviceState& s, double v) { s.tempAlarmHigh = v; },
      [](const DeviceState& s, double v) { return s.tempAlarmLow <= v && v <= 100; }, kHighRefusal,
-     ui::info_panel::tempAlarmHigh,
-     "    High (deg.C)   :   ", [](const DeviceState& s) { return text(s.tempAlarmHigh); }},
+     [](InfoPanelView& panel, const DeviceState& s) { panel.setTempAlarmHigh(s.tempAlarmHigh, kDialogSpacing); }},
     {ui::device_properties::tempAlarmLow, "TA,L,", "TAL", false, [](const DeviceState& s) { return s.tempAlarmLow; },
      [](DeviceState& s, double v) { s.tempAlarmLow = v; },
      [](const DeviceState& s, double v) { return 0 <= v && v <= s.tempAlarmHigh; }, kLowRefusal,
-     ui::info_panel::tempAlarmLow,
-     "    Low  (deg.C)   :   ", [](const DeviceState& s) { return text(s.tempAlarmLow); }},
+     [](InfoPanelView& panel, const DeviceState& s) { panel.setTempAlarmLow(s.tempAlarmLow, kDialogSpacing); }},
     {ui::device_properties::pressAlarmHigh, "PA,H,", "PAH", false,
      [](const DeviceState& s) { return s.pressAlarmHigh; }, [](DeviceState& s, double v) { s.pressAlarmHigh = v; },
      [](const DeviceState& s, double v) { return s.pressAlarmLow <= v && v <= 100; }, kHighRefusal,
-     ui::info_panel::pressAlarmHigh,
-     "    High (PSI)      :   ", [](const DeviceState& s) { return text(s.pressAlarmHigh); }},
+     [](InfoPanelView& panel, const DeviceState& s) { panel.setPressAlarmHigh(s.pressAlarmHigh, kDialogSpacing); }},
     {ui::device_properties::pressAlarmLow, "PA,L,", "PAL", false, [](const DeviceState& s) { return s.pressAlarmLow; },
      [](DeviceState& s, double v) { s.pressAlarmLow = v; },
      [](const DeviceState& s, double v) { return 0 <= v && v <= s.pressAlarmHigh; }, kLowRefusal,
-     ui::info_panel::pressAlarmLow,
-     "    Low  (PSI)      :   ", [](const DeviceState& s) { return text(s.pressAlarmLow); }},
+     [](InfoPanelView& panel, const DeviceState& s) { panel.setPressAlarmLow(s.pressAlarmLow, kDialogSpacing); }},
     {ui::device_properties::totalizerStartFlow, "T,F,", "TF", false,
      [](const DeviceState& s) { return s.totalizerStartFlow; },
      [](DeviceState& s, double v) { s.totalizerStartFlow = v; },
      [](const DeviceState&, double v) { return 0 <= v && v <= 100; },
      "The value of the Start Totalizer flow \rmust be in the range [0-100.0%FS]. Try again!",
-     ui::info_panel::totalizerStart,
-     "    Start Flow (%)  :   ", [](const DeviceState& s) { return text(s.totalizerStartFlow); }},
+     [](InfoPanelView& panel, const DeviceState& s) {
+         panel.setTotalizerStart(text(s.totalizerStartFlow), kDialogSpacing);
+     }},
     {ui::device_properties::totalizerStopTotal, "T,L,", "TL", false,
      [](const DeviceState& s) { return s.totalizerStopVolume; },
      [](DeviceState& s, double v) { s.totalizerStopVolume = v; }, [](const DeviceState&, double v) { return v >= 0; },
-     "The Stop Volume should \rnot be negative. Try again!", ui::info_panel::totalizerStop, "    Stop Volume    :   ",
-     [](const DeviceState& s) { return text(s.totalizerStopVolume) + dialogVolumeUnit(s.engUnit); }},
+     "The Stop Volume should \rnot be negative. Try again!",
+     [](InfoPanelView& panel, const DeviceState& s) {
+         panel.setTotalizerStop(s.totalizerStopVolume, dialogVolumeUnit(s.engUnit), kDialogSpacing);
+     }},
 };
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }

@@ -5,6 +5,7 @@
 
 #include "common/control.h"
 #include "registry/device_table.h"
+#include "registry/info_panel_view.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,10 +22,9 @@ struct ValueBox {
     // The allowed range for the device's other settings; v outside it is refused.
     bool (*allows)(const DeviceState&, double v);
     const char* refusal; // message for a value outside the range
-    Control label;       // information panel line
-    const char* caption; // its text before the value
-    // The panel's value text for the current device's state (with its unit where it has one).
-    QString (*shown)(const DeviceState&);
+    // Rewrites its information panel line from the current device's state, spaced as the dialog
+    // writes it.
+    void (*showOnPanel)(InfoPanelView& panel, const DeviceState& s);
 };
 
 // The box of that control name, or null.

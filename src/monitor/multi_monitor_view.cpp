@@ -1,0 +1,72 @@
+#include "monitor/multi_monitor_view.h"
+
+#include "common/view_state.h"
+#include "controls/multi_monitor_controls.h"
+#include "monitor/live_reading.h"
+
+namespace nxf {
+
+Control MultiMonitorView::slotControl(const ControlGroup& four, const ControlGroup& eight, int slot) const
+{
+    return (size_ == 8 ? eight : four)[slot - 1];
+}
+
+void MultiMonitorView::showPanel(int size)
+{
+    size_ = size == 8 ? 8 : 4;
+    view_.setVisible(ui::multi_monitor::fourSlotPanel, size_ == 4);
+    view_.setVisible(ui::multi_monitor::eightSlotPanel, size_ == 8);
+    view_.setVisible(ui::multi_monitor::shiftLeft, true);
+    view_.setVisible(ui::multi_monitor::shiftRight, true);
+}
+
+void MultiMonitorView::hide()
+{
+    for (const Control& name : {ui::multi_monitor::fourSlotPanel, ui::multi_monitor::eightSlotPanel,
+                                ui::multi_monitor::shiftLeft, ui::multi_monitor::shiftRight})
+        view_.setVisible(name, false);
+}
+
+void MultiMonitorView::setShiftsEnabled(bool left, bool right)
+{
+    view_.setEnabled(ui::multi_monitor::shiftLeft, left);
+    view_.setEnabled(ui::multi_monitor::shiftRight, right);
+}
+
+void MultiMonitorView::setSlotFilled(int slot, bool filled)
+{
+    view_.setVisible(slotControl(ui::multi_monitor::fourSlots, ui::multi_monitor::eightSlots, slot), filled);
+}
+
+void MultiMonitorView::showSlotDevice(int slot, const QString& number, const QString& name)
+{
+    view_.setText(slotControl(ui::multi_monitor::fourSlotNumbers, ui::multi_monitor::eightSlotNumbers, slot), number);
+    view_.setText(slotControl(ui::multi_monitor::fourSlotNames, ui::multi_monitor::eightSlotNames, slot), name);
+}
+
+void MultiMonitorView::showSlotFlow(int slot, const LiveReading& flow, const QString& unit)
+{
+    const Control flowLabel = slotControl(ui::multi_monitor::fourSlotFlows, ui::multi_monitor::eightSlotFlows, slot);
+    const Control unitLabel = slotControl(ui::multi_monitor::fourSlotUnits, ui::multi_monitor::eightSlotUnits, slot);
+    view_.setText(flowLabel, flow.shownValue());
+    view_.setEnabled(flowLabel, !flow.stale());
+    const QString stale = flow.staleTime();
+    view_.setText(unitLabel, unit + (stale.isEmpty() ? QString() : QLatin1Char('\n') + stale));
+    view_.setEnabled(unitLabel, !flow.stale());
+}
+
+void MultiMonitorView::showSlotTempPress(int slot, bool installed, const LiveReading& temperature,
+                                         const LiveReading& pressure)
+{
+    if (size_ != 4)
+        return;
+    const auto show = [&](const ControlGroup& group, const LiveReading& reading) {
+        const Control label = group[slot - 1];
+        view_.setText(label, installed ? reading.shown() : QString());
+        view_.setEnabled(label, installed && !reading.stale());
+    };
+    show(ui::multi_monitor::fourSlotTemperatures, temperature);
+    show(ui::multi_monitor::fourSlotPressures, pressure);
+}
+
+} // namespace nxf
