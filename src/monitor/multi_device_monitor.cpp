@@ -69,7 +69,7 @@ void MultiDeviceMonitor::start(int viewSize, int intervalMs)
     shiftLeft_ = shiftRight_ = false;
     parts_.history.clear();
     parts_.health.clear();
-    panel_.showPanel(view_.size());
+    panel_.showPanel(view_.slotCount());
     fillSlots();
     if (timer_ && timer_->interval() > 0)
         timer_->start();
@@ -125,7 +125,7 @@ void MultiDeviceMonitor::stop()
 void MultiDeviceMonitor::fillSlots()
 {
     const std::vector<int> shown = view_.shown();
-    for (int slot = 1; slot <= view_.size(); ++slot) {
+    for (int slot = 1; slot <= view_.slotCount(); ++slot) {
         const bool filled = slot <= int(shown.size());
         panel_.setSlotFilled(slot, filled);
         if (!filled)
@@ -165,7 +165,7 @@ void MultiDeviceMonitor::visit()
     int visited = 0;
     // Devices disabled for communication are passed over within the same tick, up to the end of
     // the pass.
-    for (int n = 0; n < view_.size() && !view_.empty(); ++n) {
+    for (int n = 0; n < view_.slotCount() && !view_.empty(); ++n) {
         const int p = view_.pollPosition();
         const bool enabled = registry_.entry(p).commEnabled == 1;
         if (enabled) {

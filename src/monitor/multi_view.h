@@ -13,8 +13,8 @@ public:
     // `positions`: the configured devices in table order; `size` 4 or 8.
     void reset(std::vector<int> positions, int size);
 
-    int size() const { return size_; }
-    // The devices of the view, slot by slot (slot 1 first); fewer than size() at the end.
+    int slotCount() const { return size_; }
+    // The devices of the view, slot by slot (slot 1 first); fewer than slotCount() at the end.
     std::vector<int> shown() const;
     bool empty() const { return first_ >= last_; }
 
