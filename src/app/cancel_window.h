@@ -1,5 +1,5 @@
 #pragma once
-// The "Monitor" cancel dialog frmCancelSend as the live channel readings drive it.
+// The "Monitor" cancel dialog cancel_send::window as the live channel readings drive it.
 
 #include "commands/progress_window.h"
 #include "terminal/cancel_dialog.h"

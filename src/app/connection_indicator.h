@@ -1,6 +1,7 @@
 #pragma once
-// The two connection images, imgConnected and imgNotConnected, stacked so that the one matching
-// the port's state is in front. A click on either asks to toggle the port.
+// The two connection images, main_window::connectedImage and main_window::notConnectedImage,
+// stacked so that the one matching the port's state is in front. A click on either asks to toggle
+// the port.
 
 #include <QLabel>
 #include <QStackedWidget>

@@ -1,6 +1,6 @@
-// Device > Properties...: the device properties dialog, and what its OK changes in the main
-// window: the device list and the deferred update pass (Timer8) that sends the units and gas
-// tables chosen in the dialog.
+// Device > Properties...: the device properties dialog, and what its OK changes in the main window:
+// the device list and the deferred update pass (main_window::deferredRefreshTimer) that sends the
+// units and gas tables chosen in the dialog.
 #include "app/main_window.h"
 #include "commands/command_set.h"
 #include "controls/main_menu_controls.h"

@@ -1,8 +1,8 @@
 #pragma once
-// The main window frmTerminal: it owns the command link, the port controller, the device registry,
-// the synchronisation, the terminal, every device command, the timers, the menus, the toolbar and
-// the two status bars, and binds them together. The logic behind each lives in its own folder; this
-// class only builds the controls and connects them.
+// The main window (main_window::window): it owns the command link, the port controller, the device
+// registry, the synchronisation, the terminal, every device command, the timers, the menus, the
+// toolbar and the two status bars, and binds them together. The logic behind each lives in its own
+// folder; this class only builds the controls and connects them.
 
 #include "app/app_services.h"
 #include "commands/exchanges.h"
@@ -76,7 +76,8 @@ public:
     // empty in a sound build; tests assert it.
     QStringList missedControlNames() const;
 
-    // A toolbar button by its key ("Properties", "DialPhoneNumber", ...); null when there is none.
+    // A toolbar button by its key ("Properties", toolbar::synchronize, ...); null when there is
+    // none.
     QAction* toolButton(const QString& key) const;
 
     // `command` addressed to the current device.
@@ -103,7 +104,8 @@ private:
     void closeAlarmLog();
     // The Tools menu: each item's question, then its dialog (tools_wiring.cpp).
     void bindTools();
-    // A lost line: the status while reconnecting and the gap marked in the logs (reconnect_wiring.cpp).
+    // A lost line: the status while reconnecting and the gap marked in the logs
+    // (reconnect_wiring.cpp).
     void bindReconnect();
 
     // Connects the menu item `name` to `handler`; items never wired stay disabled.

@@ -37,7 +37,8 @@ constexpr MenuEntry afterSeparator(MenuEntry e)
 }
 
 // Menus the rest of the program never names individually still get names of the same family
-// (mnuDevice, mnuCommands, ...), so that whole submenus can be enabled as one.
+// (main_menu::deviceMenu, main_menu::commandsMenu, ...), so that whole submenus can be enabled as
+// one.
 constexpr MenuEntry kLayout[] = {
     onBar(ui::main_menu::fileMenu, "&File"),
     item(ui::main_menu::fileMenu, ui::main_menu::openCommLog, "&Open Comm. Log..."),

@@ -1,6 +1,6 @@
-// Monitoring and logging in the main window: the single- and multi-device monitors on Timer4 and
-// TimerM, the alarm log, the automatic log with recording on Timer5, their menus, toolbar keys and
-// panels.
+// Monitoring and logging in the main window: the single- and multi-device monitors on
+// main_window::samplingTimer and main_window::multiSamplingTimer, the alarm log, the automatic log
+// with recording on main_window::recordingTimer, their menus, toolbar keys and panels.
 #include "app/monitor_wiring.h"
 
 #include "app/main_window.h"

@@ -32,17 +32,17 @@ public:
 
     AlarmCommands(CommandRunner& runner, ViewState& view, DeviceSync& sync);
 
-    void enableFlowAlarm();   // mnuOptionsAlarmEnable
-    void disableFlowAlarm();  // mnuOptionsAlarmDisable
-    void setHighLimit();      // mnuAlarmHigh
-    void setLowLimit();       // mnuAlarmLow
-    void setDelay();          // mnuAlarmDelay
-    void readTempAlarm();     // mnuOptTAlarmStatus
-    void enableTempAlarm();   // mnuOptTAlarmEnable
-    void disableTempAlarm();  // mnuOptTAlarmDisable
-    void readPressAlarm();    // mnuOptPARead
-    void enablePressAlarm();  // mnuOptPAEnable
-    void disablePressAlarm(); // mnuOptPADisable
+    void enableFlowAlarm();   // main_menu::flowAlarmEnable
+    void disableFlowAlarm();  // main_menu::flowAlarmDisable
+    void setHighLimit();      // main_menu::flowAlarmHighLimit
+    void setLowLimit();       // main_menu::flowAlarmLowLimit
+    void setDelay();          // main_menu::flowAlarmDelay
+    void readTempAlarm();     // main_menu::tempAlarmRead
+    void enableTempAlarm();   // main_menu::tempAlarmEnable
+    void disableTempAlarm();  // main_menu::tempAlarmDisable
+    void readPressAlarm();    // main_menu::pressAlarmRead
+    void enablePressAlarm();  // main_menu::pressAlarmEnable
+    void disablePressAlarm(); // main_menu::pressAlarmDisable
     // Relay 1 or 2 (any other number means relay 2) to action code 0-8.
     void setRelay(int relay, int code);
 

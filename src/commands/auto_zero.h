@@ -22,7 +22,8 @@
 
 namespace nxf {
 
-// frmAutoZeroIP as the zeroing drives it: the progress window, whose OK button appears at the end.
+// auto_zero::window as the zeroing drives it: the progress window, whose OK button appears at the
+// end.
 class ZeroingWindow : public ProgressWindow {
 public:
     virtual void showOkButton(bool visible) = 0;

@@ -1,8 +1,8 @@
 #pragma once
-// frmAutoZeroIP, the "System Monitor" progress window of zeroing: a label Label1 with the progress
-// and an OK button CmdOK that appears when zeroing has ended and hides the window. It stays on top;
-// while zeroing runs it cannot be closed or put aside, and once zeroing has ended it hides itself
-// when another window takes the activation.
+// auto_zero::window, the "System Monitor" progress window of zeroing: a label auto_zero::message
+// with the progress and an OK button auto_zero::ok that appears when zeroing has ended and hides
+// the window. It stays on top; while zeroing runs it cannot be closed or put aside, and once
+// zeroing has ended it hides itself when another window takes the activation.
 
 #include "commands/auto_zero.h"
 

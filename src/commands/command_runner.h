@@ -30,8 +30,8 @@ public:
     // outside 1-64.
     std::optional<DeviceCommand> address(const QString& command, int position = 0) const;
 
-    // Fire-and-forget: send and show in lblTr; the reply reaches only the terminal (and, with
-    // `withStatus`, the "Status" panel). False when nothing was sent.
+    // Fire-and-forget: send and show in main_window::lastTransmitted; the reply reaches only the
+    // terminal (and, with `withStatus`, the "Status" panel). False when nothing was sent.
     bool fireAndForget(const QString& command, bool withStatus = false, int position = 0);
     // Confirmed: send, show, wait for the reply. Nothing when the port could not be opened or the
     // position is invalid; "" when no reply came. With LinkWait::WhenAwaiting the command waits

@@ -1,14 +1,14 @@
 #pragma once
 // Reading an instrument's settings back: each single read-back, the synchronisation that runs them
 // all in a fixed order, and the switch of the current device. Results go into the device's
-// DeviceState, the registry's unit labels and the window's controls by name (ViewState); lblTr
+// DeviceState, the registry's unit labels and the window's controls by name (ViewState); main_window::lastTransmitted
 // shows each command through the link. QtCore only.
 //
 // The window binds:
-//   busyChanged(busy)        the current-device list cboCurUnit is disabled while a
+//   busyChanged(busy)        the current-device list main_window::currentDeviceList is disabled while a
 //                            synchronisation waits for replies (also set as the enabled state of
-//                            "cboCurUnit" in the ViewState), so synchronisations never nest
-//   firstDeviceRequested()   select the first item of cboCurUnit (which switches to that device)
+//                            main_window::currentDeviceList in the ViewState), so synchronisations never nest
+//   firstDeviceRequested()   select the first item of main_window::currentDeviceList (which switches to that device)
 //   abandon()                call when the window closes: a running synchronisation sends nothing
 //                            more
 // A closed port ends a running synchronisation too: the link ends the wait for a reply when the
@@ -47,11 +47,11 @@ public:
     // Every read-back of the device at position p, then the totalizer. Opens the port first when
     // it is closed; refused while another synchronisation runs.
     SyncOutcome synchronizeDevice(int p);
-    // A selection in cboCurUnit: makes p the current device and synchronises it when it is enabled
-    // for communication. While single-device monitoring runs a disabled device is refused with a
-    // message and the list goes back to its first item (firstDeviceRequested). False when refused
-    // because a synchronisation runs, or when that first item is disabled as well; the list should
-    // then show currentDevice again.
+    // A selection in main_window::currentDeviceList: makes p the current device and synchronises it
+    // when it is enabled for communication. While single-device monitoring runs a disabled device
+    // is refused with a message and the list goes back to its first item (firstDeviceRequested).
+    // False when refused because a synchronisation runs, or when that first item is disabled as
+    // well; the list should then show currentDevice again.
     bool selectCurrentDevice(int p);
     // The window is closing: a running synchronisation ends after its current wait.
     void abandon();

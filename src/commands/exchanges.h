@@ -1,10 +1,10 @@
 #pragma once
-// The one front door for exchanges with the instruments. Every sender hands it a command
-// {address, body}; the door opens the port if asked, holds single-device sampling, waits for the
-// link, refuses a command holding a control character (it would end the line early and put a
-// second command on the line), frames and sends it, shows it in lblTr, waits for the reply and
-// resumes sampling. A sender that waits for the reply calls exchange() or exchangeLine(); one that
-// does not calls send().
+// The one front door for exchanges with the instruments. Every sender hands it a command {address,
+// body}; the door opens the port if asked, holds single-device sampling, waits for the link,
+// refuses a command holding a control character (it would end the line early and put a second
+// command on the line), frames and sends it, shows it in main_window::lastTransmitted, waits for
+// the reply and resumes sampling. A sender that waits for the reply calls exchange() or
+// exchangeLine(); one that does not calls send().
 
 #include "transport/command_link.h"
 #include "transport/framing.h"
@@ -55,8 +55,8 @@ public:
     // port is not open. Readers that store what they read need the difference.
     std::optional<QString> exchangeLine(const DeviceCommand& command, const ExchangeOptions& options = {});
 
-    // Sends without waiting for the reply, and shows the command in lblTr; with `withStatus` the
-    // reply line also goes to the "Status" panel. Does not open the port.
+    // Sends without waiting for the reply, and shows the command in main_window::lastTransmitted;
+    // with `withStatus` the reply line also goes to the "Status" panel. Does not open the port.
     void send(const DeviceCommand& command, bool withStatus = false);
 
 private:

@@ -13,9 +13,9 @@
 namespace nxf {
 
 // Sets the flow reference condition (0 standard, 1 actual) of the device at `position` in a guarded
-// exchange ("FC,T" or "FC,A"); a reply starting with "FC" confirms. The stored condition changes
-// on the confirmation, and lblEngUnit too while that device is the current one. True when
-// confirmed.
+// exchange ("FC,T" or "FC,A"); a reply starting with "FC" confirms. The stored condition changes on
+// the confirmation, and info_panel::engineeringUnit too while that device is the current one. True
+// when confirmed.
 bool sendFlowCondition(CommandRunner& runner, ViewState& view, qint16 condition, int position);
 
 class MeasurementCommands {

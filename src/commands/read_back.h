@@ -62,8 +62,8 @@ inline constexpr ReadBack kReadFlowAlarmStatus{"a,r", takeFlowAlarmStatus};
 // "Error#3" when it is not.
 inline constexpr char kProbeCommand[] = "tr";
 inline constexpr char kOptionMissingReply[] = "Error#3";
-// The option's state, its label, the "Total" panel and the frame of the temperature and pressure
-// alarm labels, which is shown exactly when the option is installed.
+// The option's state, its label, the main_window::tempPressPanel panel and the frame of the
+// temperature and pressure alarm labels, which is shown exactly when the option is installed.
 void showTempPressOption(bool installed, ReadBackTarget& t);
 
 } // namespace nxf

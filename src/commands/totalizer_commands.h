@@ -26,17 +26,17 @@ public:
 
     TotalizerCommands(CommandRunner& runner, ViewState& view);
 
-    void readTotalizer();    // mnuOptionsTotalRead
-    void enableTotalizer();  // mnuOptionsTotalStartNow
-    void setStartFlow();     // mnuOptionsTotalStartFlow
-    void setStopVolume();    // mnuOptionsTotalStopNow
-    void disableTotalizer(); // mnuOptionsTotalDisable
-    void resetTotalizer();   // mnuOptionsTotalReset
+    void readTotalizer();    // main_menu::totalizerRead
+    void enableTotalizer();  // main_menu::totalizerEnable
+    void setStartFlow();     // main_menu::totalizerStartAtFlow
+    void setStopVolume();    // main_menu::totalizerStopAtVolume
+    void disableTotalizer(); // main_menu::totalizerDisable
+    void resetTotalizer();   // main_menu::totalizerReset
     // The reset without its question: "t,z" to the current device; true when acknowledged (the
     // stored total is then 0).
     bool resetTotal();
-    void readTimer();  // mnuOptionsTimerRead
-    void resetTimer(); // mnuOptionsTimerReset
+    void readTimer();  // main_menu::timerRead
+    void resetTimer(); // main_menu::timerReset
 
     // Menu item objectName -> handler.
     MenuHandlers menuHandlers();

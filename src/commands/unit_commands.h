@@ -41,12 +41,13 @@ public:
     static QChar densityLetter(int density);
     // The start of every reply that confirms a user-unit definition.
     static inline const QString kUserUnitAck = QStringLiteral("UUD");
-    // unitLabel, volumeUnitLabel, lblEngUnit and lblTotStop from the device's stored unit.
+    // unitLabel, volumeUnitLabel, info_panel::engineeringUnit and info_panel::totalizerStop from
+    // the device's stored unit.
     void showUnit(int position);
 
-    void disableKFactor();        // mnuOptionKFactorDisable
-    void enableInternalKFactor(); // mnuOptionsKFactorEnableI
-    void enableUserKFactor();     // mnuOptionsKFactorEnableU
+    void disableKFactor();        // main_menu::kFactorDisable
+    void enableInternalKFactor(); // main_menu::kFactorInternal
+    void enableUserKFactor();     // main_menu::kFactorUser
 
     // Selects a gas table on the device at `position`: asks the user with kAskUser, otherwise
     // sends the device's pending table.

@@ -1,7 +1,7 @@
 #pragma once
 // The alarm log (.alg): one line for each alarm reply "H" or "L" of single-device monitoring. At
-// most one is open; opening it disables mnuOALF until it is closed (on exit, when single-device
-// monitoring stops, or when a failed write is answered with Cancel).
+// most one is open; opening it disables main_menu::openAlarmLog until it is closed (on exit, when
+// single-device monitoring stops, or when a failed write is answered with Cancel).
 
 #include "common/log_file.h"
 
@@ -25,7 +25,8 @@ public:
     // My_Alm1.alg in the program's directory.
     static QString proposedName();
 
-    // mnuOALF: asks for the file (an existing one is replaced only on Yes) and opens it.
+    // main_menu::openAlarmLog: asks for the file (an existing one is replaced only on Yes) and
+    // opens it.
     void openLog();
     bool openFile(const QString& path);
     void closeLog();

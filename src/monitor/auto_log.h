@@ -1,12 +1,12 @@
 #pragma once
-// The automatic log (.log) and data recording: while recording is on, each tick of Timer5 marks a
-// line as due, and the monitoring tick that comes next writes it (monitor/log_lines.h has the
-// formats), so at most one line is written per recording interval.
-//
+// The automatic log (.log) and data recording: while recording is on, each tick of
+// main_window::recordingTimer marks a line as due, and the monitoring tick that comes next writes
+// it (monitor/log_lines.h has the formats), so at most one line is written per recording interval.
 // Window effects (ViewState): the caption "NXF Terminal - " + the file's name while a log is open,
-// "NXF Terminal" after; mnuFileALogO and "ALogO" enabled while no log is open, mnuFileALogC and
-// "ALogC" while one is; "RStart"/mnuDRecStart while a log is open and recording is off,
-// "RStop"/mnuDRecStop while recording is on.
+// "NXF Terminal" after; main_menu::openAutoLog and toolbar::openAutoLog enabled while no log is
+// open, main_menu::closeAutoLog and toolbar::closeAutoLog while one is;
+// toolbar::startRecording/main_menu::startRecording while a log is open and recording is off,
+// toolbar::stopRecording/main_menu::stopRecording while recording is on.
 
 #include "common/log_file.h"
 
@@ -28,7 +28,8 @@ public:
     static inline const QString kFilter = QStringLiteral("Log Files (*.LOG *.log);;All Files (*)");
     static inline const QString kCaption = QStringLiteral("NXF Terminal");
 
-    // `recordingTimer` is Timer5; its ticks mark lines as due while recording is on.
+    // `recordingTimer` is main_window::recordingTimer; its ticks mark lines as due while recording
+    // is on.
     AutoLog(Prompts& prompts, ViewState& view, Clock& clock, QTimer& recordingTimer, QObject* parent = nullptr);
 
     // My_ALog1.log in the program's directory.
@@ -46,14 +47,16 @@ public:
     void stopRecording();
     bool recording() const { return recording_; }
 
-    // Timer5's interval for the monitoring mode that starts; the timer runs when recording is on.
+    // main_window::recordingTimer's interval for the monitoring mode that starts; the timer runs
+    // when recording is on.
     void useInterval(int ms);
-    // A Timer5 tick.
+    // A main_window::recordingTimer tick.
     void onRecordingTick();
 
     // Recording is on and a line has come due since the last one.
     bool lineDue() const { return recording_ && recordNow_; }
-    // Appends the line and CR LF; the next line is due at the next Timer5 tick.
+    // Appends the line and CR LF; the next line is due at the next main_window::recordingTimer
+    // tick.
     void writeLine(const QString& line);
     // A marked line of the program's own (a gap in the line); no reading line is taken by it.
     void writeGapLine(const QString& line);

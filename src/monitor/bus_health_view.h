@@ -1,10 +1,9 @@
 #pragma once
-// The bus-health table tblBusHealth of multi-device monitoring: per instrument on the line its
-// number, address and name, the latency of its last reply, its time-outs, the polls it answered
-// twice (a collision on the line) and the time of its last good reply. A row whose last poll went
-// unanswered or was answered twice is marked, so the failing address stands out.
-// It reads the bus health on its own timer, twice a second while shown and only when something
-// changed.
+// The bus-health table multi_monitor::busHealthTable of multi-device monitoring: per instrument on
+// the line its number, address and name, the latency of its last reply, its time-outs, the polls it
+// answered twice (a collision on the line) and the time of its last good reply. A row whose last
+// poll went unanswered or was answered twice is marked, so the failing address stands out. It reads
+// the bus health on its own timer, twice a second while shown and only when something changed.
 
 #include <QList>
 #include <QTableWidget>

@@ -1,11 +1,11 @@
 #pragma once
-// The two monitoring modes and their toggles: single-device monitoring (mnuAutoS, "StartAS") and
-// multi-device monitoring (mnuAutoM, "StartAM", RS-485 only). Starting a mode opens the port and
-// disables the menus that would start other exchanges, so the monitor owns the link; stopping
-// gives them back and closes the port once the exchange in progress has ended (a stop clicked
-// while a tick waits for its reply completes when that tick ends). While the port is being
-// reconnected after its device went away, the running monitor waits in its mode and goes on
-// once the port is back.
+// The two monitoring modes and their toggles: single-device monitoring (main_menu::monitorSingle,
+// toolbar::monitorSingle) and multi-device monitoring (main_menu::monitorMultiple,
+// toolbar::monitorMultiple, RS-485 only). Starting a mode opens the port and disables the menus
+// that would start other exchanges, so the monitor owns the link; stopping gives them back and
+// closes the port once the exchange in progress has ended (a stop clicked while a tick waits for
+// its reply completes when that tick ends). While the port is being reconnected after its device
+// went away, the running monitor waits in its mode and goes on once the port is back.
 
 #include "common/control.h"
 #include "registry/info_panel_view.h"
@@ -36,7 +36,7 @@ public:
         MultiDeviceMonitor* multi = nullptr;
         AlarmLog& alarmLog;
         AutoLog& autoLog;
-        // Whether the communications log is open ("OpenLogFile" stays disabled then).
+        // Whether the communications log is open (toolbar::openCommLog stays disabled then).
         std::function<bool()> commLogOpen;
         // Whether the device information panel is wanted (it comes back after multi-device mode).
         std::function<bool()> deviceInfoShown;

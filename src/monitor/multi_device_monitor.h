@@ -1,22 +1,18 @@
 #pragma once
-// Multi-device monitoring: each tick of TimerM visits one device of the view (its flow, and with
-// the option its temperature and pressure), so the configured devices are polled one after
-// another and shown four or eight at a time. TimerM stops for the visit and starts again when it
-// ends, so the sampling interval is the pause between visits. At the end of each pass over the
-// view the automatic-log line is written when one is due.
-//
-// A device disabled for communication is passed over without spending an interval on it (its
-// slot keeps its last text). A device that does not answer ends its visit after the reply
-// time-out; its temperature and pressure are not asked then, and the poll moves on. Each visit is
-// counted in the bus health and each reading added to the trend history. A poll answered twice
-// (two instruments on one address) gives no reading: what that visit read is taken back when the
-// second answer comes after it.
-//
-// A value is taken only from a reply that is wholly a reading. A quantity the visit did not read
-// keeps its last value, shown greyed with its time and logged as "n/a"; the same holds for every
-// shown device while the line is away.
-//
-// The panels of four or eight slots and the shift buttons are written through MultiMonitorView.
+// Multi-device monitoring: each tick of main_window::multiSamplingTimer visits one device of the
+// view (its flow, and with the option its temperature and pressure), so the configured devices are
+// polled one after another and shown four or eight at a time. main_window::multiSamplingTimer stops
+// for the visit and starts again when it ends, so the sampling interval is the pause between
+// visits. At the end of each pass over the view the automatic-log line is written when one is due.
+// A device disabled for communication is passed over without spending an interval on it (its slot
+// keeps its last text). A device that does not answer ends its visit after the reply time-out; its
+// temperature and pressure are not asked then, and the poll moves on. Each visit is counted in the
+// bus health and each reading added to the trend history. A poll answered twice (two instruments on
+// one address) gives no reading: what that visit read is taken back when the second answer comes
+// after it.  A value is taken only from a reply that is wholly a reading. A quantity the visit did
+// not read keeps its last value, shown greyed with its time and logged as "n/a"; the same holds for
+// every shown device while the line is away.  The panels of four or eight slots and the shift
+// buttons are written through MultiMonitorView.
 
 #include "monitor/live_reading.h"
 #include "monitor/multi_monitor_view.h"
@@ -54,8 +50,8 @@ public:
     // Monitoring starts (the link's flag is already set) with a view of 4 or 8 devices and
     // `intervalMs` between visits.
     void start(int viewSize, int intervalMs);
-    // Monitoring ends: TimerM stops and the panels go. A visit in progress ends after its current
-    // exchange; visitEnded() says when.
+    // Monitoring ends: main_window::multiSamplingTimer stops and the panels go. A visit in progress
+    // ends after its current exchange; visitEnded() says when.
     void stop();
     bool visiting() const { return visiting_; }
     // The line is away: no visits until resume(), which goes on where the poll stood.
@@ -63,10 +59,10 @@ public:
     void resume();
     bool paused() const { return paused_; }
 
-    // A TimerM tick.
+    // A main_window::multiSamplingTimer tick.
     void visit();
 
-    // cmdLeftSh, cmdRightSh: honoured between visits.
+    // multi_monitor::shiftLeft, multi_monitor::shiftRight: honoured between visits.
     void requestShiftLeft();
     void requestShiftRight();
 

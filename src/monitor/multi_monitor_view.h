@@ -1,8 +1,8 @@
 #pragma once
-// The multi-device monitor's panels as the logic writes them: fraMulti with four slots or
-// fraMulti8 with eight, and the buttons that shift the slots. Slots count from 1 and belong to the
-// panel shown last. A reading no longer current is greyed. QtCore only: the window binds the
-// ViewState to the panels' controls.
+// The multi-device monitor's panels as the logic writes them: multi_monitor::fourSlotPanel with
+// four slots or multi_monitor::eightSlotPanel with eight, and the buttons that shift the slots.
+// Slots count from 1 and belong to the panel shown last. A reading no longer current is greyed.
+// QtCore only: the window binds the ViewState to the panels' controls.
 
 #include <QString>
 

@@ -1,7 +1,8 @@
 #pragma once
-// One exchange of a monitoring tick: wait for the free link, send, show the command in lblTr, show
-// the reply line in the "Status" panel, wait for the reply. The link never opens the port for a
-// poll: monitoring opened it when it started, and a closed port ends the poll.
+// One exchange of a monitoring tick: wait for the free link, send, show the command in
+// main_window::lastTransmitted, show the reply line in the "Status" panel, wait for the reply. The
+// link never opens the port for a poll: monitoring opened it when it started, and a closed port
+// ends the poll.
 
 #include "commands/exchanges.h"
 #include "common/clock.h"

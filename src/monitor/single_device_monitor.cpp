@@ -105,7 +105,7 @@ void SingleDeviceMonitor::preparePanel(int position)
 void SingleDeviceMonitor::tick()
 {
     if (!door_.monitor().singleMonitorOn()) {
-        // Also stops a Timer4 that another command started again.
+        // Also stops a main_window::samplingTimer that another command started again.
         stop();
         return;
     }

@@ -1,17 +1,15 @@
 #pragma once
-// Single-device monitoring: every tick of Timer4 reads the current device's flow (and, with the
-// option, its temperature and pressure), scans its alarms when their period has come, reads its
-// totalizer once a second while it counts, and writes the automatic-log line when one is due.
-// Results go to the panel fraSD through its SingleMonitorView and to the trend history.
-//
-// Ticks never nest: a tick that comes due while one is still waiting for a reply is held and
-// runs as soon as that one ends, so each reply is read by the tick that asked for it. Timer4
-// restarts with each tick's first command, so the sampling interval counts from there. A tick
-// ends early when monitoring stops or another device becomes current.
-//
-// A value is taken only from a reply that is wholly a reading. A flow, temperature or pressure the
-// tick did not read keeps its last value, shown greyed with its time and logged as "n/a"; while
-// the line is away all three are shown so.
+// Single-device monitoring: every tick of main_window::samplingTimer reads the current device's
+// flow (and, with the option, its temperature and pressure), scans its alarms when their period has
+// come, reads its totalizer once a second while it counts, and writes the automatic-log line when
+// one is due. Results go to the panel single_monitor::panel through its SingleMonitorView and to
+// the trend history.  Ticks never nest: a tick that comes due while one is still waiting for a
+// reply is held and runs as soon as that one ends, so each reply is read by the tick that asked for
+// it. main_window::samplingTimer restarts with each tick's first command, so the sampling interval
+// counts from there. A tick ends early when monitoring stops or another device becomes current.  A
+// value is taken only from a reply that is wholly a reading. A flow, temperature or pressure the
+// tick did not read keeps its last value, shown greyed with its time and logged as "n/a"; while the
+// line is away all three are shown so.
 
 #include "monitor/alarm_scan.h"
 #include "monitor/live_reading.h"
@@ -49,12 +47,12 @@ public:
                         const Parts& parts, QObject* parent = nullptr);
 
     // Monitoring starts (the link's flag is already set): the panel for the current device, and
-    // Timer4 runs.
+    // main_window::samplingTimer runs.
     void start();
     // The device's unit changed: the next tick shows the new unit with the readings.
     void noteUnitChanged() { unitChanged_ = true; }
-    // Monitoring ends: Timer4 stops and the panel goes. A tick in progress ends after its current
-    // exchange; tickEnded() says when.
+    // Monitoring ends: main_window::samplingTimer stops and the panel goes. A tick in progress ends
+    // after its current exchange; tickEnded() says when.
     void stop();
     bool ticking() const { return ticking_; }
     // The line is away: no ticks until resume(), the panel stays as it is.
@@ -62,18 +60,18 @@ public:
     void resume();
     bool paused() const { return paused_; }
 
-    // A Timer4 tick.
+    // A main_window::samplingTimer tick.
     void tick();
 
     // The current device changed while monitoring runs: the panel is set up for it.
     void preparePanel(int position);
 
     // The buttons of the panel.
-    void toggleFlowAlarm();  // cmdAContr
-    void toggleTempAlarm();  // cmdTAOnOff
-    void togglePressAlarm(); // cmdPAOnOff
-    void toggleTotalizer();  // cmdTcontr
-    void resetTotalizer();   // cmdTReset
+    void toggleFlowAlarm();  // single_monitor::flowAlarmOnOff
+    void toggleTempAlarm();  // single_monitor::tempAlarmOnOff
+    void togglePressAlarm(); // single_monitor::pressAlarmOnOff
+    void toggleTotalizer();  // single_monitor::totalizerOnOff
+    void resetTotalizer();   // single_monitor::totalizerReset
 
     // Trend series names.
     static inline const QString kFlowSeries = QStringLiteral("flow");
@@ -82,7 +80,8 @@ public:
 
 signals:
     void tickEnded();
-    // The total has reached the stop volume (lblTO in the alarm colour) or not.
+    // The total has reached the stop volume (single_monitor::totalizerReading in the alarm colour)
+    // or not.
     void totalReached(bool reached);
 
 private:

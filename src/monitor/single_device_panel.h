@@ -1,9 +1,11 @@
 #pragma once
-// The single-device monitoring panel fraSD: the current device's number and name, its flow with
-// the unit, its temperature and pressure (fraSDTempPress, shown with the option only), the
-// totalizer frame fraTS and the alarm frames fraDSA, fraTempAlarm and fraPressAlarm. The on/off
-// and reset buttons sit beside their frames, not in them, so that a greyed frame keeps its
-// button usable. Texts and states come through the window's ViewState by control name.
+// The single-device monitoring panel single_monitor::panel: the current device's number and name,
+// its flow with the unit, its temperature and pressure (single_monitor::tempPressFrame, shown with
+// the option only), the totalizer frame single_monitor::totalizerFrame and the alarm frames
+// single_monitor::flowAlarmFrame, single_monitor::tempAlarmFrame and
+// single_monitor::pressAlarmFrame. The on/off and reset buttons sit beside their frames, not in
+// them, so that a greyed frame keeps its button usable. Texts and states come through the window's
+// ViewState by control name.
 
 #include <QGroupBox>
 
@@ -16,7 +18,8 @@ class SingleDevicePanel : public QGroupBox {
 public:
     explicit SingleDevicePanel(QWidget* parent = nullptr);
 
-    // lblTO in the alarm colour while the total has reached the stop volume.
+    // single_monitor::totalizerReading in the alarm colour while the total has reached the stop
+    // volume.
     void showTotalReached(bool reached);
 
 private:

@@ -1,7 +1,8 @@
 #pragma once
-// The single-device monitor panel fraSD as the logic writes it: the device shown, its readings,
-// the totalizer, and whether the panel is shown. A reading no longer current is greyed. The alarm
-// rows are AlarmScan's. QtCore only: the window binds the ViewState to the panel's controls.
+// The single-device monitor panel single_monitor::panel as the logic writes it: the device shown,
+// its readings, the totalizer, and whether the panel is shown. A reading no longer current is
+// greyed. The alarm rows are AlarmScan's. QtCore only: the window binds the ViewState to the
+// panel's controls.
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #pragma once
-// The live trend plot chtTrend: the readings of the trend history against time, the newest at the
-// right edge. It reads the history on its own timer, at most twice a second and only while it is
-// shown and something new has come, so drawing never holds up a poll. A gap in a series (a missed
-// reading, a lost line) breaks its line: each stretch without a gap is a line series of its own,
-// in the series' colour, and only the first is named in the legend.
+// The live trend plot multi_monitor::trendChart: the readings of the trend history against time,
+// the newest at the right edge. It reads the history on its own timer, at most twice a second and
+// only while it is shown and something new has come, so drawing never holds up a poll. A gap in a
+// series (a missed reading, a lost line) breaks its line: each stretch without a gap is a line
+// series of its own, in the series' colour, and only the first is named in the legend.
 
 #include <QChartView>
 #include <QList>

@@ -1,23 +1,27 @@
 #pragma once
 // The port's connection and configuration as the main window and the exchange callers see them:
 // the stored settings loaded at start-up, the open/close toggle with its indicators, the close
-// that first lets the transmit buffer drain, the connect-time clock (Timer1), the wiring mode and
-// the monitoring intervals, and what OK in the properties dialog does.
+// that first lets the transmit buffer drain, the connect-time clock
+// (main_window::connectTimeTimer), the wiring mode and the monitoring intervals, and what OK in
+// the properties dialog does.
 //
 // Effects on the window are signals; the main window binds them to its controls:
-//   panelText(key, text)          status panels "Settings", "ConnectTime", "Interface", "Comport"
+//   panelText(key, text)          the status panels of main_window: settings, connect time,
+//                                 interface and port
 //   openIndicatorsChanged(open, withInfoKey)
-//                                 mnuOpen checked = open; imgConnected in front when open, else
-//                                 imgNotConnected; "DialPhoneNumber" enabled, "HangUpPhone"
-//                                 enabled = open; with withInfoKey also toolbar
-//                                 "TransmitTextFile" enabled = open (the close with drain leaves
+//                                 main_menu::portOpen checked = open; main_window::connectedImage
+//                                 in front when open, else main_window::notConnectedImage;
+//                                 toolbar::synchronize enabled; with withInfoKey also
+//                                 toolbar::deviceInfo enabled = open (the close with drain leaves
 //                                 that key as it is)
-//   interfaceLoaded(wiring)       start-up: RS-232 disables mnuAutoM and "StartAM"; RS-485
-//                                 enables mnuVM4 and mnuVM8 and checks mnuVM4
-//   interfaceSelected(wiring)     chosen in the dialog: mnuAutoM, mnuView and "StartAM" enabled
-//                                 exactly in RS-485
-//   singleSamplingIntervalChanged(ms)   interval of Timer4
-//   singleRecordingIntervalChanged(ms)  interval of Timer5
+//   interfaceLoaded(wiring)       start-up: RS-232 disables main_menu::monitorMultiple and
+//                                 toolbar::monitorMultiple; RS-485 enables main_menu::fourDevices
+//                                 and main_menu::eightDevices and checks main_menu::fourDevices
+//   interfaceSelected(wiring)     chosen in the dialog: main_menu::monitorMultiple,
+//                                 main_menu::viewMenu and toolbar::monitorMultiple enabled exactly
+//                                 in RS-485
+//   singleSamplingIntervalChanged(ms)   interval of main_window::samplingTimer
+//   singleRecordingIntervalChanged(ms)  interval of main_window::recordingTimer
 // An interval of 0 (an index outside the list) means the timer must not run: the window stops it
 // rather than start a QTimer with interval 0, which would fire continuously.
 //
@@ -82,11 +86,12 @@ public:
     // "Settings", "CommPort", "Handshaking" onto the port (settings and handshaking errors are
     // shown) and "Echo".
     void loadPortSettings();
-    // "Tot_unit", the four interval indices (Timer4 and Timer5 intervals follow) and "Cur_unit".
+    // "Tot_unit", the four interval indices (main_window::samplingTimer and
+    // main_window::recordingTimer intervals follow) and "Cur_unit".
     void loadTiming();
     // "Interface": the wiring, the "Interface" panel and interfaceLoaded().
     void loadInterface();
-    // "Com_monitor", "Dev_info" and the "Comport" panel.
+    // "Com_monitor", "Dev_info" and the main_window::portPanel panel.
     void loadPanelFlags();
     // All four.
     void loadAll();

@@ -1,8 +1,8 @@
 #pragma once
-// The device-path field of the properties dialog (objectName cboPortPath): an editable drop-down
-// of the serial ports present, each shown as its path over a quieter line of details (description,
-// maker, serial number, where a stable name leads). Choosing one puts its path in the field; any
-// other path can be typed and is kept as typed.
+// The device-path field of the properties dialog (objectName port_properties::devicePath): an
+// editable drop-down of the serial ports present, each shown as its path over a quieter line of
+// details (description, maker, serial number, where a stable name leads). Choosing one puts its
+// path in the field; any other path can be typed and is kept as typed.
 
 #include "port/port_enumerator.h"
 

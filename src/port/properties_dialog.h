@@ -1,11 +1,11 @@
 #pragma once
-// "CommPort Properties" (objectName frmProperties): shows the port's configuration, the wiring
-// mode and the monitoring intervals, and hands the choice to PortController on OK.
-//
-// Members of a control group carry the group's name and their index: the frames fraSettings_0
-// (tab "Properties") and fraSettings_1 (tab "Timing"), the option buttons optEcho_0/optEcho_1 and
-// optFlow_0..optFlow_3, whose QButtonGroups are named optEcho and optFlow with the index as id.
-// cboPortPath edits the device path opened for the port name chosen in cboPort: the serial ports
+// "CommPort Properties" (objectName port_properties::window): shows the port's configuration, the
+// wiring mode and the monitoring intervals, and hands the choice to PortController on OK.  Members
+// of a control group carry the group's name and their index: the frames fraSettings_0 (tab
+// "Properties") and fraSettings_1 (tab "Timing"), the option buttons optEcho_0/optEcho_1 and
+// optFlow_0..optFlow_3, whose QButtonGroups are named port_properties::echoOptions and
+// port_properties::flowControlOptions with the index as id. port_properties::devicePath edits the
+// device path opened for the port name chosen in port_properties::portName: the serial ports
 // present, read again each time the dialog opens, or any path typed (a pseudo-terminal, say).
 
 #include "port/port_controller.h"
@@ -42,7 +42,7 @@ private:
     PortController& controller_;
     const PortEnumerator& ports_;
     QMap<int, QString> portPaths_;
-    int pathPort_ = 1; // the port whose path cboPortPath shows
+    int pathPort_ = 1; // the port whose path port_properties::devicePath shows
 
     QComboBox* cboPort_ = nullptr;
     PortPathBox* cboPortPath_ = nullptr;

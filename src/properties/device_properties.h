@@ -1,15 +1,16 @@
 #pragma once
-// The device properties dialog frmDProp as logic: the device table editor (choose a device, add,
-// remove, name, address, communication status, unit and gas table to send later) and, through
-// DeviceSettingsTabs, the tabs that send to the instrument at once. OK saves setup.dat and reports
-// what the main window's device list must change; Cancel restores the table from the file.
-// QtCore only: the dialog shows the ViewState given here and hands the user's actions in.
-//
-// The dialog's list of devices (cboNumU) is deviceList(); its selected item is the ViewState's
-// current index of "cboNumU". Option buttons are <group>_<index>: optCRC (0 Enabled, 1 Disabled),
-// optWUD (the same), and the groups of DeviceSettingsTabs. The tab pages are the frames fraGeneral,
-// fraTotalizer, fraAlarm, fraRelays and fraKFactors, enabled only while a configured device is
-// shown.
+// The device properties dialog device_properties::window as logic: the device table editor (choose
+// a device, add, remove, name, address, communication status, unit and gas table to send later)
+// and, through DeviceSettingsTabs, the tabs that send to the instrument at once. OK saves setup.dat
+// and reports what the main window's device list must change; Cancel restores the table from the
+// file. QtCore only: the dialog shows the ViewState given here and hands the user's actions in.
+// The dialog's list of devices (device_properties::deviceList) is deviceList(); its selected item
+// is the ViewState's current index of device_properties::deviceList. Option buttons are
+// <group>_<index>: device_properties::deviceStatusOptions (0 Enabled, 1 Disabled),
+// device_properties::warmUpOptions (the same), and the groups of DeviceSettingsTabs. The tab pages
+// are the frames device_properties::generalPage, device_properties::totalizerPage,
+// device_properties::alarmPage, device_properties::relaysPage and device_properties::kFactorsPage,
+// enabled only while a configured device is shown.
 
 #include "commands/command_runner.h"
 #include "common/program_dir.h"
@@ -23,9 +24,10 @@
 
 namespace nxf {
 
-// What OK changes in the main window's device list cboCurUnit: the items of removed positions go,
-// the added devices (in position order) come; then the list shows the current device again.
-// With wholeList the list is emptied first and `added` is all of it (the table was re-read).
+// What OK changes in the main window's device list main_window::currentDeviceList: the items of
+// removed positions go, the added devices (in position order) come; then the list shows the current
+// device again. With wholeList the list is emptied first and `added` is all of it (the table was
+// re-read).
 struct MainListChange {
     std::vector<int> removed;
     std::vector<DeviceListItem> added;
@@ -62,7 +64,7 @@ public:
     void showDeviceInDialog();
 
     // The user's actions.
-    void chooseDevice(int listIndex); // cboNumU
+    void chooseDevice(int listIndex); // device_properties::deviceList
     void textEdited(const Control& box, const QString& text);
     void optionChosen(const ControlGroup& group, int index);
     void listChosen(const Control& list, int index);
@@ -83,7 +85,7 @@ public:
     const MainListChange& mainListChange() const { return change_; }
 
 signals:
-    // deviceList() changed; the ViewState's "cboNumU" index follows.
+    // deviceList() changed; the ViewState's device_properties::deviceList index follows.
     void deviceListChanged();
     void deviceListFocusRequested();
 

@@ -1,9 +1,8 @@
 #pragma once
-// "Device Properties..." (objectName frmDProp): the device table editor and the instrument
-// settings it sends, as a thin view of DeviceProperties. The dialog has its own ViewState, bound
-// to its controls by name; it hands the user's actions (never its own filling of the controls) to
-// the logic. Option buttons are <group>_<index> in a QButtonGroup named <group>.
-//
+// "Device Properties..." (objectName device_properties::window): the device table editor and the
+// instrument settings it sends, as a thin view of DeviceProperties. The dialog has its own
+// ViewState, bound to its controls by name; it hands the user's actions (never its own filling of
+// the controls) to the logic. Option buttons are <group>_<index> in a QButtonGroup named <group>.
 // The nine value boxes take only the keys DeviceProperties allows; shortcuts such as Ctrl+V pass,
 // and what they paste is checked when Enter sends it. Escape and the window's close box act as
 // Cancel, and wait, like OK, while an exchange with the instrument is under way.

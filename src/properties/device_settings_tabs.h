@@ -33,12 +33,15 @@ public:
     // An exchange of these tabs is waiting for its reply.
     bool busy() const { return exchanges_ > 0; }
 
-    // The user's choices. Each returns at once if the control is not one of these tabs'.
-    // Option pairs and the K factor source (group optEnable, optAEnable, optTAEnable, optPAEnable,
-    // optAInt, optKfactor): the new choice is sent; refused, unconfirmed or for a device disabled
-    // for communication, the choice goes back to the stored one.
+    // The user's choices. Each returns at once if the control is not one of these tabs'. Option
+    // pairs and the K factor source (group device_properties::totalizerOptions,
+    // device_properties::flowAlarmOptions, device_properties::tempAlarmOptions,
+    // device_properties::pressAlarmOptions, device_properties::flowConditionOptions,
+    // device_properties::kFactorSourceOptions): the new choice is sent; refused, unconfirmed or for
+    // a device disabled for communication, the choice goes back to the stored one.
     bool optionChosen(const ControlGroup& group, int index);
-    // cboRelay1Ass, cboRelay2Ass, and the lists only Apply reads (cboTimeBase, cboDensityYesNo).
+    // device_properties::relay1Action, device_properties::relay2Action, and the lists only Apply
+    // reads (device_properties::userUnitTimeBase, device_properties::userUnitDensity).
     bool listChosen(const Control& list, int index);
     // A text box changed by the user: typing, deleting or pasting. The K factor value boxes send
     // each new value while their source is the one chosen.
@@ -47,8 +50,8 @@ public:
     // message; Enter sends the box's value when the range allows it.
     bool valueBoxKey(const Control& box, int keyCode);
 
-    void setTotalizerToZero(); // cmdTSetZero
-    void applyUserUnit();      // cmdUpdate
+    void setTotalizerToZero(); // device_properties::totalizerSetZero
+    void applyUserUnit();      // device_properties::userUnitApply
 
 signals:
     void busyChanged(bool busy);

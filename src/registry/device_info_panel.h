@@ -1,9 +1,10 @@
 #pragma once
 
 #include "controls/info_panel_controls.h"
-// The device information panel FrmInfo (caption "Info"): one label per line, each named by its
-// objectName, with the temperature and pressure alarm lines in the frame fraTempPressure. The panel
-// holds no logic; the window applies the texts and visibility that the logic sets by name.
+// The device information panel info_panel::window (caption "Info"): one label per line, each named
+// by its objectName, with the temperature and pressure alarm lines in the frame
+// info_panel::tempPressFrame. The panel holds no logic; the window applies the texts and visibility
+// that the logic sets by name.
 
 class QGroupBox;
 class QWidget;
@@ -19,7 +20,7 @@ inline constexpr Control kDeviceInfoLabels[] = {
     ui::info_panel::flowAlarmHigh,  ui::info_panel::flowAlarmLow,  ui::info_panel::flowAlarmDelay,
     ui::info_panel::relay1,         ui::info_panel::relay2,
 };
-// Inside fraTempPressure.
+// Inside info_panel::tempPressFrame.
 inline constexpr Control kTempPressureLabels[] = {
     ui::info_panel::tempAlarmMode,  ui::info_panel::tempAlarmHigh,  ui::info_panel::tempAlarmLow,
     ui::info_panel::pressAlarmMode, ui::info_panel::pressAlarmHigh, ui::info_panel::pressAlarmLow,

@@ -1,7 +1,8 @@
 #pragma once
-// The device information panel FrmInfo as the logic writes it: one setter per line, each putting
-// the line's caption before the value, and whether the panel is shown. The captions are written
-// here only; callers give values. QtCore only: the window binds the ViewState to the labels.
+// The device information panel info_panel::window as the logic writes it: one setter per line, each
+// putting the line's caption before the value, and whether the panel is shown. The captions are
+// written here only; callers give values. QtCore only: the window binds the ViewState to the
+// labels.
 
 #include <QString>
 

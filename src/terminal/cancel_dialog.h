@@ -1,10 +1,10 @@
 #pragma once
-// frmCancelSend, the "Monitor" dialog long operations show while they run: a label Label1 whose
-// text the operation sets and a button Command1 "Cancel" that sets the cancel flag. It is modeless
-// and stays on top; until the flag is set it does not let itself be put aside: when another window
-// of the program takes the activation (other than a modal question), or the window system
-// minimises it, it comes back, and its close box and Escape do nothing. The operation ends it with
-// hide() or close().
+// cancel_send::window, the "Monitor" dialog long operations show while they run: a label
+// cancel_send::message whose text the operation sets and a button cancel_send::cancel "Cancel" that
+// sets the cancel flag. It is modeless and stays on top; until the flag is set it does not let
+// itself be put aside: when another window of the program takes the activation (other than a modal
+// question), or the window system minimises it, it comes back, and its close box and Escape do
+// nothing. The operation ends it with hide() or close().
 
 #include <QDialog>
 

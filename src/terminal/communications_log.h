@@ -2,11 +2,10 @@
 // The communications log (.tlg): everything the terminal shows of what was received, appended as
 // 8-bit bytes with no header or time stamps. Each chunk goes straight to the operating system, so
 // nothing received is lost if the program dies. At most one log is open; it stays open across
-// terminal start and stop.
-//
-// Window effects go through ViewState: the caption of frmTerminal ("I/O Terminal", or
-// "I/O Terminal - " + the file's name), mnuOpenLog and toolbar "OpenLogFile" enabled while no log
-// is open, mnuCloseLog and "CloseLogFile" enabled while one is.
+// terminal start and stop.  Window effects go through ViewState: the caption of main_window::window
+// ("I/O Terminal", or "I/O Terminal - " + the file's name), main_menu::openCommLog and toolbar
+// toolbar::openCommLog enabled while no log is open, main_menu::closeCommLog and
+// toolbar::closeCommLog enabled while one is.
 
 #include "common/log_file.h"
 

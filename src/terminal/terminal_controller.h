@@ -1,17 +1,18 @@
 #pragma once
-// The raw I/O terminal of the main window: received text shown in txtTerm and appended to the
-// communications log, typed keys sent to the port, start and stop of the terminal, and the
-// command monitor panel fraSendR.
+// The raw I/O terminal of the main window: received text shown in main_window::terminalBox and
+// appended to the communications log, typed keys sent to the port, start and stop of the
+// terminal, and the command monitor panel main_window::commandMonitorFrame.
 //
 // The window connects its controls to the slots:
-//   mnuStart -> startTerminal()            mnuStop -> stopTerminal()
-//   mnuOpenLog, toolbar "OpenLogFile" -> openLog()
-//   mnuCloseLog, toolbar "CloseLogFile" -> closeLog()
-//   mnuMonitor -> toggleCommandMonitor()
+//   main_menu::terminalStart -> startTerminal()    main_menu::terminalStop -> stopTerminal()
+//   main_menu::openCommLog, toolbar::openCommLog -> openLog()
+//   main_menu::closeCommLog, toolbar::closeCommLog -> closeLog()
+//   main_menu::commandMonitor -> toggleCommandMonitor()
 // and binds the ViewState it shares with this class to its controls; the text box takes typing()
-// for its keys and shows what received() and focusRequested() say. The names used here:
-// frmTerminal (caption), txtTerm, FrmInfo, fraSendR, fraCD (visible), mnuStart, mnuStop, mnuOpenLog,
-// mnuCloseLog, "OpenLogFile", "CloseLogFile" (enabled), mnuMonitor, mnuDeviceInfo (checked).
+// for its keys and shows what received() and focusRequested() say. It sets the window's caption,
+// shows or hides the terminal box, the information panel, the command monitor and the current
+// device frame, enables the terminal's and the log's menu items and keys, and checks
+// main_menu::commandMonitor and main_menu::deviceInfo.
 // Received chunks come from LinkStatus::rawReceived, connected here.
 
 #include "terminal/communications_log.h"
@@ -33,19 +34,21 @@ class ViewState;
 class TerminalController : public QObject {
     Q_OBJECT
 public:
-    // Shows the start state: terminal hidden, mnuStop disabled, the log menus of a closed log.
+    // Shows the start state: terminal hidden, main_menu::terminalStop disabled, the log menus of a
+    // closed log.
     TerminalController(SerialPort& port, LinkStatus& link, PortController& portController, Prompts& prompts,
                        ViewState& view, QObject* parent = nullptr);
 
-    // The typing rules of txtTerm: typed keys and pasted text go to the port through them.
+    // The typing rules of main_window::terminalBox: typed keys and pasted text go to the port
+    // through them.
     TerminalTyping& typing() { return typing_; }
 
     // The device information setting ("Dev_info"), read when the terminal stops. By default the
     // value the port controller loaded at start-up; the device information panel installs its own.
     void setDeviceInfoSetting(std::function<bool()> deviceInfoOn);
 
-    // The command monitor flag, stored as "Com_monitor" at exit. Setting it (at start-up) shows
-    // or hides fraSendR and sets the check mark of mnuMonitor.
+    // The command monitor flag, stored as "Com_monitor" at exit. Setting it (at start-up) shows or
+    // hides main_window::commandMonitorFrame and sets the check mark of main_menu::commandMonitor.
     bool commandMonitorOn() const { return commandMonitor_; }
     void setCommandMonitor(bool on);
 
@@ -56,7 +59,8 @@ public:
     void showStartState();
 
 public slots:
-    // One raw received chunk: shown at the end of txtTerm and appended to the log if one is open.
+    // One raw received chunk: shown at the end of main_window::terminalBox and appended to the log
+    // if one is open.
     void showReceived(const QString& chunk);
     void startTerminal();
     void stopTerminal();
@@ -65,9 +69,9 @@ public slots:
     void toggleCommandMonitor() { setCommandMonitor(!commandMonitor_); }
 
 signals:
-    // A processed received chunk for the end of txtTerm.
+    // A processed received chunk for the end of main_window::terminalBox.
     void received(const nxf::ReceivedText& text);
-    // The terminal has started: txtTerm takes the keyboard focus.
+    // The terminal has started: main_window::terminalBox takes the keyboard focus.
     void focusRequested();
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
-// The terminal text box txtTerm: received text is added at the end, typed keys and pasted text go
-// through TerminalTyping. Monospace, blue text, no undo history (a flood would fill it).
+// The terminal text box main_window::terminalBox: received text is added at the end, typed keys and
+// pasted text go through TerminalTyping. Monospace, blue text, no undo history (a flood would fill
+// it).
 
 #include "terminal/received_batch.h"
 #include "terminal/received_text.h"

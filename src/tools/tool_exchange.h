@@ -1,17 +1,14 @@
 #pragma once
-// The one exchange path of the calibration and maintenance tools, shared by every tool dialog:
-// the port check ensurePortOpen and toolExchange, which frames a command for the current
-// instrument, sends it over the command link, shows it in lblTr and waits for its reply.
-//
+// The one exchange path of the calibration and maintenance tools, shared by every tool dialog: the
+// port check ensurePortOpen and toolExchange, which frames a command for the current instrument,
+// sends it over the command link, shows it in main_window::lastTransmitted and waits for its reply.
 // Unlike the menu commands a tool neither holds the monitors' sampling nor waits for a free link.
-// It only waits, when the reply of another command is still awaited, for that reply first: a
-// reply that belongs to another command must never be taken for the tool's (a read stored in a
-// file, a write taken as confirmed).
-//
-// A session also carries what every procedure needs besides the exchange: its pauses (which a
-// stop request cuts short), the stop request of a dialog closed while its procedure runs, the
-// locations written so far (for the message of a procedure cut short), and the audit log record
-// of every memory write.
+// It only waits, when the reply of another command is still awaited, for that reply first: a reply
+// that belongs to another command must never be taken for the tool's (a read stored in a file, a
+// write taken as confirmed).  A session also carries what every procedure needs besides the
+// exchange: its pauses (which a stop request cuts short), the stop request of a dialog closed while
+// its procedure runs, the locations written so far (for the message of a procedure cut short), and
+// the audit log record of every memory write.
 
 #include "commands/exchanges.h"
 #include "common/clock.h"

@@ -196,7 +196,7 @@ private:
     quint64 exchangeId_ = 0;
     bool commandDraining_ = false; // a command was written and its drained notice is still to come
 
-    QTimer* const replyTimer_; // "Timer3": reply time-out
+    QTimer* const replyTimer_; // main_window::replyTimeoutTimer: reply time-out
     QTimer transmitGuard_;
     int transmitGuardMs_ = kTransmitGuardMs;
 };

@@ -1,13 +1,12 @@
 #pragma once
-// What the operator sees of the line: the command monitor's texts (lblTr, the command sent; lblRs,
-// the line received), the "Status" panel, and the alarms about a line that does not answer.
-//
-// The link reports what it set aside, the lines it took and the replies it missed; this presenter
-// words them. A message about the line stays in the panel for the status lifetime before ordinary
-// reply lines may replace it. Time-outs and port errors raise their message box every second time
-// (with a beep for port errors); in multi-device monitoring a silent instrument raises none, since
-// the box would hold up the polling of every other instrument, and in single-device monitoring
-// the box leaves the polling running behind it.
+// What the operator sees of the line: the command monitor's texts (main_window::lastTransmitted,
+// the command sent; main_window::lastReceived, the line received), the "Status" panel, and the
+// alarms about a line that does not answer.  The link reports what it set aside, the lines it took
+// and the replies it missed; this presenter words them. A message about the line stays in the panel
+// for the status lifetime before ordinary reply lines may replace it. Time-outs and port errors
+// raise their message box every second time (with a beep for port errors); in multi-device
+// monitoring a silent instrument raises none, since the box would hold up the polling of every
+// other instrument, and in single-device monitoring the box leaves the polling running behind it.
 
 #include "common/clock.h"
 #include "common/prompts.h"
@@ -53,8 +52,8 @@ public:
     void setStatusLifetime(int ms) { statusClearTimer_->setInterval(ms); }
 
 signals:
-    void transmittedChanged(const QString& text); // lblTr
-    void receivedChanged(const QString& text);    // lblRs
+    void transmittedChanged(const QString& text); // main_window::lastTransmitted
+    void receivedChanged(const QString& text);    // main_window::lastReceived
     void statusChanged(const QString& text);      // panel "Status"
     // A raw received chunk for the terminal display (only while no monitoring runs).
     void rawReceived(const QString& chunk);
@@ -74,7 +73,7 @@ private:
     Prompts& prompts_;
     Clock& clock_;
 
-    QTimer* const statusClearTimer_; // "Timer2": clears the "Status" panel
+    QTimer* const statusClearTimer_; // main_window::statusClearTimer: clears the "Status" panel
     QDeadlineTimer lineFaultShown_;  // until then reply lines leave the "Status" panel alone
     bool replyToStatus_ = false;
     int commErrorCount_ = 0;

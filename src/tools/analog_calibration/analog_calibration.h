@@ -1,17 +1,16 @@
 #pragma once
-// ADC / DAC Calibration (frmCalibrateAD): two-point calibration of the current instrument's
-// analog inputs (temperature ADC1, pressure ADC3) and outputs (flow DAC1, temperature DAC2,
-// pressure DAC3), one tab each. Each procedure runs inside its Start button's handler, asks the
-// operator through its prompts, waits for stable readings, computes a span and an offset
-// coefficient and writes them into the instrument's memory (locations 26-38).
-//
-// While a procedure runs the interface options and the other Start buttons are disabled, so the
-// interface a procedure started with is the one it finishes with. An input reading that holds no
-// usable number is not taken; a procedure whose readings all were unusable stops rather than
-// compute from a reading it never made. A measured output value that is not a number, or 0 for
-// the full point, is refused and asked again. A procedure stopped (its dialog closed) or cut short
-// ends between two writes, says what was written, and an output calibration always gives the
-// instrument back its own output updating ("write,4,n").
+// ADC / DAC Calibration (analog_calibration::window): two-point calibration of the current
+// instrument's analog inputs (temperature ADC1, pressure ADC3) and outputs (flow DAC1, temperature
+// DAC2, pressure DAC3), one tab each. Each procedure runs inside its Start button's handler, asks
+// the operator through its prompts, waits for stable readings, computes a span and an offset
+// coefficient and writes them into the instrument's memory (locations 26-38).  While a procedure
+// runs the interface options and the other Start buttons are disabled, so the interface a procedure
+// started with is the one it finishes with. An input reading that holds no usable number is not
+// taken; a procedure whose readings all were unusable stops rather than compute from a reading it
+// never made. A measured output value that is not a number, or 0 for the full point, is refused and
+// asked again. A procedure stopped (its dialog closed) or cut short ends between two writes, says
+// what was written, and an output calibration always gives the instrument back its own output
+// updating ("write,4,n").
 
 #include "common/view_state.h"
 #include "tools/analog_calibration/coefficients.h"
@@ -76,8 +75,9 @@ public:
 
     explicit AnalogCalibration(ToolSession& session, QObject* parent = nullptr);
 
-    // frmCalibrateAD, TabStripADC, fraInterf_0..4, OptIntrf_0/1, FraProgBar, ProgressBarADC, the
-    // Start buttons and the result labels, cmdCalExit.
+    // analog_calibration::window, analog_calibration::tabs, fraInterf_0..4, OptIntrf_0/1,
+    // analog_calibration::progressFrame, analog_calibration::progress, the Start buttons and the
+    // result labels, analog_calibration::exitTool.
     ViewState view;
 
     void load();

@@ -1,8 +1,8 @@
 #pragma once
-// The two EEPROM dialogs: frmExportE ("Export  EEPROM to File") shows the table read from the
-// instrument and saves it; frmImportE ("Import EEPROM") opens a file, shows its table, compares it
-// with the instrument and uploads it. Both show the table in the read-only text box Text1 inside
-// the frame "Table Values".
+// The two EEPROM dialogs: eeprom::exportWindow ("Export  EEPROM to File") shows the table read from
+// the instrument and saves it; eeprom::importWindow ("Import EEPROM") opens a file, shows its
+// table, compares it with the instrument and uploads it. Both show the table in the read-only text
+// box (eeprom::exportTable, eeprom::importTable) inside the frame "Table Values".
 
 #include "tools/eeprom/eeprom_export.h"
 #include "tools/eeprom/eeprom_import.h"

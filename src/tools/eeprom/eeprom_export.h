@@ -1,11 +1,9 @@
 #pragma once
-// Export EEPROM to File (frmExportE): reads the current instrument's table (locations 0-72 and
-// 100-134) and saves it as an ".epr" file. The file is written atomically: an interrupted or
-// failed save leaves any earlier file as it was.
-//
-// A location that gets no reply at all ends the reading with a communication error and nothing
-// can be saved: a file with a hole where a value should be would import blanks over that value.
-// (An empty reply line is a value like any other.)
+// Export EEPROM to File (eeprom::exportWindow): reads the current instrument's table (locations
+// 0-72 and 100-134) and saves it as an ".epr" file. The file is written atomically: an interrupted
+// or failed save leaves any earlier file as it was.  A location that gets no reply at all ends the
+// reading with a communication error and nothing can be saved: a file with a hole where a value
+// should be would import blanks over that value. (An empty reply line is a value like any other.)
 
 #include "common/view_state.h"
 #include "tools/eeprom/eeprom_table.h"
@@ -23,7 +21,8 @@ public:
 
     explicit EepromExport(ToolSession& session, QObject* parent = nullptr);
 
-    // frmExportE, Text1 (the table), cmdSave, cmdCancel.
+    // eeprom::exportWindow, eeprom::exportTable (the table), eeprom::exportSave,
+    // eeprom::exportCancel.
     ViewState view;
 
     // Reads the table and shows it. False when it stopped (no reply, a stop request, no port);

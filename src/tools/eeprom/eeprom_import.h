@@ -1,5 +1,5 @@
 #pragma once
-// Import EEPROM (frmImportE): opens an ".epr" file and writes its table into the current
+// Import EEPROM (eeprom::importWindow): opens an ".epr" file and writes its table into the current
 // instrument, location by location (1-72 except 3 and 7, then 100-134), each write confirmed by
 // the instrument before the next, 250 ms apart (stepTimer).
 //
@@ -33,7 +33,8 @@ public:
 
     explicit EepromImport(ToolSession& session, QObject* parent = nullptr);
 
-    // frmImportE, Text1, ProgBar1, cmdOpen, cmdCompare, cmdUpload, cmdCancel, fraChanges, txtChanges.
+    // eeprom::importWindow, eeprom::importTable, eeprom::importProgress, eeprom::openFile,
+    // eeprom::compare, eeprom::upload, eeprom::importCancel, eeprom::changesFrame, eeprom::changes.
     ViewState view;
     // The one-shot pause between writes.
     QTimer stepTimer;

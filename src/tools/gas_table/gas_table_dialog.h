@@ -1,7 +1,7 @@
 #pragma once
-// frmEditGT ("Edit Gas Table #n   [1-10]"): the eleven texts of the gas table's description, each
+// gas_table::window ("Edit Gas Table #n   [1-10]"): the eleven texts of the gas table's description, each
 // a text box Text2_<i> with its label, its memory location and its unit; Save and Cancel, and the
-// progress bar ProgBar1 shown while saving.
+// progress bar gas_table::saveProgress shown while saving.
 
 #include "tools/gas_table/gas_table_editor.h"
 #include "tools/tool_dialog.h"

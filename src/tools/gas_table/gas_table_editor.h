@@ -1,12 +1,11 @@
 #pragma once
-// Edit Gas Table (frmEditGT): the descriptive record of the instrument's selected gas table and
-// its serial number, eleven texts at memory locations 1 and 100-109, read when the dialog opens
-// and all written back on Save, in order, one second apart.
-//
-// Every text is checked before the first write; one that cannot go into a command (a control
-// character, a double quote) is refused with the field named, and nothing is written. A field that
-// got no reply when the dialog read it is not known: the reading stops there and Save stays
-// disabled, so a blank can never be written over a value the dialog did not see.
+// Edit Gas Table (gas_table::window): the descriptive record of the instrument's selected gas table
+// and its serial number, eleven texts at memory locations 1 and 100-109, read when the dialog opens
+// and all written back on Save, in order, one second apart.  Every text is checked before the first
+// write; one that cannot go into a command (a control character, a double quote) is refused with
+// the field named, and nothing is written. A field that got no reply when the dialog read it is not
+// known: the reading stops there and Save stays disabled, so a blank can never be written over a
+// value the dialog did not see.
 
 #include "common/view_state.h"
 #include "controls/gas_table_controls.h"
@@ -30,7 +29,8 @@ public:
 
     explicit GasTableEditor(ToolSession& session, QObject* parent = nullptr);
 
-    // frmEditGT (caption), Text2_0..Text2_10, cmdSave, cmdCancel, ProgBar1.
+    // gas_table::window (caption), Text2_0..Text2_10, gas_table::save, gas_table::cancel,
+    // gas_table::saveProgress.
     ViewState view;
 
     // Sets the caption and reads the fields. False when the reading stopped.

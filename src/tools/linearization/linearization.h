@@ -1,14 +1,13 @@
 #pragma once
-// Gas Table Calibration (frmCalibrateCL): the ten points of the instrument's gas calibration table
-// edited live. Row r is the point at counts location 133 - 2r and flow-fraction location 134 - 2r
-// (row 0 the 100 % point, row 9 the 10 % point). The selected row's counts go to the instrument as
-// the operator moves the scroll bar VScroll1 (120-4095) or types them; its flow percentage can be
-// rewritten too. While the dialog is open the instrument reports flow in percent of full scale;
-// closing it, by Exit or any other way, restores the engineering unit.
-//
-// Nothing can be edited before the table has been read: the rows and the scroll bar stay disabled
-// until then, so no write can come from a row that shows no value. A value outside what its box
-// allows (counts 120-4095, flow 0-100 %) is refused before anything is sent.
+// Gas Table Calibration (linearization::window): the ten points of the instrument's gas calibration
+// table edited live. Row r is the point at counts location 133 - 2r and flow-fraction location 134
+// - 2r (row 0 the 100 % point, row 9 the 10 % point). The selected row's counts go to the
+// instrument as the operator moves the scroll bar linearization::countsScroll (120-4095) or types
+// them; its flow percentage can be rewritten too. While the dialog is open the instrument reports
+// flow in percent of full scale; closing it, by Exit or any other way, restores the engineering
+// unit.  Nothing can be edited before the table has been read: the rows and the scroll bar stay
+// disabled until then, so no write can come from a row that shows no value. A value outside what
+// its box allows (counts 120-4095, flow 0-100 %) is refused before anything is sent.
 
 #include "common/view_state.h"
 #include "tools/live_write.h"
@@ -30,15 +29,15 @@ public:
 
     explicit Linearization(ToolSession& session, QObject* parent = nullptr);
 
-    // frmCalibrateCL, Option1_<r>, Text1_<r> (flow %), Text2_<r> (counts), Label4_<r>, VScroll1,
-    // cmdExit.
+    // linearization::window, Option1_<r>, Text1_<r> (flow %), Text2_<r> (counts), Label4_<r>,
+    // linearization::countsScroll, linearization::exitTool.
     ViewState view;
 
     // The set-up when the dialog opens: back door, output updating on, flow in %F.S., the table.
     void load();
     // Option1_<row> clicked.
     void selectRow(int row);
-    // VScroll1 moved to `value`.
+    // linearization::countsScroll moved to `value`.
     void scrollChanged(int value);
     // Enter in Text2_<row> / Text1_<row>.
     void countsEntered(int row, const QString& text);

@@ -1,9 +1,9 @@
 #pragma once
-// frmCalibrateCL ("Gas Table Calibration."): ten rows, each an option button Option1_<r>, the flow
-// in percent Text1_<r>, the counts Text2_<r> and the counts location Label4_<r>; the selected
-// row's boxes are highlighted (light yellow, red text). The scroll bar VScroll1 (4095 at the top,
-// 120 at the bottom) moves the selected row's counts. Exit, or closing the dialog any other way,
-// restores the instrument's engineering unit.
+// linearization::window ("Gas Table Calibration."): ten rows, each an option button Option1_<r>,
+// the flow in percent Text1_<r>, the counts Text2_<r> and the counts location Label4_<r>; the
+// selected row's boxes are highlighted (light yellow, red text). The scroll bar
+// linearization::countsScroll (4095 at the top, 120 at the bottom) moves the selected row's counts.
+// Exit, or closing the dialog any other way, restores the instrument's engineering unit.
 
 #include "tools/linearization/linearization.h"
 #include "tools/tool_dialog.h"

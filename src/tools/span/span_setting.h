@@ -1,12 +1,11 @@
 #pragma once
-// Set Span (mnuToolsSetSpan): the operator sets the gas flow to 100 % of full scale and adjusts the
-// instrument's gain while its compensated counts are shown live in frmSetSpan; on Save the gas
-// calibration table is rebuilt from the last reading and written, location by location, with
-// frmProgressBar showing the progress. The whole procedure runs inside the menu command; the
-// current-device selector fraCD stays disabled until it ends.
-//
-// Both small windows keep the operator on the procedure while they are up. Closing frmSetSpan is
-// its Cancel; closing frmProgressBar stops the writing between two writes and says what was
+// Set Span (main_menu::setSpan): the operator sets the gas flow to 100 % of full scale and adjusts
+// the instrument's gain while its compensated counts are shown live in span::adjustWindow; on Save
+// the gas calibration table is rebuilt from the last reading and written, location by location,
+// with span::progressWindow showing the progress. The whole procedure runs inside the menu command;
+// the current-device selector main_window::currentDeviceFrame stays disabled until it ends.  Both
+// small windows keep the operator on the procedure while they are up. Closing span::adjustWindow is
+// its Cancel; closing span::progressWindow stops the writing between two writes and says what was
 // written (the table is then partly rewritten, as after a communication error).
 
 #include "common/view_state.h"
@@ -28,17 +27,18 @@ public:
         + QString(35, QLatin1Char(' '));
     static constexpr int kPauseMs = 1000;
 
-    // `windowView` is the main window's (for fraCD); `cancel` the program's cancel flag.
+    // `windowView` is the main window's (for main_window::currentDeviceFrame); `cancel` the
+    // program's cancel flag.
     SpanSetting(ToolSession& session, ViewState& windowView, CancelFlag& cancel, QObject* parent = nullptr);
 
-    // frmSetSpan: its visibility and Label1.
+    // span::adjustWindow: its visibility and span::reading.
     ViewState readingView;
-    // frmProgressBar: its visibility and ProgressBar1.
+    // span::progressWindow: its visibility and span::progress.
     ViewState progressView;
 
     // The whole procedure, from the warning to the end.
     void run();
-    // frmSetSpan's buttons.
+    // span::adjustWindow's buttons.
     void save();
     void cancel();
 

@@ -1,9 +1,10 @@
 #pragma once
 // The two small windows of a span setting, shown while the procedure runs in the menu command:
-// frmSetSpan ("System Monitor - Span Adjustment": the instruction and live reading Label1, Save
-// cmdSave and Cancel Command1) and frmProgressBar ("Saving Gas Table to EEPROM. Standby...",
-// ProgressBar1). Both stay on top and block the rest of the program while shown, so the operator
-// cannot work elsewhere in the program during the procedure, yet neither blocks the procedure.
+// span::adjustWindow ("System Monitor - Span Adjustment": the instruction and live reading
+// span::reading, Save span::save and Cancel span::cancel) and span::progressWindow ("Saving Gas
+// Table to EEPROM. Standby...", span::progress). Both stay on top and block the rest of the program
+// while shown, so the operator cannot work elsewhere in the program during the procedure, yet
+// neither blocks the procedure.
 
 #include "tools/span/span_setting.h"
 

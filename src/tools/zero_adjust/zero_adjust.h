@@ -1,11 +1,10 @@
 #pragma once
-// Zero Adjustment (Manual) (frmZeroMan): the averaged raw flow-sensor counts are polled every two
-// seconds while the operator sets the sensor zero (0-4095) with the scroll bar VScroll1 or by
-// typing into Text1; every change goes to the instrument at once so its effect can be watched.
-// Save makes the instrument store the zero ("z,w").
-//
-// A typed zero that is not a whole number from 0 to 4095 is refused before anything is sent, and
-// a "Read,4" reply that holds no number in that range is not taken as the present zero.
+// Zero Adjustment (Manual) (zero_adjust::window): the averaged raw flow-sensor counts are polled
+// every two seconds while the operator sets the sensor zero (0-4095) with the scroll bar
+// zero_adjust::zeroScroll or by typing into zero_adjust::zeroCounts; every change goes to the
+// instrument at once so its effect can be watched. Save makes the instrument store the zero
+// ("z,w").  A typed zero that is not a whole number from 0 to 4095 is refused before anything is
+// sent, and a "Read,4" reply that holds no number in that range is not taken as the present zero.
 
 #include "common/view_state.h"
 #include "tools/live_write.h"
@@ -25,7 +24,8 @@ public:
 
     explicit ZeroAdjust(ToolSession& session, QObject* parent = nullptr);
 
-    // frmZeroMan, Text1, VScroll1 (value), Label1, cmdSave, cmdExit.
+    // zero_adjust::window, zero_adjust::zeroCounts, zero_adjust::zeroScroll (value),
+    // zero_adjust::sensorCounts, zero_adjust::save, zero_adjust::exitTool.
     ViewState view;
     // Starts the polling 1.5 s after the dialog has opened; its tick asks for poll().
     QTimer pollTimer;
@@ -34,15 +34,16 @@ public:
     void load();
     // The polling loop, until Exit or Save.
     void poll();
-    // VScroll1 moved to `value`.
+    // zero_adjust::zeroScroll moved to `value`.
     void scrollChanged(int value);
-    // Enter in Text1.
+    // Enter in zero_adjust::zeroCounts.
     void zeroEntered(const QString& text);
-    // A key Text1 drops.
+    // A key zero_adjust::zeroCounts drops.
     void keyRefused(QChar key);
-    // cmdSave: the instrument stores the zero, then Exit.
+    // zero_adjust::save: the instrument stores the zero, then Exit.
     void save();
-    // cmdExit: ends the polling; the dialog closes once a poll in progress has finished.
+    // zero_adjust::exitTool: ends the polling; the dialog closes once a poll in progress has
+    // finished.
     void exit();
     // Ends the polling without closing (the dialog is closing anyway).
     void stopPolling();

@@ -1,7 +1,8 @@
 #pragma once
-// frmZeroMan ("Zero Adjustment (Manual)"): the zero counts Text1 beside the scroll bar VScroll1
-// (4095 at the top, 2047 in the middle, 0 at the bottom), the polled sensor counts Label1, Save
-// and Exit. Closing the dialog any other way is Exit.
+// zero_adjust::window ("Zero Adjustment (Manual)"): the zero counts zero_adjust::zeroCounts beside
+// the scroll bar zero_adjust::zeroScroll (4095 at the top, 2047 in the middle, 0 at the bottom),
+// the polled sensor counts zero_adjust::sensorCounts, Save and Exit. Closing the dialog any other
+// way is Exit.
 
 #include "tools/tool_dialog.h"
 #include "tools/zero_adjust/zero_adjust.h"
