@@ -26,12 +26,12 @@ void TerminalWindow::showDeviceProperties()
         return;
     const MainListChange& change = dialog.logic().mainListChange();
     if (change.wholeList)
-        cboCurUnit_->clear();
+        currentDeviceList_->clear();
     for (int position : change.removed)
-        if (const int index = cboCurUnit_->findData(position); index >= 0)
-            cboCurUnit_->removeItem(index);
+        if (const int index = currentDeviceList_->findData(position); index >= 0)
+            currentDeviceList_->removeItem(index);
     for (const DeviceListItem& item : change.added)
-        cboCurUnit_->addItem(item.text, item.position);
+        currentDeviceList_->addItem(item.text, item.position);
     // Only shown again: the current device is not switched, so it is not synchronised again.
     selectListItemFor(registry_.currentDevice);
     deferredRefreshTimer_->start();

@@ -107,7 +107,7 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
     commands_->query.backDoorCloseCommand =
         services.store.value(QStringLiteral("Instrument/BackDoorClose"), commands_->query.backDoorCloseCommand);
     terminal_ = new TerminalController(services.port, *linkStatus_, *port_, services.prompts, view_, this);
-    txtTerm_->attach(*terminal_);
+    terminalBox_->attach(*terminal_);
     terminal_->setDeviceInfoSetting([this] { return deviceInfo_->deviceInfoShown; });
 
     bindPort();
@@ -198,34 +198,34 @@ void TerminalWindow::buildCentral()
     auto* layout = new QVBoxLayout(central);
 
     auto* top = new QHBoxLayout;
-    fraCD_ = new QGroupBox(tr("Current Device"), central);
-    fraCD_->setObjectName(ui::main_window::currentDeviceFrame);
-    auto* cdLayout = new QFormLayout(fraCD_);
-    cboCurUnit_ = new QComboBox(fraCD_);
-    cboCurUnit_->setObjectName(ui::main_window::currentDeviceList);
-    cboCurUnit_->setMinimumContentsLength(8);
+    currentDeviceFrame_ = new QGroupBox(tr("Current Device"), central);
+    currentDeviceFrame_->setObjectName(ui::main_window::currentDeviceFrame);
+    auto* cdLayout = new QFormLayout(currentDeviceFrame_);
+    currentDeviceList_ = new QComboBox(currentDeviceFrame_);
+    currentDeviceList_->setObjectName(ui::main_window::currentDeviceList);
+    currentDeviceList_->setMinimumContentsLength(8);
     // Sized for the usual device number, not for the longest text setup.dat may hold.
-    cboCurUnit_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    QLabel* deviceCaption = plainLabel(fraCD_, tr("&Device:"));
-    deviceCaption->setBuddy(cboCurUnit_);
-    cdLayout->addRow(deviceCaption, cboCurUnit_);
-    top->addWidget(fraCD_);
+    currentDeviceList_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    QLabel* deviceCaption = plainLabel(currentDeviceFrame_, tr("&Device:"));
+    deviceCaption->setBuddy(currentDeviceList_);
+    cdLayout->addRow(deviceCaption, currentDeviceList_);
+    top->addWidget(currentDeviceFrame_);
 
-    fraSendR_ = new QGroupBox(tr("Commands:"), central);
-    fraSendR_->setObjectName(ui::main_window::commandMonitorFrame);
-    auto* srLayout = new QFormLayout(fraSendR_);
-    lblTr_ = plainLabel(fraSendR_, {}, ui::main_window::lastTransmitted);
-    lblRs_ = plainLabel(fraSendR_, {}, ui::main_window::lastReceived);
-    for (PlainLabel* l : {lblTr_, lblRs_}) {
+    commandMonitorFrame_ = new QGroupBox(tr("Commands:"), central);
+    commandMonitorFrame_->setObjectName(ui::main_window::commandMonitorFrame);
+    auto* srLayout = new QFormLayout(commandMonitorFrame_);
+    lastTransmitted_ = plainLabel(commandMonitorFrame_, {}, ui::main_window::lastTransmitted);
+    lastReceived_ = plainLabel(commandMonitorFrame_, {}, ui::main_window::lastReceived);
+    for (PlainLabel* l : {lastTransmitted_, lastReceived_}) {
         l->setWidthLimit(60);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         l->setMinimumWidth(240);
         l->setFrameShape(QFrame::StyledPanel);
     }
-    srLayout->addRow(plainLabel(nullptr, tr("Transmitted")), lblTr_);
-    srLayout->addRow(plainLabel(nullptr, tr(" Received")), lblRs_);
-    fraSendR_->setVisible(false);
-    top->addWidget(fraSendR_, 1);
+    srLayout->addRow(plainLabel(nullptr, tr("Transmitted")), lastTransmitted_);
+    srLayout->addRow(plainLabel(nullptr, tr(" Received")), lastReceived_);
+    commandMonitorFrame_->setVisible(false);
+    top->addWidget(commandMonitorFrame_, 1);
     top->addStretch();
 
     connection_ = new ConnectionIndicator(central);
@@ -239,12 +239,12 @@ void TerminalWindow::buildCentral()
     monitorArea_ = new QWidget(central);
     monitorArea_->setObjectName(ui::main_window::monitorArea);
     body->addWidget(monitorArea_, 1);
-    txtTerm_ = new TerminalEdit(central);
-    body->addWidget(txtTerm_, 1);
+    terminalBox_ = new TerminalEdit(central);
+    body->addWidget(terminalBox_, 1);
     layout->addLayout(body, 1);
     setCentralWidget(central);
 
-    connect(cboCurUnit_, &QComboBox::activated, this, &TerminalWindow::onDeviceChosen);
+    connect(currentDeviceList_, &QComboBox::activated, this, &TerminalWindow::onDeviceChosen);
     connect(connection_, &ConnectionIndicator::clicked, this, [this] { port_->toggleOpen(); });
 }
 
@@ -322,8 +322,8 @@ void TerminalWindow::setTimerInterval(QTimer* timer, int ms)
 
 void TerminalWindow::bindLink()
 {
-    connect(linkStatus_, &LinkStatus::transmittedChanged, lblTr_, &QLabel::setText);
-    connect(linkStatus_, &LinkStatus::receivedChanged, lblRs_, &QLabel::setText);
+    connect(linkStatus_, &LinkStatus::transmittedChanged, lastTransmitted_, &QLabel::setText);
+    connect(linkStatus_, &LinkStatus::receivedChanged, lastReceived_, &QLabel::setText);
     // While the port is being reconnected the panel says so; the link has nothing newer to tell.
     connect(linkStatus_, &LinkStatus::statusChanged, this, [this](const QString& text) {
         if (!port_->reconnecting())
@@ -363,9 +363,9 @@ void TerminalWindow::bindCommands()
         wireMenu(name, handler);
 
     connect(sync_, &DeviceSync::firstDeviceRequested, this, [this] {
-        if (cboCurUnit_->count() == 0)
+        if (currentDeviceList_->count() == 0)
             return;
-        cboCurUnit_->setCurrentIndex(0);
+        currentDeviceList_->setCurrentIndex(0);
         onDeviceChosen(0);
     });
     connect(deferredRefreshTimer_, &QTimer::timeout, this, &TerminalWindow::deferredRefresh);
@@ -373,20 +373,20 @@ void TerminalWindow::bindCommands()
 
 void TerminalWindow::fillDeviceList(const DeviceTableLoad& load)
 {
-    cboCurUnit_->clear();
+    currentDeviceList_->clear();
     for (const DeviceListItem& item : load.items)
-        cboCurUnit_->addItem(item.text, item.position);
+        currentDeviceList_->addItem(item.text, item.position);
 }
 
 void TerminalWindow::selectListItemFor(int position)
 {
     // The list shows the device the commands go to, or nothing when that one is not in it.
-    cboCurUnit_->setCurrentIndex(cboCurUnit_->findData(position));
+    currentDeviceList_->setCurrentIndex(currentDeviceList_->findData(position));
 }
 
 void TerminalWindow::onDeviceChosen(int listIndex)
 {
-    const int position = cboCurUnit_->itemData(listIndex).toInt();
+    const int position = currentDeviceList_->itemData(listIndex).toInt();
     // A refused switch (a synchronisation is still running) leaves the list on the current device.
     if (!sync_->selectCurrentDevice(position))
         selectListItemFor(registry_.currentDevice);

@@ -151,13 +151,13 @@ private:
     QToolBar* tbrToolBar_ = nullptr;
     QSet<Control> wired_;
 
-    QGroupBox* fraCD_ = nullptr;
-    QComboBox* cboCurUnit_ = nullptr;
-    QGroupBox* fraSendR_ = nullptr;
-    PlainLabel* lblTr_ = nullptr;
-    PlainLabel* lblRs_ = nullptr;
+    QGroupBox* currentDeviceFrame_ = nullptr;
+    QComboBox* currentDeviceList_ = nullptr;
+    QGroupBox* commandMonitorFrame_ = nullptr;
+    PlainLabel* lastTransmitted_ = nullptr;
+    PlainLabel* lastReceived_ = nullptr;
     QGroupBox* frmInfo_ = nullptr;
-    TerminalEdit* txtTerm_ = nullptr;
+    TerminalEdit* terminalBox_ = nullptr;
     QWidget* monitorArea_ = nullptr;
     ConnectionIndicator* connection_ = nullptr;
     PanelStatusBar* sbrStatus_ = nullptr;

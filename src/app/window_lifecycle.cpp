@@ -27,7 +27,7 @@ namespace nxf {
 
 void TerminalWindow::startUp()
 {
-    txtTerm_->clearText();
+    terminalBox_->clearText();
     monitorState_->endSingleMonitor();
     setWindowTitle(kTitle);
     connection_->showConnected(false);

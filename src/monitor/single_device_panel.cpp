@@ -74,8 +74,8 @@ SingleDevicePanel::SingleDevicePanel(QWidget* parent) : QGroupBox(tr("Single Dev
     auto* fraTS = new QGroupBox(tr("Totalizer"), this);
     fraTS->setObjectName(ui::single_monitor::totalizerFrame);
     auto* tsLayout = new QHBoxLayout(fraTS);
-    lblTO_ = makeLabel(fraTS, ui::single_monitor::totalizerReading);
-    tsLayout->addWidget(lblTO_, 1);
+    totalizerReading_ = makeLabel(fraTS, ui::single_monitor::totalizerReading);
+    tsLayout->addWidget(totalizerReading_, 1);
     totalRow->addWidget(fraTS, 1);
     totalRow->addWidget(makeButton(this, ui::single_monitor::totalizerOnOff, tr("On/Off")), 0, Qt::AlignBottom);
     totalRow->addWidget(makeButton(this, ui::single_monitor::totalizerReset, tr("Reset")), 0, Qt::AlignBottom);
@@ -99,9 +99,9 @@ SingleDevicePanel::SingleDevicePanel(QWidget* parent) : QGroupBox(tr("Single Dev
 
 void SingleDevicePanel::showTotalReached(bool reached)
 {
-    QPalette p = lblTO_->palette();
+    QPalette p = totalizerReading_->palette();
     p.setColor(QPalette::WindowText, reached ? QColor(Qt::red) : palette().color(QPalette::WindowText));
-    lblTO_->setPalette(p);
+    totalizerReading_->setPalette(p);
 }
 
 } // namespace nxf

@@ -23,7 +23,7 @@ public:
     void showTotalReached(bool reached);
 
 private:
-    QLabel* lblTO_ = nullptr;
+    QLabel* totalizerReading_ = nullptr;
 };
 
 } // namespace nxf

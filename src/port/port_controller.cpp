@@ -24,11 +24,12 @@ int PortController::intervalAt(const IntervalList& list, int index)
 
 PortController::PortController(SerialPort& port, SettingsStore& store, Prompts& prompts, Clock& clock, QObject* parent)
     : QObject(parent), port_(port), store_(store), prompts_(prompts), clock_(clock),
-      reconnect_(new PortReconnect(port, std::make_unique<DirectoryPathWatcher>(), clock, this)), timer1_(this)
+      reconnect_(new PortReconnect(port, std::make_unique<DirectoryPathWatcher>(), clock, this)),
+      connectTimeTimer_(this)
 {
-    timer1_.setObjectName(ui::main_window::connectTimeTimer);
-    timer1_.setInterval(1000);
-    connect(&timer1_, &QTimer::timeout, this, &PortController::showConnectTime);
+    connectTimeTimer_.setObjectName(ui::main_window::connectTimeTimer);
+    connectTimeTimer_.setInterval(1000);
+    connect(&connectTimeTimer_, &QTimer::timeout, this, &PortController::showConnectTime);
     connect(&port_, &SerialPort::closed, this, [this] { showPortState(!closingWithDrain_); });
     connect(reconnect_, &PortReconnect::lost, this, [this] { showPortState(); });
     connect(reconnect_, &PortReconnect::reconnected, this, [this] { showPortState(); });
@@ -119,12 +120,12 @@ void PortController::showPortState(bool withInfoKey)
     emit openIndicatorsChanged(open, withInfoKey);
     emit panelText(ui::main_window::settingsPanel,
                    QStringLiteral("Settings: ") + (open ? port_.settings() : QString()));
-    if (open && !timer1_.isActive()) {
+    if (open && !connectTimeTimer_.isActive()) {
         connectStart_ = clock_.now();
         connectStartMs_ = clock_.monotonicMs();
-        timer1_.start();
-    } else if (!open && timer1_.isActive()) {
-        timer1_.stop();
+        connectTimeTimer_.start();
+    } else if (!open && connectTimeTimer_.isActive()) {
+        connectTimeTimer_.stop();
         emit panelText(ui::main_window::connectTimePanel, QString());
     }
 }

@@ -173,7 +173,7 @@ private:
     bool closingWithDrain_ = false;
     PortReconnect* reconnect_;
 
-    QTimer timer1_;
+    QTimer connectTimeTimer_;
     QDateTime connectStart_;
     qint64 connectStartMs_ = 0;
 

@@ -147,41 +147,41 @@ QWidget* PropertiesDialog::buildPropertiesPage()
     QStringList ports;
     for (int n = 1; n <= SettingsStore::PortCount; ++n)
         ports << QStringLiteral("Com%1").arg(n);
-    cboPort_ = makeCombo(page, ui::port_properties::portName, ports);
-    addRow(top, QStringLiteral("Port:"), cboPort_);
-    cboPortPath_ = new PortPathBox(page);
-    addRow(top, QStringLiteral("Device path:"), cboPortPath_);
-    cboInterface_ =
+    portNameList_ = makeCombo(page, ui::port_properties::portName, ports);
+    addRow(top, QStringLiteral("Port:"), portNameList_);
+    devicePathList_ = new PortPathBox(page);
+    addRow(top, QStringLiteral("Device path:"), devicePathList_);
+    interfaceList_ =
         makeCombo(page, ui::port_properties::interfaceList, {QStringLiteral("RS232"), QStringLiteral("RS485")});
-    addRow(top, QStringLiteral("Interface:"), cboInterface_);
+    addRow(top, QStringLiteral("Interface:"), interfaceList_);
 
     auto* speedFrame = new QGroupBox(QStringLiteral("Maximum Speed"), page);
     speedFrame->setObjectName(ui::port_properties::speedFrame);
-    cboSpeed_ = makeCombo(speedFrame, ui::port_properties::speed,
-                          {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "28800", "38400",
-                           "56000", "57600", "115200", "128000", "256000"},
-                          true);
-    cboSpeed_->setAccessibleName(speedFrame->title());
-    (new QVBoxLayout(speedFrame))->addWidget(cboSpeed_);
+    speedList_ = makeCombo(speedFrame, ui::port_properties::speed,
+                           {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "28800", "38400",
+                            "56000", "57600", "115200", "128000", "256000"},
+                           true);
+    speedList_->setAccessibleName(speedFrame->title());
+    (new QVBoxLayout(speedFrame))->addWidget(speedList_);
 
     auto* connectionFrame = new QGroupBox(QStringLiteral("Connection Preferences"), page);
     connectionFrame->setObjectName(ui::port_properties::connectionFrame);
     auto* connection = new QFormLayout(connectionFrame);
-    cboDataBits_ = makeCombo(connectionFrame, ui::port_properties::dataBits, {"4", "5", "6", "7", "8"});
-    addRow(connection, QStringLiteral("Data Bits:"), cboDataBits_);
-    cboParity_ = makeCombo(connectionFrame, ui::port_properties::parity, parityNames());
-    cboParity_->setCurrentIndex(-1);
-    addRow(connection, QStringLiteral("Parity:"), cboParity_);
-    cboStopBits_ = makeCombo(connectionFrame, ui::port_properties::stopBits, {"1", "1.5", "2"});
-    addRow(connection, QStringLiteral("Stop Bits:"), cboStopBits_);
+    dataBitsList_ = makeCombo(connectionFrame, ui::port_properties::dataBits, {"4", "5", "6", "7", "8"});
+    addRow(connection, QStringLiteral("Data Bits:"), dataBitsList_);
+    parityList_ = makeCombo(connectionFrame, ui::port_properties::parity, parityNames());
+    parityList_->setCurrentIndex(-1);
+    addRow(connection, QStringLiteral("Parity:"), parityList_);
+    stopBitsList_ = makeCombo(connectionFrame, ui::port_properties::stopBits, {"1", "1.5", "2"});
+    addRow(connection, QStringLiteral("Stop Bits:"), stopBitsList_);
 
     auto* echoFrame = new QGroupBox(QStringLiteral("&Echo"), page);
     echoFrame->setObjectName(ui::port_properties::echoFrame);
-    optEcho_ =
+    echoOptions_ =
         addOptions(this, echoFrame, ui::port_properties::echoOptions, {QStringLiteral("Off"), QStringLiteral("On")});
     auto* flowFrame = new QGroupBox(QStringLiteral("&Flow Control"), page);
     flowFrame->setObjectName(ui::port_properties::flowControlFrame);
-    optFlow_ = addOptions(
+    flowControlOptions_ = addOptions(
         this, flowFrame, ui::port_properties::flowControlOptions,
         {QStringLiteral("None"), QStringLiteral("Xon/Xoff"), QStringLiteral("RTS"), QStringLiteral("Xon/RTS")});
 
@@ -218,66 +218,71 @@ QWidget* PropertiesDialog::buildTimingPage()
     auto* page = new QWidget;
     page->setObjectName(ui::port_properties::settingsPages[1]);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(intervalFrame(
-        page, QStringLiteral("Single Device Operation"), cboTSs_, ui::port_properties::singleSamplingInterval, cboTSr_,
-        ui::port_properties::singleRecordingInterval, PortController::SingleRecordingIntervals));
-    layout->addWidget(intervalFrame(
-        page, QStringLiteral("Multiple Device Operation"), cboTMs_, ui::port_properties::multiSamplingInterval, cboTMr_,
-        ui::port_properties::multiRecordingInterval, PortController::MultiRecordingIntervals));
+    layout->addWidget(intervalFrame(page, QStringLiteral("Single Device Operation"), singleSamplingList_,
+                                    ui::port_properties::singleSamplingInterval, singleRecordingList_,
+                                    ui::port_properties::singleRecordingInterval,
+                                    PortController::SingleRecordingIntervals));
+    layout->addWidget(intervalFrame(page, QStringLiteral("Multiple Device Operation"), multiSamplingList_,
+                                    ui::port_properties::multiSamplingInterval, multiRecordingList_,
+                                    ui::port_properties::multiRecordingInterval,
+                                    PortController::MultiRecordingIntervals));
     layout->addStretch();
     return page;
 }
 
 void PropertiesDialog::showState(const PropertiesChoice& c)
 {
-    cboPort_->setCurrentIndex(c.portNumber - 1);
+    portNameList_->setCurrentIndex(c.portNumber - 1);
     portPaths_ = c.portPaths;
     pathPort_ = c.portNumber;
-    cboPortPath_->setPath(portPaths_.value(pathPort_));
-    showText(cboSpeed_, c.speed);
-    showText(cboDataBits_, c.dataBits);
-    showText(cboStopBits_, c.stopBits);
+    devicePathList_->setPath(portPaths_.value(pathPort_));
+    showText(speedList_, c.speed);
+    showText(dataBitsList_, c.dataBits);
+    showText(stopBitsList_, c.stopBits);
     if (c.parityIndex >= 0)
-        cboParity_->setCurrentIndex(c.parityIndex);
-    checkOption(optFlow_, c.handshaking);
-    checkOption(optEcho_, c.echoOn ? 1 : 0);
-    cboTSs_->setCurrentIndex(controller_.singleSamplingIndex());
-    cboTSr_->setCurrentIndex(controller_.singleRecordingIndex());
-    cboTMs_->setCurrentIndex(controller_.multiSamplingIndex());
-    cboTMr_->setCurrentIndex(controller_.multiRecordingIndex());
-    cboInterface_->setCurrentIndex(c.wiring == Wiring::Rs232 ? 0 : 1);
+        parityList_->setCurrentIndex(c.parityIndex);
+    checkOption(flowControlOptions_, c.handshaking);
+    checkOption(echoOptions_, c.echoOn ? 1 : 0);
+    singleSamplingList_->setCurrentIndex(controller_.singleSamplingIndex());
+    singleRecordingList_->setCurrentIndex(controller_.singleRecordingIndex());
+    multiSamplingList_->setCurrentIndex(controller_.multiSamplingIndex());
+    multiRecordingList_->setCurrentIndex(controller_.multiRecordingIndex());
+    interfaceList_->setCurrentIndex(c.wiring == Wiring::Rs232 ? 0 : 1);
 }
 
 void PropertiesDialog::bindImmediateEffects()
 {
-    connect(cboPort_, &QComboBox::currentIndexChanged, this, &PropertiesDialog::showPortPath);
-    connect(cboInterface_, &QComboBox::currentIndexChanged, this,
+    connect(portNameList_, &QComboBox::currentIndexChanged, this, &PropertiesDialog::showPortPath);
+    connect(interfaceList_, &QComboBox::currentIndexChanged, this,
             [this](int i) { controller_.selectInterface(i == 0 ? Wiring::Rs232 : Wiring::Rs485); });
-    connect(cboTSs_, &QComboBox::currentIndexChanged, &controller_, &PortController::setSingleSamplingIndex);
-    connect(cboTSr_, &QComboBox::currentIndexChanged, &controller_, &PortController::setSingleRecordingIndex);
-    connect(cboTMs_, &QComboBox::currentIndexChanged, &controller_, &PortController::setMultiSamplingIndex);
-    connect(cboTMr_, &QComboBox::currentIndexChanged, &controller_, &PortController::setMultiRecordingIndex);
+    connect(singleSamplingList_, &QComboBox::currentIndexChanged, &controller_,
+            &PortController::setSingleSamplingIndex);
+    connect(singleRecordingList_, &QComboBox::currentIndexChanged, &controller_,
+            &PortController::setSingleRecordingIndex);
+    connect(multiSamplingList_, &QComboBox::currentIndexChanged, &controller_, &PortController::setMultiSamplingIndex);
+    connect(multiRecordingList_, &QComboBox::currentIndexChanged, &controller_,
+            &PortController::setMultiRecordingIndex);
 }
 
 void PropertiesDialog::showPortPath(int portIndex)
 {
-    portPaths_[pathPort_] = cboPortPath_->path();
+    portPaths_[pathPort_] = devicePathList_->path();
     pathPort_ = portIndex + 1;
-    cboPortPath_->setPath(portPaths_.value(pathPort_));
+    devicePathList_->setPath(portPaths_.value(pathPort_));
 }
 
 PropertiesChoice PropertiesDialog::choice()
 {
-    portPaths_[pathPort_] = cboPortPath_->path();
+    portPaths_[pathPort_] = devicePathList_->path();
     PropertiesChoice c;
-    c.portNumber = cboPort_->currentIndex() + 1;
-    c.speed = cboSpeed_->currentText();
-    c.parityIndex = cboParity_->currentIndex();
-    c.dataBits = cboDataBits_->currentText();
-    c.stopBits = cboStopBits_->currentText();
-    c.handshaking = optFlow_->checkedId();
-    c.echoOn = optEcho_->checkedId() == 1;
-    c.wiring = cboInterface_->currentIndex() == 0 ? Wiring::Rs232 : Wiring::Rs485;
+    c.portNumber = portNameList_->currentIndex() + 1;
+    c.speed = speedList_->currentText();
+    c.parityIndex = parityList_->currentIndex();
+    c.dataBits = dataBitsList_->currentText();
+    c.stopBits = stopBitsList_->currentText();
+    c.handshaking = flowControlOptions_->checkedId();
+    c.echoOn = echoOptions_->checkedId() == 1;
+    c.wiring = interfaceList_->currentIndex() == 0 ? Wiring::Rs232 : Wiring::Rs485;
     c.portPaths = portPaths_;
     return c;
 }
@@ -292,7 +297,7 @@ void PropertiesDialog::showEvent(QShowEvent* event)
 {
     // Adapters come and go between openings of the dialog.
     if (!event->spontaneous())
-        cboPortPath_->setPorts(ports_.ports());
+        devicePathList_->setPorts(ports_.ports());
     QDialog::showEvent(event);
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());

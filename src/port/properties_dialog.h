@@ -44,19 +44,19 @@ private:
     QMap<int, QString> portPaths_;
     int pathPort_ = 1; // the port whose path port_properties::devicePath shows
 
-    QComboBox* cboPort_ = nullptr;
-    PortPathBox* cboPortPath_ = nullptr;
-    QComboBox* cboInterface_ = nullptr;
-    QComboBox* cboSpeed_ = nullptr;
-    QComboBox* cboDataBits_ = nullptr;
-    QComboBox* cboParity_ = nullptr;
-    QComboBox* cboStopBits_ = nullptr;
-    QButtonGroup* optEcho_ = nullptr;
-    QButtonGroup* optFlow_ = nullptr;
-    QComboBox* cboTSs_ = nullptr;
-    QComboBox* cboTSr_ = nullptr;
-    QComboBox* cboTMs_ = nullptr;
-    QComboBox* cboTMr_ = nullptr;
+    QComboBox* portNameList_ = nullptr;
+    PortPathBox* devicePathList_ = nullptr;
+    QComboBox* interfaceList_ = nullptr;
+    QComboBox* speedList_ = nullptr;
+    QComboBox* dataBitsList_ = nullptr;
+    QComboBox* parityList_ = nullptr;
+    QComboBox* stopBitsList_ = nullptr;
+    QButtonGroup* echoOptions_ = nullptr;
+    QButtonGroup* flowControlOptions_ = nullptr;
+    QComboBox* singleSamplingList_ = nullptr;
+    QComboBox* singleRecordingList_ = nullptr;
+    QComboBox* multiSamplingList_ = nullptr;
+    QComboBox* multiRecordingList_ = nullptr;
 };
 
 } // namespace nxf

@@ -69,19 +69,19 @@ DevicePropertiesDialog::DevicePropertiesDialog(CommandRunner& runner, ViewState&
     logic_ = new DeviceProperties(runner, mainView, view_, directory, this);
 
     auto* top = new QHBoxLayout;
-    cboNumU_ = new QComboBox(this);
-    cboNumU_->setObjectName(ui::device_properties::deviceList);
-    cboNumU_->setMinimumContentsLength(6);
-    cboNumU_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    deviceList_ = new QComboBox(this);
+    deviceList_->setObjectName(ui::device_properties::deviceList);
+    deviceList_->setMinimumContentsLength(6);
+    deviceList_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     auto* numberCaption = plainLabel(this, QStringLiteral("Device Number:"));
-    numberCaption->setBuddy(cboNumU_);
+    numberCaption->setBuddy(deviceList_);
     QLabel* lblDevNum = makeLabel(this, ui::device_properties::deviceNumber);
     QFont bold = lblDevNum->font();
     bold.setBold(true);
     lblDevNum->setFont(bold);
     lblDevNum->setMinimumWidth(lblDevNum->fontMetrics().horizontalAdvance(QStringLiteral("00000")));
     top->addWidget(numberCaption);
-    top->addWidget(cboNumU_);
+    top->addWidget(deviceList_);
     top->addWidget(lblDevNum);
     top->addStretch();
     top->addWidget(plainLabel(this, QStringLiteral("Total in the System:")));
@@ -103,7 +103,7 @@ DevicePropertiesDialog::DevicePropertiesDialog(CommandRunner& runner, ViewState&
     QPushButton* cmdRemuve = makeButton(this, ui::device_properties::removeDevice, QStringLiteral("&Remove"));
     QPushButton* cmdOK = makeButton(this, ui::device_properties::ok, QStringLiteral("OK"));
     QPushButton* cmdCancel = makeButton(this, ui::device_properties::cancel, QStringLiteral("Cancel"));
-    buttons->addSpacing(cboNumU_->sizeHint().height() + 8);
+    buttons->addSpacing(deviceList_->sizeHint().height() + 8);
     buttons->addWidget(cmdAdd);
     buttons->addWidget(cmdRemuve);
     buttons->addStretch();
@@ -115,9 +115,9 @@ DevicePropertiesDialog::DevicePropertiesDialog(CommandRunner& runner, ViewState&
 
     binding_ = bindViewState(view_, this);
 
-    connect(cboNumU_, &QComboBox::activated, logic_, &DeviceProperties::chooseDevice);
+    connect(deviceList_, &QComboBox::activated, logic_, &DeviceProperties::chooseDevice);
     connect(logic_, &DeviceProperties::deviceListChanged, this, &DevicePropertiesDialog::fillDeviceList);
-    connect(logic_, &DeviceProperties::deviceListFocusRequested, cboNumU_, [this] { cboNumU_->setFocus(); });
+    connect(logic_, &DeviceProperties::deviceListFocusRequested, deviceList_, [this] { deviceList_->setFocus(); });
     connect(tabs, &QTabWidget::currentChanged, logic_, [this](int index) { logic_->chooseTab(index + 1); });
     connect(cmdAdd, &QPushButton::clicked, logic_, &DeviceProperties::add);
     connect(cmdRemuve, &QPushButton::clicked, logic_, &DeviceProperties::remove);
@@ -363,11 +363,11 @@ QButtonGroup* DevicePropertiesDialog::addOptions(QWidget* parent, QBoxLayout* in
 
 void DevicePropertiesDialog::fillDeviceList()
 {
-    const QSignalBlocker quiet(cboNumU_);
-    cboNumU_->clear();
+    const QSignalBlocker quiet(deviceList_);
+    deviceList_->clear();
     for (const DeviceListItem& item : logic_->deviceList())
-        cboNumU_->addItem(item.text, item.position);
-    cboNumU_->setCurrentIndex(view_.currentIndex(ui::device_properties::deviceList));
+        deviceList_->addItem(item.text, item.position);
+    deviceList_->setCurrentIndex(view_.currentIndex(ui::device_properties::deviceList));
 }
 
 QStringList DevicePropertiesDialog::missedControlNames() const { return binding_->missedNames(); }

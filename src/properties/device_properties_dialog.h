@@ -58,7 +58,7 @@ private:
     ViewState view_;
     DeviceProperties* logic_ = nullptr;
     ViewBinding* binding_ = nullptr;
-    QComboBox* cboNumU_ = nullptr;
+    QComboBox* deviceList_ = nullptr;
     QHash<const QObject*, Control> valueBoxes_; // the boxes whose keys the logic filters
 };
 

@@ -83,13 +83,13 @@ LinkStatus::LinkStatus(CommandLink& link, const MonitorState& monitor, Prompts& 
 
 void LinkStatus::showTransmitted(const QString& text)
 {
-    lblTr_ = text;
+    transmittedText_ = text;
     emit transmittedChanged(text);
 }
 
 void LinkStatus::setReceived(const QString& text)
 {
-    lblRs_ = text;
+    receivedText_ = text;
     emit receivedChanged(text);
 }
 
@@ -104,7 +104,7 @@ void LinkStatus::onReplyTaken(const QString& payload)
     if (!replyToStatus_)
         return;
     if (lineFaultShown_.hasExpired())
-        setStatus(QStringLiteral("Status: ") + lblRs_);
+        setStatus(QStringLiteral("Status: ") + receivedText_);
     replyToStatus_ = false;
     emit statusReply(payload);
 }

@@ -30,8 +30,8 @@ public:
                QObject* parent = nullptr);
 
     // Texts of the command monitor labels.
-    QString transmitted() const { return lblTr_; }
-    QString received() const { return lblRs_; }
+    QString transmitted() const { return transmittedText_; }
+    QString received() const { return receivedText_; }
     void showTransmitted(const QString& text);
     void setReceived(const QString& text);
 
@@ -79,8 +79,8 @@ private:
     int commErrorCount_ = 0;
     QString lastErrorText_;
     bool errorBoxShown_ = false;
-    QString lblTr_;
-    QString lblRs_;
+    QString transmittedText_;
+    QString receivedText_;
     QString status_ = QStringLiteral("Status: ");
 };
 

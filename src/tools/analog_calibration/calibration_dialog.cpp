@@ -73,7 +73,7 @@ CalibrationDialog::CalibrationDialog(AnalogCalibration& calibration, ToolSession
         tabs->addTab(QLatin1String(def.caption));
         tabs->setTabToolTip(i, QLatin1String(def.toolTip));
         auto* frame = new QGroupBox(QLatin1String(def.frameTitle), this);
-        frame->setObjectName(QStringLiteral("fraInterf_%1").arg(i));
+        frame->setObjectName(ui::analog_calibration::tabPages[i]);
         auto* grid = new QGridLayout(frame);
         // The column headings over the results, which read "<head><counts>" + 13 blanks + "<value>".
         auto* headings = plainLabel(frame, QString(15, QLatin1Char(' ')) + QStringLiteral("Counts")
@@ -102,7 +102,7 @@ CalibrationDialog::CalibrationDialog(AnalogCalibration& calibration, ToolSession
     const char* const captions[] = {"0 to 5 Vdc", "4 to 20 mA"};
     for (int i = 0; i < 2; ++i) {
         auto* option = new QRadioButton(QLatin1String(captions[i]), interfaceFrame);
-        option->setObjectName(QStringLiteral("OptIntrf_%1").arg(i));
+        option->setObjectName(ui::analog_calibration::interfaceOptions[i]);
         options->addButton(option, i);
         optionLayout->addWidget(option);
     }
