@@ -64,14 +64,14 @@ QComboBox* addIntervalRow(QFormLayout* form, const QString& caption, const QStri
 }
 
 // Option buttons <name>_<index> in a frame, grouped under <name> with the index as id.
-QButtonGroup* addOptions(QWidget* dialog, QGroupBox* frame, const QString& name, const QStringList& captions)
+QButtonGroup* addOptions(QWidget* dialog, QGroupBox* frame, const ControlGroup& name, const QStringList& captions)
 {
     auto* group = new QButtonGroup(dialog);
     group->setObjectName(name);
     auto* layout = new QVBoxLayout(frame);
     for (int i = 0; i < captions.size(); ++i) {
         auto* option = new QRadioButton(captions[i], frame);
-        option->setObjectName(QStringLiteral("%1_%2").arg(name).arg(i));
+        option->setObjectName(name[i]);
         group->addButton(option, i);
         layout->addWidget(option);
     }

@@ -352,7 +352,7 @@ QButtonGroup* DevicePropertiesDialog::addOptions(QWidget* parent, QBoxLayout* in
     buttons->setObjectName(group);
     for (int i = 0; i < captions.size(); ++i) {
         auto* option = new QRadioButton(captions[i], parent);
-        option->setObjectName(QStringLiteral("%1_%2").arg(group).arg(i));
+        option->setObjectName(group[i]);
         buttons->addButton(option, i);
         if (into)
             into->addWidget(option);

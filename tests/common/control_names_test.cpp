@@ -40,7 +40,8 @@ TEST(ControlNames, AreWrittenInTheirWindowsTableOnly)
 {
     const QSet<QString> names = tableNames();
     ASSERT_GT(names.size(), 300);
-    static const QRegularExpression literal(QStringLiteral(R"re("([A-Za-z][A-Za-z0-9]*)(?:_\d+)?")re"));
+    // A name alone, a group member ("optEcho_1") or a member built from a pattern ("optEcho_%1").
+    static const QRegularExpression literal(QStringLiteral(R"re("([A-Za-z][A-Za-z0-9]*)(?:_\d+|_%\d)?")re"));
     QStringList found;
     QDirIterator it(kSources, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                     QDirIterator::Subdirectories);
