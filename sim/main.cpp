@@ -41,7 +41,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "nxf-sim: cannot handle SIGINT/SIGTERM/SIGUSR1\n");
         return 1;
     }
-    const std::unique_ptr<nxf::sim::Bus> bus = nxf::sim::buildBus(*config);
+    const std::unique_ptr<nxf::sim::Bus> bus = nxf::sim::buildBus(*config, &error);
+    if (!bus) {
+        std::fprintf(stderr, "nxf-sim: %s\n", qPrintable(error));
+        return 2;
+    }
     nxf::sim::ServedLine line(*bus, config->timing, config->presence);
     QObject::connect(&line, &nxf::sim::ServedLine::serving, [](const QString& pty) { say("serving on " + pty); });
     QObject::connect(&line, &nxf::sim::ServedLine::vanished, [] { say(QStringLiteral("line gone")); });

@@ -81,6 +81,16 @@ std::optional<SimConfig> parseSimArguments(QCommandLineParser& parser, const QSt
          QStringLiteral("n")},
         {QStringLiteral("no-temp-pressure"),
          QStringLiteral("No temperature/pressure option: its commands answer Error#3.")},
+        {QStringLiteral("no-temp-pressure-at"),
+         QStringLiteral("RS-485: the instrument at <address> has no temperature/pressure "
+                        "option (may repeat)."),
+         QStringLiteral("address")},
+        {QStringLiteral("preset"),
+         QStringLiteral("Give [<address>:]<command> to the instrument(s) before serving, "
+                        "as an operator setting them up would (may repeat), e.g. "
+                        "0B:u,mL/min or 0B:a,e. A command answered with an error stops "
+                        "the simulator."),
+         QStringLiteral("[address:]command")},
         {QStringLiteral("silent"),
          QStringLiteral("The instrument at <address> never answers (may repeat). "
                         "RS-232: any value silences the one instrument."),
@@ -209,6 +219,19 @@ std::optional<SimConfig> parseSimArguments(QCommandLineParser& parser, const QSt
         faults.muted << match;
     }
     faults.impostors = listValues(parser.values(QStringLiteral("impostor")));
+    config.withoutOption = listValues(parser.values(QStringLiteral("no-temp-pressure-at")));
+    if (config.bus.wiring == Wiring::Rs232 && !config.withoutOption.isEmpty()) {
+        *error = QStringLiteral("--no-temp-pressure-at needs --rs485");
+        return std::nullopt;
+    }
+    for (const QString& text : parser.values(QStringLiteral("preset"))) {
+        CommandMatch match;
+        if (!parseCommandMatch(text, &match)) {
+            *error = QStringLiteral("--preset takes [address:]command: \"%1\"").arg(text);
+            return std::nullopt;
+        }
+        config.presets << match;
+    }
     config.presence.vanishAfter = int(*vanishAfter);
     config.presence.returnAfterMs = int(*returnAfter);
     config.controlStdin = parser.isSet(QStringLiteral("control-stdin"));
@@ -221,7 +244,7 @@ std::optional<SimConfig> parseSimArguments(QCommandLineParser& parser, const QSt
     return config;
 }
 
-std::unique_ptr<Bus> buildBus(const SimConfig& config)
+std::unique_ptr<Bus> buildBus(const SimConfig& config, QString* error)
 {
     auto bus = std::make_unique<Bus>(config.bus);
     const QStringList addresses =
@@ -231,7 +254,29 @@ std::unique_ptr<Bus> buildBus(const SimConfig& config)
         InstrumentOptions options = config.instrument;
         options.address = address;
         options.seed = seed++;
+        if (config.withoutOption.contains(address, Qt::CaseInsensitive))
+            options.tempPressure = false;
         bus->add(std::make_unique<Instrument>(options));
+    }
+    for (const CommandMatch& preset : config.presets) {
+        bool matched = false;
+        for (const auto& instrument : bus->instruments()) {
+            if (!preset.address.isEmpty() && preset.address.compare(instrument->address(), Qt::CaseInsensitive) != 0)
+                continue;
+            matched = true;
+            const QByteArray reply = instrument->handle(preset.command).value_or(QByteArray());
+            if (reply.startsWith("Error#")) {
+                if (error)
+                    *error = QStringLiteral("--preset %1 answered %2")
+                                 .arg(QString::fromLatin1(preset.command), QString::fromLatin1(reply));
+                return nullptr;
+            }
+        }
+        if (!matched) {
+            if (error)
+                *error = QStringLiteral("--preset: no instrument at %1").arg(preset.address);
+            return nullptr;
+        }
     }
     return bus;
 }

@@ -151,6 +151,26 @@ TEST(NxfSimProgramTest, ServesAnRs485BusOnItsLink)
     EXPECT_FALSE(QFileInfo(sim.linkPath).isSymLink());
 }
 
+TEST(NxfSimProgramTest, InstrumentsOfOneLineCanDiffer)
+{
+    requireSimulator();
+    Simulator sim({QStringLiteral("--rs485"), QStringLiteral("0A,0B"), QStringLiteral("--no-noise"),
+                   QStringLiteral("--no-temp-pressure-at"), QStringLiteral("0b"), QStringLiteral("--preset"),
+                   QStringLiteral("0B:u,mL/min"), QStringLiteral("--preset"), QStringLiteral("0b:a,e"),
+                   QStringLiteral("--preset"), QStringLiteral("t,e")});
+    ASSERT_TRUE(sim.serving());
+    Port port(sim.linkPath);
+    ASSERT_GE(port.fd, 0);
+    const std::pair<QByteArray, QByteArray> exchanges[] = {
+        {"!0A,u,s\r", "!0A,UL/min\r\n"},       {"!0B,u,s\r", "!0B,UmL/min\r\n"},
+        {"!0A,tr\r", "!0A,22.0 C\r\n"},        {"!0B,tr\r", "!0B,Error#3\r\n"},
+        {"!0A,a,s\r", "!0A,AS:S,10,90,1\r\n"}, {"!0B,a,s\r", "!0B,AS:E,10,90,1\r\n"},
+        {"!0A,t,s\r", "!0A,TS:E,2.0,0\r\n"},   {"!0B,t,s\r", "!0B,TS:E,2.0,0\r\n"},
+    };
+    for (const auto& [command, reply] : exchanges)
+        EXPECT_EQ(port.exchange(command), reply) << command.constData();
+}
+
 TEST(NxfSimProgramTest, ServesOneRs232InstrumentWithItsOptions)
 {
     requireSimulator();
@@ -230,6 +250,9 @@ TEST(NxfSimProgramTest, RefusesBadOptions)
         {QStringLiteral("--reply"), QStringLiteral("f")},
         {QStringLiteral("--reply"), QStringLiteral("f=\\x1")},
         {QStringLiteral("--mute"), QStringLiteral("0A:")},
+        {QStringLiteral("--no-temp-pressure-at"), QStringLiteral("0A")},
+        {QStringLiteral("--rs485"), QStringLiteral("0A"), QStringLiteral("--preset"), QStringLiteral("0B:a,e")},
+        {QStringLiteral("--preset"), QStringLiteral("u,furlongs")},
         {QStringLiteral("--bogus")},
     };
     for (const QStringList& arguments : bad) {
