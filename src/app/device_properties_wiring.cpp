@@ -1,12 +1,15 @@
 // Device > Properties...: the device properties dialog, and what its OK changes in the main window:
 // the device list and the deferred update pass (main_window::deferredRefreshTimer) that sends the
 // units and gas tables chosen in the dialog.
+#include "app/cancel_window.h"
 #include "app/main_window.h"
 #include "commands/command_set.h"
+#include "commands/settings_read_back.h"
 #include "controls/main_menu_controls.h"
 #include "properties/device_properties_dialog.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QTimer>
 
 namespace nxf {
@@ -21,7 +24,21 @@ void TerminalWindow::showDeviceProperties()
     // The dialog's settings go to the instruments at once, so it needs the port.
     if (!port_->ensureOpen())
         return;
+    // The dialog opens on the current device: its settings are read first when they were not
+    // read this session. A cancelled reading still opens the dialog, which then shows them as
+    // unknown (the operator may have come to disable a silent device).
+    const QPointer<TerminalWindow> alive(this);
+    settingsReadBack_->readUnread({registry_.currentDevice}, *cancelWindow_);
+    if (!alive)
+        return;
     DevicePropertiesDialog dialog(commands_->runner, view_, this);
+    // The main window is blocked while the dialog runs: the progress of a reading started from
+    // the dialog is the dialog's own child, so its Cancel can be pressed.
+    CancelDialog readingDialog(*cancelFlag_, &dialog);
+    CancelSendWindow readingWindow(readingDialog);
+    dialog.logic().setSettingsReader(
+        [this, &readingWindow](int position) { settingsReadBack_->readUnread({position}, readingWindow); });
+    dialog.logic().showDeviceInDialog();
     if (dialog.exec() != QDialog::Accepted)
         return;
     const MainListChange& change = dialog.logic().mainListChange();

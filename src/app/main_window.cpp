@@ -9,6 +9,7 @@
 #include "commands/auto_zero_dialog.h"
 #include "commands/command_set.h"
 #include "commands/device_sync.h"
+#include "commands/settings_read_back.h"
 #include "controls/main_menu_controls.h"
 #include "controls/main_window_controls.h"
 #include "controls/toolbar_controls.h"
@@ -99,6 +100,7 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
     cancelFlag_ = std::make_unique<CancelFlag>();
     cancelDialog_ = new CancelDialog(*cancelFlag_, this);
     cancelWindow_ = std::make_unique<CancelSendWindow>(*cancelDialog_);
+    settingsReadBack_ = std::make_unique<SettingsReadBack>(*sync_, registry_, services.prompts, *cancelFlag_);
     autoZeroDialog_ = new AutoZeroDialog([this] { return commands_ && commands_->autoZero.pending(); }, this);
     commands_ = std::make_unique<CommandSet>(*door_, registry_, services.prompts, view_, services.clock, *sync_,
                                              *cancelFlag_, *cancelWindow_, *autoZeroDialog_);
@@ -208,7 +210,14 @@ void TerminalWindow::buildCentral()
     currentDeviceList_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     QLabel* deviceCaption = plainLabel(currentDeviceFrame_, tr("&Device:"));
     deviceCaption->setBuddy(currentDeviceList_);
-    cdLayout->addRow(deviceCaption, currentDeviceList_);
+    auto* deviceRow = new QHBoxLayout;
+    deviceRow->addWidget(currentDeviceList_);
+    // A name may hold 40 characters; the frame stays the width of a typical one.
+    PlainLabel* identity = plainLabel(currentDeviceFrame_, {}, ui::main_window::currentDeviceIdentity);
+    identity->setWidthLimit(28);
+    identity->setMinimumWidth(identity->fontMetrics().averageCharWidth() * 12);
+    deviceRow->addWidget(identity, 1);
+    cdLayout->addRow(deviceCaption, deviceRow);
     top->addWidget(currentDeviceFrame_);
 
     commandMonitorFrame_ = new QGroupBox(tr("Commands:"), central);

@@ -36,6 +36,7 @@ class AutoZeroDialog;
 class CancelDialog;
 class CancelFlag;
 class CancelSendWindow;
+class SettingsReadBack;
 class CommandSet;
 class ConnectionIndicator;
 class ViewBinding;
@@ -138,6 +139,7 @@ private:
     std::unique_ptr<CancelFlag> cancelFlag_;
     CancelDialog* cancelDialog_ = nullptr;
     std::unique_ptr<CancelSendWindow> cancelWindow_;
+    std::unique_ptr<SettingsReadBack> settingsReadBack_;
     AutoZeroDialog* autoZeroDialog_ = nullptr;
     std::unique_ptr<CommandSet> commands_;
     TerminalController* terminal_ = nullptr;

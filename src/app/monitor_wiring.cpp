@@ -2,6 +2,8 @@
 // main_window::samplingTimer and main_window::multiSamplingTimer, the alarm log, the automatic log
 // with recording on main_window::recordingTimer, their menus, toolbar keys and panels.
 #include "app/monitor_wiring.h"
+#include "app/cancel_window.h"
+#include "commands/settings_read_back.h"
 
 #include "app/main_window.h"
 #include "commands/command_set.h"
@@ -91,11 +93,14 @@ void TerminalWindow::bindMonitoring()
         SingleDeviceMonitor::Parts{commands_->alarms, commands_->totalizer, *m.alarmLog, *m.autoLog, m.history}, this);
     m.multi = std::make_unique<MultiDeviceMonitor>(*door_, registry_, view_, clock, *multiSamplingTimer_,
                                                    MultiDeviceMonitor::Parts{*m.autoLog, m.history, *m.health}, this);
-    m.modes = std::make_unique<MonitorModes>(*door_, *port_, registry_, view_, prompts,
-                                             MonitorModes::Parts{*m.single, m.multi.get(), *m.alarmLog, *m.autoLog,
-                                                                 [this] { return terminal_->logOpen(); },
-                                                                 [this] { return deviceInfo_->deviceInfoShown; }},
-                                             this);
+    m.modes = std::make_unique<MonitorModes>(
+        *door_, *port_, registry_, view_, prompts,
+        MonitorModes::Parts{*m.single, m.multi.get(), *m.alarmLog, *m.autoLog, [this] { return terminal_->logOpen(); },
+                            [this] { return deviceInfo_->deviceInfoShown; },
+                            [this](const std::vector<int>& positions) {
+                                return settingsReadBack_->readUnread(positions, *cancelWindow_);
+                            }},
+        this);
 
     auto* area = new QVBoxLayout(monitorArea_);
     area->setContentsMargins(0, 0, 0, 0);

@@ -54,6 +54,7 @@ void TerminalWindow::startUp()
 
     registry_.currentAddress = registry_.currentEntry().address;
     view_.setText(ui::main_window::addressPanel, QStringLiteral("Address: ") + registry_.currentAddress);
+    showCurrentDeviceIdentity(registry_, view_);
     view_.setText(ui::main_window::devicePanel, QStringLiteral("Device: ") + registry_.currentEntry().number);
     view_.setText(ui::main_window::tempPressPanel, QStringLiteral("Temp/Press: NO "));
     multiViewSize_ = view_.isChecked(ui::main_menu::eightDevices) ? 8 : 4;
@@ -88,6 +89,7 @@ void TerminalWindow::deferredRefresh()
     const int current = registry_.currentDevice;
     registry_.currentAddress = registry_.currentEntry().address;
     view_.setText(ui::main_window::addressPanel, QStringLiteral("Address: ") + registry_.currentAddress);
+    showCurrentDeviceIdentity(registry_, view_);
     view_.setText(ui::main_window::devicePanel, QStringLiteral("Device: ") + QString::number(current));
     InfoPanelView infoPanel(view_);
     infoPanel.setDescription(registry_.currentEntry().name);

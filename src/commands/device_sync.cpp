@@ -9,11 +9,11 @@
 #include "commands/exchanges.h"
 #include "controls/main_menu_controls.h"
 #include "controls/main_window_controls.h"
+#include "terminal/cancel_flag.h"
+#include "transport/link_status.h"
 #include "transport/monitor_state.h"
 
 namespace nxf {
-
-namespace {} // namespace
 
 // Marks the device list as locked for as long as it lives. The object may be gone when the scope
 // ends (a wait inside may have run the window's teardown), so it is watched.
@@ -33,7 +33,8 @@ private:
 };
 
 DeviceSync::DeviceSync(Exchanges& door, DeviceRegistry& registry, ViewState& view, Prompts& prompts, QObject* parent)
-    : QObject(parent), door_(door), registry_(registry), view_(view), prompts_(prompts)
+    : QObject(parent), door_(door), registry_(registry), view_(view), prompts_(prompts),
+      offPanelView_(new ViewState(this))
 {}
 
 DeviceSync::~DeviceSync() = default;
@@ -56,8 +57,15 @@ SyncOutcome DeviceSync::synchronize(int p)
     syncing_ = true;
     left_ = false;
     const auto finish = [&](SyncOutcome outcome) {
-        if (alive)
-            syncing_ = false;
+        if (!alive)
+            return outcome;
+        syncing_ = false;
+        // A synchronisation left part-way has not read everything: the device is asked again
+        // next time.
+        if (outcome == SyncOutcome::Completed)
+            registry_.state(p).readBack = ReadBackStatus::Read;
+        else if (outcome == SyncOutcome::NoAnswer)
+            registry_.state(p).readBack = ReadBackStatus::NoAnswer;
         return outcome;
     };
 
@@ -80,7 +88,7 @@ SyncOutcome DeviceSync::synchronize(int p)
                 readTempAlarmSettings(p);
                 readPressAlarmSettings(p);
             }
-            if (!alive)
+            if (!alive || offPanel_)
                 return;
             view_.setEnabled(ui::main_menu::tempAlarmMenu, installed);
             view_.setEnabled(ui::main_menu::pressAlarmMenu, installed);
@@ -161,6 +169,7 @@ bool DeviceSync::switchTo(int p)
         showDeviceInfo(registry_, view_);
 
     view_.setText(ui::main_window::addressPanel, QStringLiteral("Address: ") + registry_.currentAddress);
+    showCurrentDeviceIdentity(registry_, view_);
     view_.setText(ui::main_window::devicePanel, QStringLiteral("Device: ") + registry_.entry(p).number);
     view_.setText(ui::main_window::fullScalePanel, QStringLiteral("FSF: ") + text(registry_.state(p).fullScale));
 
@@ -173,6 +182,28 @@ bool DeviceSync::switchTo(int p)
 }
 
 void DeviceSync::abandon() { left_ = true; }
+
+SyncOutcome DeviceSync::readSettings(int p, const CancelFlag& cancel)
+{
+    if (busy_ || !DeviceRegistry::isValidPosition(p))
+        return SyncOutcome::Refused;
+    const QPointer<DeviceSync> alive(this);
+    BusyScope scope(this);
+    const QPointer<LinkStatus> status(&door_.status());
+    offPanel_ = p != registry_.currentDevice;
+    quiet_ = true;
+    cancel_ = &cancel;
+    status->setTimeoutsReportedElsewhere(true);
+    const SyncOutcome outcome = synchronize(p);
+    if (status)
+        status->setTimeoutsReportedElsewhere(false);
+    if (alive) {
+        offPanel_ = false;
+        quiet_ = false;
+        cancel_ = nullptr;
+    }
+    return outcome;
+}
 
 bool DeviceSync::probeTempPressure(int p)
 {
@@ -199,6 +230,8 @@ bool DeviceSync::probeTempPressure(int p)
     }
     // Neither probe was answered: the device is treated as absent and sampling stays held.
     showTempPressOption(false, t);
+    if (quiet_)
+        return false;
     prompts_.information(QStringLiteral("Device is not accessible. Transmission is terminated!\r"
                                         " Make sure device is connected to the system!"),
                          kSystemMonitorTitle);
@@ -257,6 +290,9 @@ QString DeviceSync::ask(int p, const QString& command, LinkWait wait, bool mayOp
     options.linkWait = wait;
     options.openPort = false;
     options.pauseMonitor = false;
+    emit querySent(p, command);
+    if (!alive)
+        return {};
     const QString reply = door_.exchange({registry_.entry(p).address, command}, options);
     if (!alive)
         return {};
@@ -279,7 +315,7 @@ bool DeviceSync::portReady(bool mayOpen)
     return alive && opened;
 }
 
-bool DeviceSync::goesOn() const { return !left_ && door_.port().isOpen(); }
+bool DeviceSync::goesOn() const { return !left_ && door_.port().isOpen() && !(cancel_ && cancel_->isSet()); }
 
 void DeviceSync::setBusy(bool busy)
 {
@@ -296,6 +332,8 @@ void DeviceSync::resumeMonitor() { door_.monitor().resumeSampling(); }
 
 ReadBackTarget DeviceSync::target(int p)
 {
+    if (offPanel_)
+        return {registry_.state(p), offPanelUnitLabel_, offPanelVolumeUnitLabel_, *offPanelView_};
     return {registry_.state(p), registry_.unitLabel, registry_.volumeUnitLabel, view_};
 }
 

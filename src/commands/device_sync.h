@@ -21,6 +21,7 @@
 
 namespace nxf {
 
+class CancelFlag;
 class Exchanges;
 class DeviceRegistry;
 class Prompts;
@@ -56,6 +57,13 @@ public:
     // The window is closing: a running synchronisation ends after its current wait.
     void abandon();
 
+    // Reads back the settings of the device at p before they are shown or edited: the commands of
+    // synchronizeDevice, in its order. Only the current device is on the window's panel, so a
+    // device that is not current is read into its DeviceState alone. No message when it does not
+    // answer (its readBack says so and the caller tells). `cancel` stops it between two commands
+    // (Left). Refused while another synchronisation runs.
+    SyncOutcome readSettings(int p, const CancelFlag& cancel);
+
     // First step of a synchronisation: whether the temperature/pressure option answers. Does not
     // open the port. False when the synchronisation must end (no answer twice, or left).
     bool probeTempPressure(int p);
@@ -82,6 +90,8 @@ signals:
 
     void busyChanged(bool busy);
     void firstDeviceRequested();
+    // Each command of a synchronisation or settings read, as it goes out.
+    void querySent(int position, const QString& command);
 
 private:
     class BusyScope;
@@ -106,6 +116,13 @@ private:
     bool syncing_ = false;
     bool left_ = false;
     bool returningToFirst_ = false; // the list is going back to its first item
+    // While a device that is not current is read: its effects on the window go nowhere.
+    bool offPanel_ = false;
+    bool quiet_ = false; // no message when the device does not answer
+    const CancelFlag* cancel_ = nullptr;
+    ViewState* offPanelView_;
+    QString offPanelUnitLabel_;
+    QString offPanelVolumeUnitLabel_;
 };
 
 } // namespace nxf

@@ -13,7 +13,8 @@ inline constexpr Control serialPort{"MSComm1"}; // the port object the window ta
 // Current device and last command
 inline constexpr Control currentDeviceFrame{"fraCD"};
 inline constexpr Control currentDeviceList{"cboCurUnit"};
-inline constexpr Control commandMonitorFrame{"fraSendR"}; // "Commands:", shown by Command Monitor
+inline constexpr Control currentDeviceIdentity{"lblCurDevice"}; // the current device's address and name
+inline constexpr Control commandMonitorFrame{"fraSendR"};       // "Commands:", shown by Command Monitor
 inline constexpr Control lastTransmitted{"lblTr"};
 inline constexpr Control lastReceived{"lblRs"};
 

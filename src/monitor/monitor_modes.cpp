@@ -137,6 +137,8 @@ void MonitorModes::startSingle()
         return;
     if (!alive || mode_ != Mode::Off)
         return;
+    if (!readSettingsFirst({registry_.currentDevice}))
+        return;
     mode_ = Mode::Single;
     door_.monitor().beginSingleMonitor();
     lock(singleLocks(), true);
@@ -152,6 +154,10 @@ void MonitorModes::startMulti(int viewSize)
         return;
     if (!alive || mode_ != Mode::Off)
         return;
+    // Every tile shows its own unit and every device with the option is asked its temperature
+    // and pressure, which only its settings tell.
+    if (!readSettingsFirst(registry_.configuredPositions()))
+        return;
     mode_ = Mode::Multi;
     door_.monitor().beginMultiMonitor();
     lock(multiLocks(), true);
@@ -159,6 +165,22 @@ void MonitorModes::startMulti(int viewSize)
     parts_.multi->start(viewSize, port_.multiSamplingInterval());
     parts_.autoLog.useInterval(port_.multiRecordingInterval());
     emit modeChanged(mode_);
+}
+
+bool MonitorModes::readSettingsFirst(const std::vector<int>& positions)
+{
+    if (!parts_.readSettingsFirst)
+        return true;
+    // The reading waits for replies: a second click on a toggle meanwhile starts nothing.
+    if (readingFirst_)
+        return false;
+    const QPointer<MonitorModes> alive(this);
+    readingFirst_ = true;
+    const bool finished = parts_.readSettingsFirst(positions);
+    if (!alive)
+        return false;
+    readingFirst_ = false;
+    return finished && mode_ == Mode::Off && door_.port().isOpen();
 }
 
 bool MonitorModes::tickRunning() const

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace nxf {
 
@@ -40,6 +41,9 @@ public:
         std::function<bool()> commLogOpen;
         // Whether the device information panel is wanted (it comes back after multi-device mode).
         std::function<bool()> deviceInfoShown;
+        // Reads back the settings of the devices a mode is about to show that were not read this
+        // session; false when that did not finish (cancelled), and the mode then does not start.
+        std::function<bool(const std::vector<int>& positions)> readSettingsFirst;
     };
 
     MonitorModes(Exchanges& door, PortController& port, DeviceRegistry& registry, ViewState& view, Prompts& prompts,
@@ -65,6 +69,7 @@ signals:
 private:
     void startSingle();
     void startMulti(int viewSize);
+    bool readSettingsFirst(const std::vector<int>& positions);
     void beginStop();
     void finishStop();
     bool tickRunning() const;
@@ -83,6 +88,7 @@ private:
     Parts parts_;
     Mode mode_ = Mode::Off;
     bool stopping_ = false;
+    bool readingFirst_ = false; // settings are being read before a mode starts
 };
 
 } // namespace nxf

@@ -101,7 +101,8 @@ void MultiDeviceMonitor::showReadings(int p, int slot)
 {
     const Readings& r = readings(p);
     const DeviceState& s = registry_.state(p);
-    panel_.showSlotFlow(slot, r.flow, engUnitText(s.engUnit));
+    // A device whose settings could not be read has no known unit: its blank default is not shown.
+    panel_.showSlotFlow(slot, r.flow, s.settingsRead() ? engUnitText(s.engUnit) : QStringLiteral("unit ?"));
     panel_.showSlotTempPress(slot, s.tempPressInstalled == 1, r.temperature, r.pressure);
 }
 

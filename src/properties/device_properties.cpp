@@ -93,6 +93,24 @@ void DeviceProperties::showDeviceInDialog()
     tabs_.show(p);
     for (const Control& frame : kTabFrames)
         dialog_.setEnabled(frame, configured);
+    // Not read because the reading was cancelled counts as unknown too.
+    if (s.readBack == ReadBackStatus::NoAnswer || (readFirst_ && e.commEnabled == 1 && !s.settingsRead()))
+        showSettingsUnknown();
+}
+
+void DeviceProperties::showSettingsUnknown()
+{
+    // The instrument did not answer: its settings are shown as unknown, not as blank defaults, and
+    // the tabs that send a setting at once stay off, since each would be chosen against a value
+    // the instrument may not have. The General tab's name, address and status stay editable.
+    const QString unknown = QStringLiteral("Unknown");
+    dialog_.setText(ui::device_properties::tempPressOption, unknown);
+    dialog_.setText(ui::device_properties::fullScale, unknown);
+    dialog_.setCurrentIndex(ui::device_properties::engineeringUnitList, -1);
+    dialog_.setCurrentIndex(ui::device_properties::gasTableList, -1);
+    for (const Control& frame : kTabFrames)
+        if (frame != ui::device_properties::generalPage)
+            dialog_.setEnabled(frame, false);
 }
 
 void DeviceProperties::showCounts()
@@ -124,6 +142,18 @@ void DeviceProperties::chooseDevice(int listIndex)
     dialogReady = 0;
     dialogDevice = qint16(list_[listIndex].position);
     dialog_.setCurrentIndex(ui::device_properties::deviceList, listIndex);
+    if (readFirst_ && !std::as_const(registry_).state(dialogDevice).settingsRead()) {
+        // Nothing in the dialog may act while the instrument is asked; what it shows and sends
+        // then rests on the instrument's own settings rather than on blank defaults.
+        const QPointer<DeviceProperties> alive(this);
+        readingSettings_ = true;
+        lockWhileBusy(true);
+        readFirst_(dialogDevice);
+        if (!alive)
+            return;
+        readingSettings_ = false;
+        lockWhileBusy(false);
+    }
     showDeviceInDialog();
     dialogReady = 1;
 }
@@ -188,8 +218,11 @@ void DeviceProperties::addressEdited(const QString& typed)
     else if (typed == QLatin1String("00"))
         refuse({kGlobal});
     else {
-        if (typed.size() == 2)
+        if (typed.size() == 2 && typed != e.address) {
             e.address = typed;
+            // Another address is another instrument: what was read back belongs to the old one.
+            registry_.state(p).readBack = ReadBackStatus::NotRead;
+        }
         dialog_.setText(ui::device_properties::address, typed);
     }
     if (alive)

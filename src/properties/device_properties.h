@@ -20,6 +20,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace nxf {
@@ -58,7 +59,11 @@ public:
     const std::vector<DeviceListItem>& deviceList() const { return list_; }
     DeviceSettingsTabs& tabs() { return tabs_; }
     // An exchange with the instrument is waiting: the list, Add, Remove, OK and Cancel wait too.
-    bool busy() const { return tabs_.busy(); }
+    bool busy() const { return tabs_.busy() || readingSettings_; }
+
+    // Reads back the settings of the device at a position before the dialog shows them, when they
+    // were not read this session; the window installs it. Without it the dialog reads nothing.
+    void setSettingsReader(std::function<void(int position)> readFirst) { readFirst_ = std::move(readFirst); }
 
     // Fills every control of every tab from the records of dialogDevice. Never counts as an edit.
     void showDeviceInDialog();
@@ -95,6 +100,7 @@ private:
     void addressEdited(const QString& text);
     void selectListItemFor(int position);
     void showCounts();
+    void showSettingsUnknown();
     void lockWhileBusy(bool busy);
     std::optional<QString> askNumber();
     std::optional<QString> askAddress();
@@ -106,6 +112,8 @@ private:
     DeviceSettingsTabs tabs_;
     std::vector<DeviceListItem> list_;
     MainListChange change_;
+    std::function<void(int position)> readFirst_;
+    bool readingSettings_ = false;
 };
 
 } // namespace nxf

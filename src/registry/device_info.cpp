@@ -3,6 +3,7 @@
 #include "common/number_text.h"
 #include "common/view_state.h"
 #include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
 #include "registry/info_panel_view.h"
 #include "registry/unit_codes.h"
 
@@ -35,6 +36,13 @@ QString kFactorText(const DeviceState& s)
 }
 
 } // namespace
+
+void showCurrentDeviceIdentity(const DeviceRegistry& registry, ViewState& view)
+{
+    const DeviceEntry& e = registry.currentEntry();
+    view.setText(ui::main_window::currentDeviceIdentity,
+                 e.isFree() ? QString() : QStringLiteral("Address %1   %2").arg(e.address, e.name));
+}
 
 void showDeviceInfo(DeviceRegistry& registry, ViewState& view)
 {

@@ -18,6 +18,10 @@ class ViewState;
 // they keep what the relay read-back showed.
 void showDeviceInfo(DeviceRegistry& registry, ViewState& view);
 
+// The address and name beside the current-device list, whose items are only the devices' numbers:
+// the operator tells the instrument the commands go to from them.
+void showCurrentDeviceIdentity(const DeviceRegistry& registry, ViewState& view);
+
 // Whether the panel is shown. Loaded at start-up from "Dev_info" (1 = shown) and saved under that
 // name at exit, both by the window.
 class DeviceInfo {

@@ -38,6 +38,14 @@ struct DeviceEntry {
     bool operator==(const DeviceEntry&) const = default;
 };
 
+// Whether an instrument's settings have been read back this session. Settings not read are the
+// blank defaults, not the instrument's: nothing may show or edit them as if they were.
+enum class ReadBackStatus : quint8 {
+    NotRead,
+    Read,
+    NoAnswer, // asked, and the instrument did not answer: its settings are unknown
+};
+
 // Run-time mirror of one instrument's settings and last readings; never persisted.
 // Fields meaning "1 = ..." hold exactly 1 or 0.
 struct DeviceState {
@@ -77,6 +85,9 @@ struct DeviceState {
     QString pressureUnit;
     qint16 pendingEngUnit = 0;
     qint16 pendingGasTable = 0;
+    ReadBackStatus readBack = ReadBackStatus::NotRead;
+
+    bool settingsRead() const { return readBack == ReadBackStatus::Read; }
 
     // A device loaded from setup.dat, before any instrument has been asked.
     static DeviceState loaded();

@@ -112,7 +112,7 @@ void LinkStatus::onReplyTaken(const QString& payload)
 void LinkStatus::onReplyGivenUp()
 {
     // The multi-device monitor counts its time-outs per instrument.
-    if (monitor_.multiMonitorOn())
+    if (monitor_.multiMonitorOn() || timeoutsReportedElsewhere_)
         return;
     if (++commErrorCount_ < 2)
         return;

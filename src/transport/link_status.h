@@ -46,6 +46,9 @@ public:
 
     // Time-outs and port errors raise their message every second time; this starts the count anew.
     void resetErrorCount() { commErrorCount_ = 0; }
+    // While a caller reports silent instruments itself (it names them afterwards), time-outs raise
+    // no "No connection!" box and do not count towards one.
+    void setTimeoutsReportedElsewhere(bool elsewhere) { timeoutsReportedElsewhere_ = elsewhere; }
     int commErrorCount() const { return commErrorCount_; }
     QString lastErrorText() const { return lastErrorText_; }
 
@@ -79,6 +82,7 @@ private:
     int commErrorCount_ = 0;
     QString lastErrorText_;
     bool errorBoxShown_ = false;
+    bool timeoutsReportedElsewhere_ = false;
     QString transmittedText_;
     QString receivedText_;
     QString status_ = QStringLiteral("Status: ");

@@ -691,3 +691,119 @@ TEST_F(SyncTest, DisabledFirstItemWhileMonitoringKeepsTheMonitoredDeviceAndTells
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Reading the settings of a device before it is shown or edited.
+
+#include "commands/progress_window.h"
+#include "commands/settings_read_back.h"
+#include "terminal/cancel_flag.h"
+
+namespace {
+
+struct RecordingWindow : ProgressWindow {
+    void setLabelText(const QString& text) override { labels << text; }
+    void showModeless() override { shown = true; }
+    void hideWindow() override { shown = false; }
+    QStringList labels;
+    bool shown = false;
+};
+
+TEST_F(SyncTest, ADeviceNotCurrentIsReadIntoItsStateAloneInTheOrderOfASynchronisation)
+{
+    responder.on("u,s", {"UmL/min"});
+    registry.unitLabel = "L/min";
+    CancelFlag cancel;
+
+    EXPECT_EQ(sync.readSettings(2, cancel), SyncOutcome::Completed);
+
+    EXPECT_EQ(responder.commands, kFullSync);
+    EXPECT_EQ(registry.state(2).engUnit, 3);
+    EXPECT_EQ(registry.state(2).tempPressInstalled, 1);
+    EXPECT_EQ(registry.state(2).readBack, ReadBackStatus::Read);
+    EXPECT_EQ(registry.state(1).readBack, ReadBackStatus::NotRead);
+    // The window shows the current device only.
+    EXPECT_EQ(registry.unitLabel, "L/min");
+    for (const Control& c : {ui::info_panel::engineeringUnit, ui::info_panel::fullScale, ui::info_panel::valveMode,
+                             ui::main_window::fullScalePanel, ui::main_window::tempPressPanel})
+        EXPECT_FALSE(view.hasText(c)) << c.objectName().toStdString();
+    EXPECT_FALSE(view.isEnabled(ui::main_menu::tempAlarmMenu, false));
+    EXPECT_FALSE(sync.busy());
+}
+
+TEST_F(SyncTest, ReadingSettingsStopsAtSilenceOrCancelAndMarksWhatItKnows)
+{
+    struct Case {
+        const char* what;
+        const char* cancelAt; // the command after which the operator cancels; nullptr: never
+        bool silent;
+        SyncOutcome outcome;
+        QStringList commands;
+        ReadBackStatus status;
+    };
+    const Case cases[] = {
+        {"silent", nullptr, true, SyncOutcome::NoAnswer, {"tr", "tr"}, ReadBackStatus::NoAnswer},
+        {"cancelled", "K,S", false, SyncOutcome::Left, kFullSync.mid(0, 6), ReadBackStatus::NotRead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        responder.commands.clear();
+        responder.answerAsInstrument();
+        if (c.silent)
+            for (const QString& command : kFullSync)
+                responder.silence(command);
+        registry.state(2) = DeviceState::loaded();
+        CancelFlag cancel;
+        const auto connection = QObject::connect(&sync, &DeviceSync::querySent, [&](int, const QString& command) {
+            if (c.cancelAt && command == QLatin1String(c.cancelAt))
+                cancel.set();
+        });
+
+        EXPECT_EQ(sync.readSettings(2, cancel), c.outcome);
+
+        QObject::disconnect(connection);
+        EXPECT_EQ(responder.commands, c.commands);
+        EXPECT_EQ(registry.state(2).readBack, c.status);
+        // The caller names silent devices itself: neither the synchronisation's message nor the
+        // link's "No connection!" box is raised.
+        EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('|').toStdString();
+        EXPECT_FALSE(sync.busy());
+    }
+}
+
+TEST_F(SyncTest, SettingsReadBackAsksOnlyEnabledDevicesNotReadAndNamesTheSilentOnes)
+{
+    addDevice(3, "7", "0C", 0); // disabled: never asked
+    addDevice(4, "9", "0D", 1);
+    registry.state(1).readBack = ReadBackStatus::Read;
+    link.setRs232Mode(false);
+    responder.silentAddresses << "0D";
+    CancelFlag cancel;
+    RecordingWindow window;
+    SettingsReadBack reader(sync, registry, prompts, cancel);
+
+    EXPECT_EQ(reader.unread({1, 2, 3, 4, 5, 2}), (std::vector<int>{2, 4}));
+    EXPECT_TRUE(reader.readUnread({1, 2, 3, 4, 5}, window));
+
+    QStringList expected;
+    for (const QString& c : kFullSync)
+        expected << "!0B," + c;
+    expected << "!0D,tr"
+             << "!0D,tr";
+    EXPECT_EQ(responder.commands, expected);
+    EXPECT_FALSE(window.shown);
+    EXPECT_TRUE(window.labels.contains("Reading the settings of device 2 (address 0B), 1 of 2:\nK,S"));
+    EXPECT_TRUE(window.labels.contains("Reading the settings of device 9 (address 0D), 2 of 2:\ntr"));
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.messages().front().contains("Device 9 (address 0D)"));
+    EXPECT_EQ(registry.state(2).readBack, ReadBackStatus::Read);
+    EXPECT_EQ(registry.state(4).readBack, ReadBackStatus::NoAnswer);
+
+    // Cancelled: the reading reports that it did not finish.
+    registry.state(2) = DeviceState::loaded();
+    QObject::connect(&sync, &DeviceSync::querySent, [&] { cancel.set(); });
+    EXPECT_FALSE(reader.readUnread({2}, window));
+    EXPECT_FALSE(cancel.isSet()) << "the flag is left clear for the next operation";
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // Device > Properties... in the real window over a pty to nxf-sim on an RS-485 line with two
-// instruments: settings edited for the second instrument go on the line byte for byte, the
-// instrument reads them back, OK saves setup.dat and the update pass sends the unit and gas table.
+// instruments whose settings differ: the second instrument, never chosen before, is read back when
+// the dialog shows it, so the dialog shows its own settings; settings edited for it go on the line
+// byte for byte, OK saves setup.dat and the update pass sends the unit and gas table.
 #include "app/main_window.h"
 #include "commands/device_sync.h"
 #include "common/event_wait.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -30,7 +32,8 @@ namespace {
 
 TEST(DevicePropertiesE2E, EditingTheSecondInstrumentOnAnRs485Line)
 {
-    SimLine sim({"--rs485", "0A,0B", "--no-noise"});
+    SimLine sim({"--rs485", "0A,0B", "--no-noise", "--no-temp-pressure-at", "0A", "--preset", "0B:a,e", "--preset",
+                 "0B:u,L/h"});
     REQUIRE_SIM(sim);
     setProgramDirForTesting(sim.dir.path());
     const auto restoreDir = qScopeGuard([] { setProgramDirForTesting({}); });
@@ -57,6 +60,10 @@ TEST(DevicePropertiesE2E, EditingTheSecondInstrumentOnAnRs485Line)
         auto* devices = static_cast<QComboBox*>(child(ui::device_properties::deviceList));
         devices->setCurrentIndex(1);
         emit devices->activated(1);
+        // What the dialog shows is the instrument's, not the first device's or blank defaults.
+        EXPECT_EQ(static_cast<QLabel*>(child(ui::device_properties::tempPressOption))->text(), "Yes");
+        EXPECT_TRUE(static_cast<QAbstractButton*>(child(ui::device_properties::flowAlarmOptions[0]))->isChecked());
+        EXPECT_EQ(static_cast<QComboBox*>(child(ui::device_properties::engineeringUnitList))->currentIndex(), 2);
 
         auto* name = static_cast<QLineEdit*>(child(ui::device_properties::name));
         name->selectAll();
@@ -65,7 +72,7 @@ TEST(DevicePropertiesE2E, EditingTheSecondInstrumentOnAnRs485Line)
         high->selectAll();
         QTest::keyClicks(high, "55");
         QTest::keyClick(high, Qt::Key_Return);
-        static_cast<QAbstractButton*>(child(ui::device_properties::flowAlarmOptions[0]))->click();
+        static_cast<QAbstractButton*>(child(ui::device_properties::flowAlarmOptions[1]))->click();
         auto* start = static_cast<QLineEdit*>(child(ui::device_properties::totalizerStartFlow));
         start->selectAll();
         QTest::keyClicks(start, "12.34");
@@ -89,7 +96,11 @@ TEST(DevicePropertiesE2E, EditingTheSecondInstrumentOnAnRs485Line)
     });
     window.findChild<QAction*>(ui::main_menu::deviceProperties)->trigger();
     ASSERT_TRUE(driven);
-    const QByteArray edits = "!0B,A,H,55.0\r!0B,A,E\r!0B,T,F,12.3\r!0B,K,I,0\r!0B,r,2,l\r";
+    QByteArray readBack;
+    for (const char* command :
+         {"tr", "e", "u,s", "g,s", "FC,S", "K,S", "T,S", "A,S", "r,1,s", "r,2,s", "TA,S", "PA,S", "t,r"})
+        readBack += QByteArray("!0B,") + command + '\r';
+    const QByteArray edits = readBack + "!0B,A,H,55.0\r!0B,A,D\r!0B,T,F,12.3\r!0B,K,I,0\r!0B,r,2,l\r";
     EXPECT_EQ(line.written, edits);
 
     // 50 ms after OK the update pass sends the unit and gas table chosen for the second device.
@@ -124,7 +135,7 @@ TEST(DevicePropertiesE2E, EditingTheSecondInstrumentOnAnRs485Line)
     EXPECT_EQ(s.totalizerStartFlow, 12.3);
     EXPECT_EQ(s.kFactorMode, 1);
     EXPECT_EQ(s.kFactorIndex, 0);
-    EXPECT_EQ(s.flowAlarmEnabled, 1);
+    EXPECT_EQ(s.flowAlarmEnabled, 0) << "the instrument's alarm was enabled: Disabled sent A,D";
     EXPECT_EQ(s.relay2Assignment, 3);
     EXPECT_EQ(s.engUnit, 3);
     EXPECT_EQ(s.gasTable, 2);

@@ -4,12 +4,14 @@
 #include "app/system_clock.h"
 #include "common/event_wait.h"
 #include "controls/main_menu_controls.h"
+#include "controls/main_window_controls.h"
 #include "controls/multi_monitor_controls.h"
 #include "monitor/bus_health.h"
 #include "monitor/monitor_modes.h"
 #include "monitor/multi_device_monitor.h"
 #include "window_fixture.h"
 
+#include <QLabel>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -58,7 +60,11 @@ TEST(MonitorE2E, RecordsTheAnsweringInstrumentsWhileASilentOneTimesOut)
     EXPECT_FALSE(f.port.isOpen());
     ASSERT_TRUE(f.commandEnabled(ui::main_menu::fileMenu));
     f.child<QAction>(ui::main_menu::closeAutoLog)->trigger();
-    EXPECT_TRUE(f.prompts.messages().isEmpty()) << f.prompts.messages().join('|').toStdString();
+    // Before monitoring started, the instruments not read yet were read; the silent one is named.
+    ASSERT_EQ(f.prompts.messages().size(), 1) << f.prompts.messages().join('|').toStdString();
+    EXPECT_TRUE(f.prompts.messages().front().contains("Device 2 (address 0B)"));
+    EXPECT_EQ(sent.count("!0B,tr"), 2);
+    EXPECT_TRUE(sent.contains("!0C,PA,S"));
 
     // The silent instrument was asked for its flow only, and the line went on without it.
     EXPECT_TRUE(sent.contains("!0B,f"));
@@ -72,9 +78,9 @@ TEST(MonitorE2E, RecordsTheAnsweringInstrumentsWhileASilentOneTimesOut)
     EXPECT_GT(health->at(1).replies, 0);
     EXPECT_GT(health->at(3).replies, 0);
 
-    // One line a pass: date, time, device 1 with flow, temperature and pressure, the silent device 2
-    // with a marker for its flow, device 3 with its flow (only the device synchronised at start-up
-    // is known to have the option).
+    // One line a pass: date, time, devices 1 and 3 with flow, temperature and pressure (both have
+    // the option, which the read before monitoring found), the silent device 2 with a marker for
+    // its flow.
     QFile log(logPath);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray text = log.readAll();
@@ -82,11 +88,49 @@ TEST(MonitorE2E, RecordsTheAnsweringInstrumentsWhileASilentOneTimesOut)
     QList<QByteArray> lines = text.split('\n');
     lines.removeLast(); // after the last line feed
     EXPECT_GE(lines.size(), 2);
-    const QRegularExpression form(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}    \\d\\d:\\d\\d:\\d\\d"
-                                                 "    1    \\d+\\.\\d{4}   -?\\d+\\.\\d   -?\\d+\\.\\d{3}"
-                                                 "    2    n/a    3    \\d+\\.\\d{4}\\r$"));
+    const QRegularExpression form(
+        QStringLiteral("^\\d\\d/\\d\\d/\\d{4}    \\d\\d:\\d\\d:\\d\\d"
+                       "    1    \\d+\\.\\d{4}   -?\\d+\\.\\d   -?\\d+\\.\\d{3}"
+                       "    2    n/a    3    \\d+\\.\\d{4}   -?\\d+\\.\\d   -?\\d+\\.\\d{3}\\r$"));
     for (const QByteArray& line : lines)
         EXPECT_TRUE(form.match(QString::fromLatin1(line)).hasMatch()) << line.toStdString();
+}
+
+TEST(MonitorE2E, EveryTileShowsItsOwnInstrumentsUnitAndOnlyTheOptionIsAskedTemperature)
+{
+    SystemClock clock;
+    WindowFixture f(
+        {"--rs485", "0A,0B,0C", "--no-temp-pressure-at", "0B", "--preset", "0B:u,mL/min", "--preset", "0C:u,CFH"},
+        false,
+        "\"1\",\"0A\",\"Line A\",1,1,1,0,1\r\n"
+        "\"2\",\"0B\",\"Line B\",1,1,1,0,1\r\n"
+        "\"3\",\"0C\",\"Line C\",1,1,1,0,1\r\n",
+        &clock);
+    REQUIRE_SIM(f);
+    f.store.setText(SettingKey::TimeMs, "0");
+    f.window->startUp();
+    EXPECT_EQ(f.child<QLabel>(ui::main_window::currentDeviceIdentity)->text(), "Address 0A   Line A");
+    QStringList sent;
+    QObject::connect(&f.window->linkStatus(), &LinkStatus::transmittedChanged, [&](const QString& t) { sent << t; });
+
+    // Started without choosing any device: the two not read yet are read first.
+    f.child<QAction>(ui::main_menu::monitorMultiple)->trigger();
+    auto* monitor = f.window->findChild<MultiDeviceMonitor*>();
+    ASSERT_NE(monitor, nullptr);
+    ASSERT_TRUE(waitUntil(
+        monitor, &MultiDeviceMonitor::visitEnded, [&] { return sent.count("!0A,f") >= 2; }, 10000));
+    f.child<QAction>(ui::main_menu::monitorMultiple)->trigger();
+
+    EXPECT_FALSE(sent.contains("!0A,u,s")) << "read at start-up, not again";
+    EXPECT_TRUE(sent.contains("!0B,u,s"));
+    EXPECT_TRUE(sent.contains("!0C,t,r"));
+    EXPECT_LT(sent.indexOf("!0C,t,r"), sent.indexOf("!0A,f")) << "read before the first visit";
+    EXPECT_TRUE(sent.contains("!0C,TR"));
+    EXPECT_FALSE(sent.contains("!0B,TR"));
+    const QStringList units = {"L/min", "mL/min", "CFH"};
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(f.child<QLabel>(ui::multi_monitor::fourSlotUnits[slot])->text(), units[slot]);
+    EXPECT_TRUE(f.prompts.messages().isEmpty()) << f.prompts.messages().join('|').toStdString();
 }
 
 TEST(MonitorE2E, JunkRepliesAndSilenceAreLoggedAsMissingAndShownAsNotCurrent)

@@ -67,6 +67,8 @@ protected:
         registry.entry(p) = e;
         registry.state(p) = DeviceState::loaded();
         registry.state(p).tempPressInstalled = option ? 1 : 0;
+        // Its settings as given here count as read back from the instrument.
+        registry.state(p).readBack = ReadBackStatus::Read;
         registry.deviceCount = qint16(std::max<int>(registry.deviceCount, p));
     }
     DeviceState& state(int p = 1) { return registry.state(p); }

@@ -45,7 +45,14 @@ protected:
                        registry,
                        view,
                        prompts,
-                       MonitorModes::Parts{single, &multi, alarmLog, autoLog, [this] { return commLogOpen; }, [] { return true; }}};
+                       MonitorModes::Parts{single, &multi, alarmLog, autoLog, [this] { return commLogOpen; },
+                                           [] { return true; },
+                                           [this](const std::vector<int>& positions) {
+                                               readFirst << QList<int>(positions.begin(), positions.end());
+                                               return readFirstFinishes;
+                                           }}};
+    QList<QList<int>> readFirst; // the positions each start asked to read first
+    bool readFirstFinishes = true;
 };
 
 TEST_F(Modes, SingleDeviceMonitoringOwnsTheLineWhileItRuns)
@@ -73,6 +80,24 @@ TEST_F(Modes, SingleDeviceMonitoringOwnsTheLineWhileItRuns)
     EXPECT_FALSE(view.isEnabled(ui::toolbar::openCommLog)) << "the communications log is still open";
     EXPECT_FALSE(alarmLog.isOpen()) << "the alarm log ends with single-device monitoring";
     EXPECT_TRUE(view.isEnabled(ui::main_menu::openAlarmLog));
+}
+
+TEST_F(Modes, EachModeReadsTheDevicesItShowsFirstAndACancelledReadingStartsNothing)
+{
+    registry.entry(2) = DeviceEntry::newDevice("2", "0B");
+    registry.deviceCount = 2;
+    readFirstFinishes = false;
+    modes.toggleMulti(4);
+    modes.toggleSingle();
+    EXPECT_EQ(readFirst, (QList<QList<int>>{{1, 2}, {1}}));
+    EXPECT_EQ(modes.mode(), MonitorModes::Mode::Off);
+    EXPECT_FALSE(link.multiMonitorOn());
+    EXPECT_FALSE(view.isChecked(ui::main_menu::monitorMultiple));
+    expectLocked(MonitorModes::multiLocks(), false, {ui::toolbar::openCommLog});
+
+    readFirstFinishes = true;
+    modes.toggleMulti(4);
+    EXPECT_EQ(modes.mode(), MonitorModes::Mode::Multi);
 }
 
 TEST_F(Modes, SingleDeviceMonitoringIsRefusedForADisabledDeviceOrAClosedLine)

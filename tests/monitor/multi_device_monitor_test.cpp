@@ -167,6 +167,20 @@ TEST_F(MultiMonitor, TheEightSlotViewAsksTemperatureAndPressureWithoutShowingThe
     EXPECT_EQ(state(1).temperature, 22.0);
 }
 
+TEST_F(MultiMonitor, EachTileShowsItsOwnUnitAndAnUnknownOneAsUnknown)
+{
+    addDevice(2, "2", "0B");
+    addDevice(3, "3", "0C");
+    state(2).engUnit = 3;
+    state(3).readBack = ReadBackStatus::NoAnswer;
+    startMulti(4);
+    for (int i = 0; i < 3; ++i)
+        visit();
+    EXPECT_EQ(view.text(ui::multi_monitor::fourSlotUnits[0]), "%F.S.");
+    EXPECT_EQ(view.text(ui::multi_monitor::fourSlotUnits[1]), "mL/min");
+    EXPECT_EQ(view.text(ui::multi_monitor::fourSlotUnits[2]), "unit ?");
+}
+
 TEST_F(MultiMonitor, ASilentDeviceTimesOutOnceAndThePollMovesOn)
 {
     addDevice(2, "2", "0B");

@@ -68,6 +68,40 @@ TEST_F(DeviceTableEdit, OpensOnTheCurrentDeviceWithEveryConfiguredOneListed)
     EXPECT_TRUE(sent().isEmpty()); // showing a device sends nothing
 }
 
+TEST_F(DeviceTableEdit, ADeviceNotReadIsReadBeforeItIsShownAndOneThatDidNotAnswerShowsUnknown)
+{
+    props.open();
+    QList<int> asked;
+    props.setSettingsReader([&](int p) {
+        asked << p;
+        EXPECT_TRUE(props.busy()) << "nothing in the dialog may act while the instrument is asked";
+        EXPECT_FALSE(dialogView.isEnabled(ui::device_properties::deviceList));
+        registry.state(p).tempPressInstalled = 1;
+        registry.state(p).engUnit = 3;
+        registry.state(p).readBack = p == 2 ? ReadBackStatus::Read : ReadBackStatus::NoAnswer;
+    });
+    choose(2);
+    EXPECT_EQ(asked, QList<int>{2});
+    EXPECT_TRUE(dialogView.isEnabled(ui::device_properties::deviceList));
+    EXPECT_EQ(dialogView.text(ui::device_properties::tempPressOption), "Yes");
+    EXPECT_EQ(dialogView.currentIndex(ui::device_properties::engineeringUnitList), 3);
+    EXPECT_TRUE(dialogView.isEnabled(ui::device_properties::alarmPage));
+
+    choose(1);
+    choose(2); // read once a session
+    EXPECT_EQ(asked, (QList<int>{2, 1}));
+    choose(1); // no answer: asked again, and shown as unknown with the sending tabs off
+    EXPECT_EQ(asked, (QList<int>{2, 1, 1}));
+    EXPECT_EQ(dialogView.text(ui::device_properties::tempPressOption), "Unknown");
+    EXPECT_EQ(dialogView.text(ui::device_properties::fullScale), "Unknown");
+    EXPECT_EQ(dialogView.currentIndex(ui::device_properties::engineeringUnitList), -1);
+    EXPECT_TRUE(dialogView.isEnabled(ui::device_properties::generalPage));
+    for (const Control& page : {ui::device_properties::totalizerPage, ui::device_properties::alarmPage,
+                                ui::device_properties::relaysPage, ui::device_properties::kFactorsPage})
+        EXPECT_FALSE(dialogView.isEnabled(page)) << page.objectName().toStdString();
+    EXPECT_TRUE(sent().isEmpty());
+}
+
 TEST_F(DeviceTableEdit, AddAsksANewNumberAndAValidAddressAndTakesTheFirstFreePosition)
 {
     props.open();
