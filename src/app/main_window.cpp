@@ -210,14 +210,12 @@ void TerminalWindow::buildCentral()
     currentDeviceList_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     QLabel* deviceCaption = plainLabel(currentDeviceFrame_, tr("&Device:"));
     deviceCaption->setBuddy(currentDeviceList_);
-    auto* deviceRow = new QHBoxLayout;
-    deviceRow->addWidget(currentDeviceList_);
-    // A name may hold 40 characters; the frame stays the width of a typical one.
+    cdLayout->addRow(deviceCaption, currentDeviceList_);
+    // Under the list, which shows only numbers: the address and name of the device commands go
+    // to. A name may hold 40 characters; the frame keeps the width of a typical one.
     PlainLabel* identity = plainLabel(currentDeviceFrame_, {}, ui::main_window::currentDeviceIdentity);
-    identity->setWidthLimit(28);
-    identity->setMinimumWidth(identity->fontMetrics().averageCharWidth() * 12);
-    deviceRow->addWidget(identity, 1);
-    cdLayout->addRow(deviceCaption, deviceRow);
+    identity->setWidthLimit(32);
+    cdLayout->addRow(identity);
     top->addWidget(currentDeviceFrame_);
 
     commandMonitorFrame_ = new QGroupBox(tr("Commands:"), central);
