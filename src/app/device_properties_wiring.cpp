@@ -1,12 +1,14 @@
 // Device > Properties...: the device properties dialog, and what its OK changes in the main window:
 // the device list and the deferred update pass (main_window::deferredRefreshTimer) that sends the
-// units and gas tables chosen in the dialog.
+// units and gas tables chosen in the dialog. Device > Scan Line...: the scan of the line, and the
+// devices its Add puts into the list.
 #include "app/cancel_window.h"
 #include "app/main_window.h"
 #include "commands/command_set.h"
 #include "commands/settings_read_back.h"
 #include "controls/main_menu_controls.h"
 #include "properties/device_properties_dialog.h"
+#include "properties/scan_line_dialog.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -17,6 +19,7 @@ namespace nxf {
 void TerminalWindow::bindDeviceProperties()
 {
     wireMenu(ui::main_menu::deviceProperties, [this] { showDeviceProperties(); });
+    wireMenu(ui::main_menu::deviceScan, [this] { showScanLine(); });
 }
 
 void TerminalWindow::showDeviceProperties()
@@ -41,7 +44,23 @@ void TerminalWindow::showDeviceProperties()
     dialog.logic().showDeviceInDialog();
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const MainListChange& change = dialog.logic().mainListChange();
+    applyListChange(dialog.logic().mainListChange());
+    deferredRefreshTimer_->start();
+}
+
+void TerminalWindow::showScanLine()
+{
+    // The scan asks the line, so it needs the port.
+    if (!port_->ensureOpen())
+        return;
+    ScanLineDialog dialog(commands_->runner, services_.clock, this);
+    dialog.exec();
+    // Cancelled after setup.dat was re-read, the list still follows the file.
+    applyListChange(dialog.logic().mainListChange());
+}
+
+void TerminalWindow::applyListChange(const MainListChange& change)
+{
     if (change.wholeList)
         currentDeviceList_->clear();
     for (int position : change.removed)
@@ -51,7 +70,6 @@ void TerminalWindow::showDeviceProperties()
         currentDeviceList_->addItem(item.text, item.position);
     // Only shown again: the current device is not switched, so it is not synchronised again.
     selectListItemFor(registry_.currentDevice);
-    deferredRefreshTimer_->start();
 }
 
 } // namespace nxf

@@ -42,6 +42,7 @@ class ConnectionIndicator;
 class ViewBinding;
 class DeviceInfo;
 class DeviceSync;
+struct MainListChange;
 struct MonitorSet;
 class PanelStatusBar;
 class TerminalController;
@@ -121,6 +122,9 @@ private:
     void synchronizeCurrent();
     void showProperties();
     void showDeviceProperties();
+    void showScanLine();
+    // The main window's device list after a dialog changed the table.
+    void applyListChange(const MainListChange& change);
     void setTimerInterval(QTimer* timer, int ms);
     void applyInterface(Wiring wiring, bool atStartUp);
     void deferredRefresh();

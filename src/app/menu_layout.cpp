@@ -61,6 +61,7 @@ constexpr MenuEntry kLayout[] = {
     item(ui::main_menu::deviceMenu, ui::main_menu::synchronize, "&Synchronize"),
     checkItem(ui::main_menu::deviceMenu, ui::main_menu::deviceInfo, "Info &Enable"),
     item(ui::main_menu::deviceMenu, ui::main_menu::deviceProperties, "Properties..."),
+    item(ui::main_menu::deviceMenu, ui::main_menu::deviceScan, "Scan &Line..."),
     afterSeparator(submenu(ui::main_menu::deviceMenu, ui::main_menu::autoZeroMenu, "Auto Zero")),
     item(ui::main_menu::autoZeroMenu, ui::main_menu::autoZeroNow, "Do Now"),
     item(ui::main_menu::autoZeroMenu, ui::main_menu::autoZeroSave, "Save"),

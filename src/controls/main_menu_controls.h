@@ -29,6 +29,7 @@ inline constexpr Control deviceMenu{"mnuDevice"};
 inline constexpr Control synchronize{"mnuDeviceSinhronize"};
 inline constexpr Control deviceInfo{"mnuDeviceInfo"}; // shows the information panel
 inline constexpr Control deviceProperties{"mnuDProperties"};
+inline constexpr Control deviceScan{"mnuDeviceScan"}; // finds the instruments on the line
 inline constexpr Control autoZeroMenu{"mnuDeviceAutoZero"};
 inline constexpr Control autoZeroNow{"mnuDeviceAutoZeroDoNow"};
 inline constexpr Control autoZeroSave{"mnuDeviceAutoZeroSave"};

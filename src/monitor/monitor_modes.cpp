@@ -29,12 +29,12 @@ namespace {
 // another exchange on the line or change the port, the table or the logs under it.
 ControlList lockedByBothModes()
 {
-    return {ui::main_menu::fileMenu,           ui::main_menu::portMenu,     ui::main_menu::viewMenu,
-            ui::main_menu::deviceProperties,   ui::main_menu::terminalMenu, ui::main_menu::queryMenu,
-            ui::main_menu::toolsMenu,          ui::main_menu::autoZeroMenu, ui::toolbar::openCommLog,
-            ui::toolbar::openAutoLog,          ui::toolbar::synchronize,    ui::toolbar::hangUp,
-            ui::toolbar::portProperties,       ui::toolbar::deviceInfo,     ui::main_window::connectedImage,
-            ui::main_window::notConnectedImage};
+    return {ui::main_menu::fileMenu,         ui::main_menu::portMenu,           ui::main_menu::viewMenu,
+            ui::main_menu::deviceProperties, ui::main_menu::terminalMenu,       ui::main_menu::queryMenu,
+            ui::main_menu::toolsMenu,        ui::main_menu::autoZeroMenu,       ui::toolbar::openCommLog,
+            ui::toolbar::openAutoLog,        ui::toolbar::synchronize,          ui::toolbar::hangUp,
+            ui::main_menu::deviceScan,       ui::toolbar::portProperties,       ui::toolbar::deviceInfo,
+            ui::main_window::connectedImage, ui::main_window::notConnectedImage};
 }
 
 } // namespace

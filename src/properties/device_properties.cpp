@@ -30,6 +30,15 @@ int listIndex(int code, int count) { return code >= 0 && code < count ? code : -
 
 } // namespace
 
+PromptButton askAboutChangedSetupFile(Prompts& prompts, const QString& choices)
+{
+    const PromptButton answer = prompts.message(
+        QStringLiteral("%1 was changed by another program since it was read. %2")
+            .arg(QLatin1String(kSetupFileName), choices),
+        CommandRunner::kTitle, PromptButtons::ReloadOverwriteCancel, PromptIcon::Exclamation, PromptButton::Cancel);
+    return answer == PromptButton::Reload || answer == PromptButton::Overwrite ? answer : PromptButton::Cancel;
+}
+
 DeviceProperties::DeviceProperties(CommandRunner& runner, ViewState& mainView, ViewState& dialogView,
                                    const QString& directory, QObject* parent)
     : QObject(parent), runner_(runner), registry_(runner.registry()), dialog_(dialogView), directory_(directory),
@@ -393,12 +402,10 @@ bool DeviceProperties::ok()
         return false;
     if (setupFileChanged(registry_, directory_)) {
         const QPointer<DeviceProperties> alive(this);
-        const PromptButton answer = runner_.prompts().message(
-            QStringLiteral("%1 was changed by another program since it was read. Reload it (your changes in "
-                           "this dialog are lost) or overwrite it with this table?")
-                .arg(QLatin1String(kSetupFileName)),
-            CommandRunner::kTitle, PromptButtons::ReloadOverwriteCancel, PromptIcon::Exclamation, PromptButton::Cancel);
-        if (!alive || (answer != PromptButton::Reload && answer != PromptButton::Overwrite))
+        const PromptButton answer = askAboutChangedSetupFile(
+            runner_.prompts(),
+            QStringLiteral("Reload it (your changes in this dialog are lost) or overwrite it with this table?"));
+        if (!alive || answer == PromptButton::Cancel)
             return false;
         if (answer == PromptButton::Reload)
             return reloadChangedFile();

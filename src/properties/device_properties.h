@@ -36,6 +36,12 @@ struct MainListChange {
     bool operator==(const MainListChange&) const = default;
 };
 
+// Before a save over a setup.dat that another program changed since it was read (a second copy of
+// the program saved): asks whether to reload it or overwrite it. `choices` is the question after
+// the sentence that says so. Returns PromptButton::Reload, PromptButton::Overwrite or
+// PromptButton::Cancel.
+PromptButton askAboutChangedSetupFile(Prompts& prompts, const QString& choices);
+
 class DeviceProperties : public QObject {
     Q_OBJECT
 public:

@@ -70,8 +70,9 @@ public:
     // Forgets the last reply: a command that was not sent has none.
     void discardReply() { replyText_.clear(); }
 
-    // Timing, shortened by tests.
+    // Timing, shortened by tests and, for its pass over every address, by the line scan.
     void setReplyTimeout(int ms) { replyTimer_->setInterval(ms); }
+    int replyTimeout() const { return replyTimer_->interval(); }
     void setTransmitGuard(int ms) { transmitGuardMs_ = ms; }
     void setLateReplyGrace(int ms) { lateReplyGraceMs_ = ms; }
 

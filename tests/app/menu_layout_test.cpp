@@ -73,6 +73,7 @@ const Placement kPlacements[] = {
     {ui::main_menu::synchronize, ui::main_menu::deviceMenu, "&Synchronize", false, false},
     {ui::main_menu::deviceInfo, ui::main_menu::deviceMenu, "Info &Enable", true, false},
     {ui::main_menu::deviceProperties, ui::main_menu::deviceMenu, "Properties...", false, false},
+    {ui::main_menu::deviceScan, ui::main_menu::deviceMenu, "Scan &Line...", false, false},
     {ui::main_menu::autoZeroMenu, ui::main_menu::deviceMenu, "Auto Zero", false, true},
     {ui::main_menu::autoZeroNow, ui::main_menu::autoZeroMenu, "Do Now", false, false},
     {ui::main_menu::commandsMenu, {}, "&Commands", false, false},

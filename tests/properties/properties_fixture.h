@@ -76,13 +76,15 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
     }
 
-    // The simulator's reply, or the one a test set for the unframed command (a null one is
-    // silence).
+    // The simulator's reply, or the one a test set for one instrument's framed command or for the
+    // unframed command (a null one is silence).
     std::optional<QByteArray> answer(const QByteArray& line)
     {
         const QByteArray command = line.startsWith('!') ? line.mid(4) : line;
-        if (replies.contains(command)) {
-            const QByteArray reply = replies.value(command);
+        for (const QByteArray& key : {line, command}) {
+            if (!replies.contains(key))
+                continue;
+            const QByteArray reply = replies.value(key);
             if (reply.isNull())
                 return std::nullopt;
             return line.left(4) + reply;
