@@ -234,6 +234,11 @@ TEST_F(EepromTest, RefusedFilesNameTheirLineAndWriteNothing)
         {"gap line with a location", withLine(good, 74, line("73", "0")), 74, "should be empty"},
         {"CR inside a value", withLine(good, 20, "\"19 \",\"1\r!0A,mw,25,0\"\r\n"), 20, "control character"},
         {"control character", withLine(good, 90, line("115", "408\x01")), 90, "control character"},
+        // Only one empty line after the table is what an editor adds.
+        {"two empty lines at the end", good + "\r\n\r\n", 110, "more than 109 entries"},
+        {"a line of blanks at the end", good + " \r\n", 110, "more than 109 entries"},
+        {"an empty line for the last entry", withLine(good, 109, "") + "\r\n", 109, "ends before it"},
+        {"an empty line inside", withLine(good, 50, "\r\n"), 50, "not a record"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -252,6 +257,21 @@ TEST_F(EepromTest, RefusedFilesNameTheirLineAndWriteNothing)
         EXPECT_EQ(prompts.messages().last(),
                   "Open an EEPROM table file first.\rNothing has been written to the instrument.");
     }
+}
+
+TEST_F(EepromTest, AFileEndingInOneEmptyLineIsRead)
+{
+    const QByteArray good = exported();
+    for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\n")}) {
+        SCOPED_TRACE(end.toStdString());
+        const EepromFileRead read = readEepromFile(good + end);
+        ASSERT_TRUE(read.table) << read.line << ": " << read.problem.toStdString();
+        EXPECT_EQ(*read.table, *readEepromFile(good).table);
+        EepromImport importer(session);
+        EXPECT_TRUE(importer.openPath(writeFile(good + end)));
+        EXPECT_TRUE(importer.view.isEnabled(ui::eeprom::upload));
+    }
+    EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
 TEST_F(EepromTest, AFileThatCannotBeATableIsRefusedWithoutWaitingOrReadingIt)

@@ -106,9 +106,13 @@ struct EepromFileReader {
     static EepromFileRead read(const QByteArray& bytes)
     {
         QList<QByteArray> lines = bytes.split('\n');
-        // A last line end leaves one empty piece after it.
-        if (!lines.isEmpty() && lines.last().isEmpty())
+        // A last line end leaves one empty piece after it. One empty line after the table is what
+        // a text editor adds on saving; it holds no entry. A second one is refused as any line is.
+        if (!lines.isEmpty() && lines.last().isEmpty()) {
             lines.removeLast();
+            if (lines.size() > 1 && (lines.last().isEmpty() || lines.last() == "\r"))
+                lines.removeLast();
+        }
         EepromTable table;
         for (int i = 0; i < lines.size(); ++i) {
             const int lineNo = i + 1;

@@ -69,7 +69,8 @@ private:
 // A file read for an import: the table, or the first line that keeps it from being imported and
 // why. Refused: a line that is not a record of two quoted fields, a location field that does not
 // match its line, a control character in a field (it would put a second command on the line), a
-// file with more or fewer than 109 entries.
+// file with more or fewer than 109 entries. One empty line (LF or CR LF) after the last entry is no
+// entry: text editors add it.
 struct EepromFileRead {
     std::optional<EepromTable> table;
     int line = 0; // 1-based; the line refused
