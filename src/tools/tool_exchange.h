@@ -33,6 +33,8 @@ class ToolSession : public QObject {
 public:
     static inline const QString kTitle = kSystemMonitorTitle;
     static inline const QString kBackDoorOpened = QStringLiteral("BackDoorEnabled: Y");
+    // An instrument's answer to a memory write while its back door is closed.
+    static inline const QString kBackDoorClosed = QStringLiteral("Error#4");
 
     ToolSession(Exchanges& door, DeviceRegistry& registry, Prompts& prompts, Clock& clock, AuditLog& audit,
                 const QString& procedure, QObject* parent = nullptr);
@@ -89,8 +91,11 @@ public:
     // What a procedure cut short adds to its message: the step that failed and what was written.
     QString cutShortNote(const QString& failedStep) const;
     // The message of a write the instrument did not confirm: `head` (which ends where the reply
-    // goes), the reply, "]", and the note naming the write of `location`.
+    // goes), the reply, "]", refusedWriteNote(reply) and the note naming the write of `location`.
     QString unconfirmedWrite(const QString& head, const QString& reply, const QString& location) const;
+    // What the message of a failed write adds when the instrument answered it kBackDoorClosed: a
+    // line saying so and how the operator opens the back door. Empty for any other reply.
+    QString refusedWriteNote(const QString& reply) const;
     // The message of a procedure stopped (its dialog closed) before the write of `location`.
     QString stoppedBefore(const QString& head, const QString& location) const;
 

@@ -352,8 +352,9 @@ TEST_F(EepromTest, RefusedWriteInTheMiddleStopsAndSaysWhatWasWritten)
     EXPECT_TRUE(written.last().startsWith("MW,17,"));
     EXPECT_EQ(prompts.messages().last(),
               "Communication Error! EEPROM Table Writing is terminated!\rCheck connection and try again!   [Error#4]"
-              "\r\rStopped at: the write of location 17.\r"
-              "Already written (kept by the instrument): locations 1-2, 4-6, 8-16.");
+                  + kBackDoorClosedNote
+                  + "\r\rStopped at: the write of location 17.\r"
+                    "Already written (kept by the instrument): locations 1-2, 4-6, 8-16.");
     EXPECT_FALSE(importer.view.isVisible(ui::eeprom::importProgress));
     EXPECT_EQ(closed.count(), 1);
 }
