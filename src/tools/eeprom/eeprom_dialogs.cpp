@@ -1,9 +1,11 @@
 #include "tools/eeprom/eeprom_dialogs.h"
 #include "controls/eeprom_controls.h"
+#include "widgets/plain_label.h"
 
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -41,15 +43,29 @@ EepromExportDialog::EepromExportDialog(EepromExport& logic, ToolSession& session
     layout->addWidget(
         textFrame(this, ui::eeprom::exportTableFrame, QStringLiteral("Table Values"), ui::eeprom::exportTable, 46, 24),
         1);
-    layout->addLayout(saveCancelRow(ui::eeprom::exportSave, ui::eeprom::exportCancel, [this] { logic_.save(); }));
+    QHBoxLayout* row = saveCancelRow(ui::eeprom::exportSave, ui::eeprom::exportCancel, [this] { logic_.save(); });
+    row->insertWidget(0, plainLabel(this, {}, ui::eeprom::exportProgress));
+    layout->addLayout(row);
 
     bindView(logic_.view);
     connect(&logic_, &EepromExport::closeRequested, this, &ToolDialog::finish);
+    auto* table = findChild<QPlainTextEdit*>(ui::eeprom::exportTable);
+    connect(table, &QPlainTextEdit::textChanged, this, [this, table] {
+        if (reading_)
+            table->moveCursor(QTextCursor::End);
+    });
 }
 
 void EepromExportDialog::run()
 {
-    execWith([this] { logic_.load(); });
+    execWith([this] {
+        reading_ = true;
+        logic_.load();
+        reading_ = false;
+        // The whole table read: from its top, as it is saved.
+        if (auto* table = findChild<QPlainTextEdit*>(ui::eeprom::exportTable))
+            table->moveCursor(QTextCursor::Start);
+    });
 }
 
 EepromImportDialog::EepromImportDialog(EepromImport& logic, ToolSession& session, QWidget* parent)
@@ -66,9 +82,16 @@ EepromImportDialog::EepromImportDialog(EepromImport& logic, ToolSession& session
     layout->addLayout(frames, 1);
     auto* bar = new QProgressBar(this);
     bar->setObjectName(ui::eeprom::importProgress);
-    bar->setRange(0, 106);
+    bar->setRange(0, int(EepromTable::importedLocations().size()));
     bar->setTextVisible(false);
-    layout->addWidget(bar);
+    QLabel* progress = plainLabel(this, {}, ui::eeprom::importProgressText);
+    // Wide enough for the longest text, so the bar keeps its length as the time left counts down.
+    progress->setMinimumWidth(progress->fontMetrics().horizontalAdvance(
+        QStringLiteral("000 of 000 locations written, about 00 min 00 s left")));
+    auto* progressRow = new QHBoxLayout;
+    progressRow->addWidget(bar, 1);
+    progressRow->addWidget(progress);
+    layout->addLayout(progressRow);
     auto* buttons = new QHBoxLayout;
     QPushButton* open = makeButton(ui::eeprom::openFile, QStringLiteral("Open File"));
     QPushButton* compare = makeButton(ui::eeprom::compare, QStringLiteral("Compare"));

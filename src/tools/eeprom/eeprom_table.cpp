@@ -91,14 +91,17 @@ QByteArray EepromTable::fileBytes() const
     return bytes;
 }
 
-QString EepromTable::display() const
+QString EepromTable::display(int entries) const
 {
+    entries = qBound(0, entries, kEntries);
     QStringList lines{QStringLiteral("[Gas Independent Variables]"), QString()};
-    for (int i = 0; i <= kGapIndex; ++i)
+    for (int i = 0; i < qMin(entries, kGapIndex + 1); ++i)
         lines << displayLine(entries_[i]);
-    lines << QStringLiteral("[Gas Dependent Variables]") << QString();
-    for (int i = kGapIndex + 1; i < kEntries; ++i)
-        lines << displayLine(entries_[i]);
+    if (entries > kGapIndex + 1) {
+        lines << QStringLiteral("[Gas Dependent Variables]") << QString();
+        for (int i = kGapIndex + 1; i < entries; ++i)
+            lines << displayLine(entries_[i]);
+    }
     return lines.join(QLatin1Char('\n'));
 }
 

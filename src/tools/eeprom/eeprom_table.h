@@ -56,8 +56,9 @@ public:
     std::optional<Uncarriable> uncarriable() const;
     // The file's bytes: 109 lines ended by CR LF. Faithful only when uncarriable() is nothing.
     QByteArray fileBytes() const;
-    // The table display of both dialogs.
-    QString display() const;
+    // The table display of both dialogs; while a table is read, its first `entries` entries (those
+    // read so far).
+    QString display(int entries = kEntries) const;
 
     bool operator==(const EepromTable&) const = default;
 
