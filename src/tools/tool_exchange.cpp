@@ -83,6 +83,7 @@ QString ToolSession::loggedWrite(const QString& command, const QString& location
         }
         auditChecked_ = true;
     }
+    ++writesSent_;
     const std::optional<QString> line = readLine(command, replyToStatus);
     if (!alive)
         return {};

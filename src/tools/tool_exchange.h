@@ -80,6 +80,9 @@ public:
     QString recordFailureMessage(const QString& operation) const;
     // Whether the last logged write got a reply line at all (an empty one included).
     bool lastWriteAnswered() const { return lastWriteAnswered_; }
+    // How many logged writes went out, answered or not: whether the instrument may hold other
+    // settings than before the session.
+    int writesSent() const { return writesSent_; }
     // The serial number for the records, when the procedure has read it (memory location 1);
     // otherwise it is read once before the first record (left empty when no reply came).
     void setSerialNumber(const QString& serial) { serialNumber_ = serial; }
@@ -155,6 +158,7 @@ private:
     };
     std::optional<RecordFailure> recordFailure_;
     bool lastWriteAnswered_ = false;
+    int writesSent_ = 0;
     double timeScale_ = 1.0;
 };
 
