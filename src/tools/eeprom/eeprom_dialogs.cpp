@@ -5,10 +5,10 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace nxf {
@@ -84,14 +84,8 @@ EepromImportDialog::EepromImportDialog(EepromImport& logic, ToolSession& session
     bar->setObjectName(ui::eeprom::importProgress);
     bar->setRange(0, int(EepromTable::importedLocations().size()));
     bar->setTextVisible(false);
-    QLabel* progress = plainLabel(this, {}, ui::eeprom::importProgressText);
-    // Wide enough for the longest text, so the bar keeps its length as the time left counts down.
-    progress->setMinimumWidth(progress->fontMetrics().horizontalAdvance(
-        QStringLiteral("000 of 000 locations written, about 00 min 00 s left")));
-    auto* progressRow = new QHBoxLayout;
-    progressRow->addWidget(bar, 1);
-    progressRow->addWidget(progress);
-    layout->addLayout(progressRow);
+    layout->addWidget(plainLabel(this, {}, ui::eeprom::importProgressText));
+    layout->addWidget(bar);
     auto* buttons = new QHBoxLayout;
     QPushButton* open = makeButton(ui::eeprom::openFile, QStringLiteral("Open File"));
     QPushButton* compare = makeButton(ui::eeprom::compare, QStringLiteral("Compare"));
@@ -115,5 +109,18 @@ EepromImportDialog::EepromImportDialog(EepromImport& logic, ToolSession& session
 }
 
 void EepromImportDialog::run() { execWith(); }
+
+void EepromImportDialog::resizeEvent(QResizeEvent* event)
+{
+    ToolDialog::resizeEvent(event);
+    if (!isVisible() || !screen())
+        return;
+    const QRect available = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QPoint onScreen(qMax(available.left(), qMin(frame.left(), available.right() + 1 - frame.width())),
+                          qMax(available.top(), qMin(frame.top(), available.bottom() + 1 - frame.height())));
+    if (onScreen != frame.topLeft())
+        move(onScreen);
+}
 
 } // namespace nxf

@@ -29,6 +29,11 @@ public:
     EepromImportDialog(EepromImport& logic, ToolSession& session, QWidget* parent = nullptr);
     void run();
 
+protected:
+    // The dialog opens small and grows once a file's table (and then the changes) show: it stays
+    // on its screen rather than reach past the bottom or the right edge of a small one.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     EepromImport& logic_;
 };

@@ -2,7 +2,7 @@
 // Import EEPROM (eeprom::importWindow): opens an ".epr" file and writes its table into the current
 // instrument, location by location (1-72 except 3 and 7, then 100-134), each write confirmed by
 // the instrument before the next, 250 ms apart (stepTimer). While it writes, the progress bar and
-// the text beside it (eeprom::importProgressText) show how many locations are written of how many
+// the text above it (eeprom::importProgressText) show how many locations are written of how many
 // and the time left.
 //
 // The whole file is checked when it is opened, before anything can be written: a file refused
