@@ -2,6 +2,7 @@
 // opens its dialog modally over the window with a tool session on the window's command link.
 #include "app/main_window.h"
 #include "commands/command_set.h"
+#include "commands/device_sync.h"
 #include "controls/main_menu_controls.h"
 #include "terminal/cancel_flag.h"
 #include "tools/analog_calibration/calibration_dialog.h"
@@ -29,16 +30,22 @@ struct ToolContext {
     ToolSession session;
 };
 
-// Opens the dialog `Dialog` of the logic `Logic` and returns when it has closed.
+// Opens the dialog `Dialog` of the logic `Logic` and returns when it has closed; then runs
+// `afterwards`, when given, with the tool's session.
 template <typename Logic, typename Dialog>
 std::function<void()> opener(TerminalWindow* window, Exchanges& link, DeviceRegistry& registry,
-                             const AppServices& services, const QString& procedure)
+                             const AppServices& services, const QString& procedure,
+                             const std::function<void(const ToolSession&)>& afterwards = {})
 {
     return [=, &link, &registry] {
         ToolContext tool(link, registry, services, window->commands().query.backDoorOpenCommand, procedure);
-        Logic logic(tool.session);
-        Dialog dialog(logic, tool.session, window);
-        dialog.run();
+        {
+            Logic logic(tool.session);
+            Dialog dialog(logic, tool.session, window);
+            dialog.run();
+        }
+        if (afterwards)
+            afterwards(tool.session);
     };
 }
 
@@ -49,8 +56,14 @@ void TerminalWindow::bindTools()
     const QHash<Control, std::function<void()>> openers{
         {ui::main_menu::eepromExport,
          opener<EepromExport, EepromExportDialog>(this, *door_, registry_, services_, QStringLiteral("EEPROM export"))},
+        // An import that wrote, even part of the table, leaves the information panel behind what
+        // the instrument holds: its settings are read back as when it became current.
         {ui::main_menu::eepromImport,
-         opener<EepromImport, EepromImportDialog>(this, *door_, registry_, services_, QStringLiteral("EEPROM import"))},
+         opener<EepromImport, EepromImportDialog>(this, *door_, registry_, services_, QStringLiteral("EEPROM import"),
+                                                  [this](const ToolSession& session) {
+                                                      if (session.writesSent() > 0)
+                                                          sync_->synchronizeDevice(registry_.currentDevice);
+                                                  })},
         {ui::main_menu::editGasInfo, opener<GasTableEditor, GasTableDialog>(this, *door_, registry_, services_,
                                                                             QStringLiteral("Gas table editor"))},
         {ui::main_menu::calibrateAnalog,

@@ -16,7 +16,7 @@ namespace nxf {
 
 struct ToolEntry {
     Control menu;
-    const char* question; // asked before the dialog opens
+    QString question; // asked before the dialog opens
 };
 
 class ToolEntryPoints {

@@ -9,7 +9,8 @@ namespace nxf::ui::eeprom {
 // Export
 inline constexpr Control exportWindow{"frmExportE"};
 inline constexpr Control exportTableFrame{"fraTable"};
-inline constexpr Control exportTable{"Text1"}; // the table as read
+inline constexpr Control exportTable{"Text1"};          // the table as read
+inline constexpr Control exportProgress{"lblProgress"}; // locations read and the time left
 inline constexpr Control exportSave{"cmdSave"};
 inline constexpr Control exportCancel{"cmdCancel"};
 
@@ -20,6 +21,7 @@ inline constexpr Control importTable{"Text1"}; // the table from the file
 inline constexpr Control changesFrame{"fraChanges"};
 inline constexpr Control changes{"txtChanges"};
 inline constexpr Control importProgress{"ProgBar1"};
+inline constexpr Control importProgressText{"lblProgress"}; // locations written and the time left
 inline constexpr Control openFile{"cmdOpen"};
 inline constexpr Control compare{"cmdCompare"};
 inline constexpr Control upload{"cmdUpload"};

@@ -5,6 +5,7 @@
 #include "properties/properties_lists.h"
 
 #include <iterator>
+#include <limits>
 
 namespace nxf {
 
@@ -17,47 +18,45 @@ constexpr char kLowRefusal[] = "The value of the Low Alarm must be \rless than H
 
 const ValueBox kBoxes[] = {
     {ui::device_properties::flowAlarmHigh, "A,H,", "AH", false, [](const DeviceState& s) { return s.flowAlarmHigh; },
-     [](DeviceState& s, double v) { s.flowAlarmHigh = v; },
-     [](const DeviceState& s, double v) { return s.flowAlarmLow <= v && v <= 100; }, kHighRefusal,
+     [](DeviceState& s, double v) { s.flowAlarmHigh = v; }, 0, 100, nullptr,
+     [](const DeviceState& s, double v) { return s.flowAlarmLow <= v; }, kHighRefusal,
      [](InfoPanelView& panel, const DeviceState& s) { panel.setFlowAlarmHigh(s.flowAlarmHigh, kDialogSpacing); }},
     {ui::device_properties::flowAlarmLow, "A,L,", "AL", false, [](const DeviceState& s) { return s.flowAlarmLow; },
-     [](DeviceState& s, double v) { s.flowAlarmLow = v; },
-     [](const DeviceState& s, double v) { return 0 <= v && v <= s.flowAlarmHigh; }, kLowRefusal,
+     [](DeviceState& s, double v) { s.flowAlarmLow = v; }, 0, 100, nullptr,
+     [](const DeviceState& s, double v) { return v <= s.flowAlarmHigh; }, kLowRefusal,
      [](InfoPanelView& panel, const DeviceState& s) { panel.setFlowAlarmLow(s.flowAlarmLow, kDialogSpacing); }},
     {ui::device_properties::flowAlarmDelay, "A,A,", "AA", true,
      [](const DeviceState& s) { return double(s.flowAlarmDelay); },
-     [](DeviceState& s, double v) { s.flowAlarmDelay = roundHalfEven16(v); },
-     [](const DeviceState&, double v) { return 0 <= v && v <= 3600; },
-     "The value of the Delay must be \rwithin the range [0-3600] sec. Try again!",
+     [](DeviceState& s, double v) { s.flowAlarmDelay = roundHalfEven16(v); }, 0, 3600,
+     "The value of the Delay must be \rwithin the range [0-3600] sec. Try again!", nullptr, nullptr,
      [](InfoPanelView& panel, const DeviceState& s) { panel.setFlowAlarmDelay(s.flowAlarmDelay, kDialogSpacing); }},
     {ui::device_properties::tempAlarmHigh, "TA,H,", "TAH", false, [](const DeviceState& s) { return s.tempAlarmHigh; },
-     [](DeviceState& s, double v) { s.tempAlarmHigh = v; },
-     [](const DeviceState& s, double v) { return s.tempAlarmLow <= v && v <= 100; }, kHighRefusal,
+     [](DeviceState& s, double v) { s.tempAlarmHigh = v; }, 0, 100, nullptr,
+     [](const DeviceState& s, double v) { return s.tempAlarmLow <= v; }, kHighRefusal,
      [](InfoPanelView& panel, const DeviceState& s) { panel.setTempAlarmHigh(s.tempAlarmHigh, kDialogSpacing); }},
     {ui::device_properties::tempAlarmLow, "TA,L,", "TAL", false, [](const DeviceState& s) { return s.tempAlarmLow; },
-     [](DeviceState& s, double v) { s.tempAlarmLow = v; },
-     [](const DeviceState& s, double v) { return 0 <= v && v <= s.tempAlarmHigh; }, kLowRefusal,
+     [](DeviceState& s, double v) { s.tempAlarmLow = v; }, 0, 100, nullptr,
+     [](const DeviceState& s, double v) { return v <= s.tempAlarmHigh; }, kLowRefusal,
      [](InfoPanelView& panel, const DeviceState& s) { panel.setTempAlarmLow(s.tempAlarmLow, kDialogSpacing); }},
     {ui::device_properties::pressAlarmHigh, "PA,H,", "PAH", false,
-     [](const DeviceState& s) { return s.pressAlarmHigh; }, [](DeviceState& s, double v) { s.pressAlarmHigh = v; },
-     [](const DeviceState& s, double v) { return s.pressAlarmLow <= v && v <= 100; }, kHighRefusal,
+     [](const DeviceState& s) { return s.pressAlarmHigh; }, [](DeviceState& s, double v) { s.pressAlarmHigh = v; }, 0,
+     100, nullptr, [](const DeviceState& s, double v) { return s.pressAlarmLow <= v; }, kHighRefusal,
      [](InfoPanelView& panel, const DeviceState& s) { panel.setPressAlarmHigh(s.pressAlarmHigh, kDialogSpacing); }},
     {ui::device_properties::pressAlarmLow, "PA,L,", "PAL", false, [](const DeviceState& s) { return s.pressAlarmLow; },
-     [](DeviceState& s, double v) { s.pressAlarmLow = v; },
-     [](const DeviceState& s, double v) { return 0 <= v && v <= s.pressAlarmHigh; }, kLowRefusal,
+     [](DeviceState& s, double v) { s.pressAlarmLow = v; }, 0, 100, nullptr,
+     [](const DeviceState& s, double v) { return v <= s.pressAlarmHigh; }, kLowRefusal,
      [](InfoPanelView& panel, const DeviceState& s) { panel.setPressAlarmLow(s.pressAlarmLow, kDialogSpacing); }},
     {ui::device_properties::totalizerStartFlow, "T,F,", "TF", false,
      [](const DeviceState& s) { return s.totalizerStartFlow; },
-     [](DeviceState& s, double v) { s.totalizerStartFlow = v; },
-     [](const DeviceState&, double v) { return 0 <= v && v <= 100; },
-     "The value of the Start Totalizer flow \rmust be in the range [0-100.0%FS]. Try again!",
+     [](DeviceState& s, double v) { s.totalizerStartFlow = v; }, 0, 100,
+     "The value of the Start Totalizer flow \rmust be in the range [0-100.0%FS]. Try again!", nullptr, nullptr,
      [](InfoPanelView& panel, const DeviceState& s) {
          panel.setTotalizerStart(text(s.totalizerStartFlow), kDialogSpacing);
      }},
     {ui::device_properties::totalizerStopTotal, "T,L,", "TL", false,
      [](const DeviceState& s) { return s.totalizerStopVolume; },
-     [](DeviceState& s, double v) { s.totalizerStopVolume = v; }, [](const DeviceState&, double v) { return v >= 0; },
-     "The Stop Volume should \rnot be negative. Try again!",
+     [](DeviceState& s, double v) { s.totalizerStopVolume = v; }, 0, std::numeric_limits<double>::infinity(),
+     "The Stop Volume should \rnot be negative. Try again!", nullptr, nullptr,
      [](InfoPanelView& panel, const DeviceState& s) {
          panel.setTotalizerStop(s.totalizerStopVolume, dialogVolumeUnit(s.engUnit), kDialogSpacing);
      }},
@@ -124,8 +123,16 @@ ValueBoxEntry enterValue(const ValueBox& box, const QString& text, const DeviceS
     }
     const double typed = value(text);
     const double v = box.whole ? double(roundHalfEven16(typed)) : typed;
-    if (!box.allows(state, v)) {
-        out.refusal = QString::fromLatin1(box.refusal);
+    // A value no setting could take is told the box's range; one the range allows but the other
+    // limit of its pair does not is told the order.
+    if (v < box.min || v > box.max) {
+        out.refusal = box.rangeRefusal ? QString::fromLatin1(box.rangeRefusal)
+                                       : QStringLiteral("The value must be between %1 and %2. Try again!")
+                                             .arg(nxf::text(box.min), nxf::text(box.max));
+        return out;
+    }
+    if (box.ordered && !box.ordered(state, v)) {
+        out.refusal = QString::fromLatin1(box.orderRefusal);
         return out;
     }
     // The instrument takes the value as sent, so that is what is kept.

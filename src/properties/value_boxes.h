@@ -19,9 +19,16 @@ struct ValueBox {
     bool whole;          // a whole number sent as "####" (else "##0.0")
     double (*stored)(const DeviceState&);
     void (*store)(DeviceState&, double);
-    // The allowed range for the device's other settings; v outside it is refused.
-    bool (*allows)(const DeviceState&, double v);
-    const char* refusal; // message for a value outside the range
+    // The box's own limits; a value outside them is refused with `rangeRefusal`, or when that is
+    // null with "The value must be between <min> and <max>. Try again!".
+    double min;
+    double max;
+    const char* rangeRefusal;
+    // For a limit of an alarm pair, whether v stays on its side of the other limit as the device
+    // holds it (null for the other boxes); a value on the wrong side is refused with
+    // `orderRefusal`.
+    bool (*ordered)(const DeviceState&, double v);
+    const char* orderRefusal;
     // Rewrites its information panel line from the current device's state, spaced as the dialog
     // writes it.
     void (*showOnPanel)(InfoPanelView& panel, const DeviceState& s);

@@ -8,4 +8,7 @@ namespace nxf {
 
 inline const QString kDefaultBackDoorOpenCommand = QStringLiteral("iq,4615,6");
 
+// Where the operator opens the back door: the Query menu's entries as they read.
+inline const QString kBackDoorOpenMenuPath = QStringLiteral("Query > Back Door... > Open");
+
 } // namespace nxf

@@ -83,6 +83,7 @@ QString ToolSession::loggedWrite(const QString& command, const QString& location
         }
         auditChecked_ = true;
     }
+    ++writesSent_;
     const std::optional<QString> line = readLine(command, replyToStatus);
     if (!alive)
         return {};
@@ -131,7 +132,17 @@ QString ToolSession::cutShortNote(const QString& failedStep) const
 
 QString ToolSession::unconfirmedWrite(const QString& head, const QString& reply, const QString& location) const
 {
-    return head + reply + QLatin1Char(']') + cutShortNote(QStringLiteral("the write of location ") + location);
+    return head + reply + QLatin1Char(']') + refusedWriteNote(reply)
+           + cutShortNote(QStringLiteral("the write of location ") + location);
+}
+
+QString ToolSession::refusedWriteNote(const QString& reply) const
+{
+    if (reply != kBackDoorClosed)
+        return {};
+    return QStringLiteral("\rThe instrument refused the write because its back door is closed: open it with %1 "
+                          "(\"%2\"), then try again.")
+        .arg(kBackDoorOpenMenuPath, visibleText(backDoorOpenCommand));
 }
 
 QString ToolSession::stoppedBefore(const QString& head, const QString& location) const

@@ -33,6 +33,8 @@ class ToolSession : public QObject {
 public:
     static inline const QString kTitle = kSystemMonitorTitle;
     static inline const QString kBackDoorOpened = QStringLiteral("BackDoorEnabled: Y");
+    // An instrument's answer to a memory write while its back door is closed.
+    static inline const QString kBackDoorClosed = QStringLiteral("Error#4");
 
     ToolSession(Exchanges& door, DeviceRegistry& registry, Prompts& prompts, Clock& clock, AuditLog& audit,
                 const QString& procedure, QObject* parent = nullptr);
@@ -78,6 +80,9 @@ public:
     QString recordFailureMessage(const QString& operation) const;
     // Whether the last logged write got a reply line at all (an empty one included).
     bool lastWriteAnswered() const { return lastWriteAnswered_; }
+    // How many logged writes went out, answered or not: whether the instrument may hold other
+    // settings than before the session.
+    int writesSent() const { return writesSent_; }
     // The serial number for the records, when the procedure has read it (memory location 1);
     // otherwise it is read once before the first record (left empty when no reply came).
     void setSerialNumber(const QString& serial) { serialNumber_ = serial; }
@@ -89,8 +94,11 @@ public:
     // What a procedure cut short adds to its message: the step that failed and what was written.
     QString cutShortNote(const QString& failedStep) const;
     // The message of a write the instrument did not confirm: `head` (which ends where the reply
-    // goes), the reply, "]", and the note naming the write of `location`.
+    // goes), the reply, "]", refusedWriteNote(reply) and the note naming the write of `location`.
     QString unconfirmedWrite(const QString& head, const QString& reply, const QString& location) const;
+    // What the message of a failed write adds when the instrument answered it kBackDoorClosed: a
+    // line saying so and how the operator opens the back door. Empty for any other reply.
+    QString refusedWriteNote(const QString& reply) const;
     // The message of a procedure stopped (its dialog closed) before the write of `location`.
     QString stoppedBefore(const QString& head, const QString& location) const;
 
@@ -150,6 +158,7 @@ private:
     };
     std::optional<RecordFailure> recordFailure_;
     bool lastWriteAnswered_ = false;
+    int writesSent_ = 0;
     double timeScale_ = 1.0;
 };
 

@@ -1,6 +1,7 @@
 #include "app/menu_layout.h"
 #include "controls/main_menu_controls.h"
 #include "controls/main_window_controls.h"
+#include "registry/back_door.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -198,4 +199,18 @@ TEST_F(MenuLayoutTest, EveryNameIsUniqueAndEveryEntryNamedAndCaptioned)
     const QSet<QString> distinct(names.begin(), names.end());
     EXPECT_EQ(distinct.size(), names.size());
     EXPECT_EQ(names.size(), static_cast<qsizetype>(menuLayout().size()));
+}
+
+TEST_F(MenuLayoutTest, MessagesNameTheBackDoorItemAsTheMenuShowsIt)
+{
+    QStringList path;
+    for (QAction* a = action(ui::main_menu::backDoorOpen); a;) {
+        path.prepend(a->text().remove(u'&'));
+        QAction* up = nullptr;
+        for (QObject* container : a->associatedObjects())
+            if (auto* m = qobject_cast<QMenu*>(container))
+                up = m->menuAction();
+        a = up;
+    }
+    EXPECT_EQ(path.join(" > "), kBackDoorOpenMenuPath);
 }

@@ -176,6 +176,7 @@ TEST_F(MeasurementTest, ToolEntriesOpenTheirDialogOnlyAfterYes)
         {ui::main_menu::editGasInfo, "  Do you want to Edit Gas Table?  "},
         {ui::main_menu::eepromExport, "  Do you want to Save Gas Table into the File?  "},
         {ui::main_menu::eepromImport, "WARNING: Proceeding with this may cause loosing of the Calibration Data!\r"
+                                      "The instrument's back door must be open (Query > Back Door... > Open).\r"
                                       "   Do you want to Import EEPROM Table into the Unit?   "},
         {ui::main_menu::zeroAdjust,
          "WARNING: Make sure Unit is powered up at least 30 min.\r        Differential Pressure must be Zero.\r"

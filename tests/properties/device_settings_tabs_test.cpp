@@ -17,6 +17,7 @@ namespace {
 
 const QString kHighRefusal = "The value of the High Alarm must be \rmore than Low Alarm settings. Try again!";
 const QString kLowRefusal = "The value of the Low Alarm must be \rless than High Alarm settings. Try again!";
+const QString kAlarmRange = "The value must be between 0 and 100. Try again!";
 
 class SettingsTabs : public PropertiesFixture {
 protected:
@@ -95,13 +96,21 @@ TEST_F(SettingsTabs, ValuesOutsideTheRangeOrNotNumbersAreRefusedAndTheStoredValu
         const char* restored;
     };
     const Case cases[] = {
-        {ui::device_properties::flowAlarmHigh, "100.1", kHighRefusal, "90"},
-        {ui::device_properties::flowAlarmHigh, "9.9", kHighRefusal, "90"}, // below the low limit
+        // Above what the box takes at all: its range, not the order of the pair.
+        {ui::device_properties::flowAlarmHigh, "150", kAlarmRange, "90"},
+        {ui::device_properties::flowAlarmHigh, "100.1", kAlarmRange, "90"},
+        {ui::device_properties::flowAlarmLow, "150", kAlarmRange, "10"},
+        {ui::device_properties::tempAlarmHigh, "100.5", kAlarmRange, "40"},
+        {ui::device_properties::tempAlarmLow, "101", kAlarmRange, "10"},
+        {ui::device_properties::pressAlarmHigh, "150", kAlarmRange, "90"},
+        {ui::device_properties::pressAlarmLow, "100.1", kAlarmRange, "10"},
+        // Within the range but across the other limit of the pair.
+        {ui::device_properties::flowAlarmHigh, "9.9", kHighRefusal, "90"},
         {ui::device_properties::flowAlarmLow, "90.5", kLowRefusal, "10"},
+        {ui::device_properties::tempAlarmHigh, "5", kHighRefusal, "40"},
+        {ui::device_properties::pressAlarmLow, "95", kLowRefusal, "10"},
         {ui::device_properties::flowAlarmDelay, "3601",
          "The value of the Delay must be \rwithin the range [0-3600] sec. Try again!", "1"},
-        {ui::device_properties::tempAlarmHigh, "100.5", kHighRefusal, "40"},
-        {ui::device_properties::pressAlarmLow, "95", kLowRefusal, "10"},
         {ui::device_properties::totalizerStartFlow, "100.1",
          "The value of the Start Totalizer flow \rmust be in the range [0-100.0%FS]. Try again!", "2"},
         // What the keys cannot type comes only by pasting; Enter holds it to the same keys.

@@ -193,9 +193,11 @@ TEST_F(AnalogTest, OffsetWriteNotConfirmedKeepsTheSpanAndSaysSo)
     };
     okToAll(3);
     calibration.calibrateInput(AnalogCalibration::temperatureInput());
-    EXPECT_EQ(prompts.messages().last(),
-              "Communication Error! Calibration is terminated!\rCheck connection and try again![Error#4]    MW,36,"
-              "\r\rStopped at: the write of location 36.\rAlready written (kept by the instrument): location 35.");
+    EXPECT_EQ(
+        prompts.messages().last(),
+        "Communication Error! Calibration is terminated!\rCheck connection and try again![Error#4]    MW,36,"
+            + kBackDoorClosedNote
+            + "\r\rStopped at: the write of location 36.\rAlready written (kept by the instrument): location 35.");
     EXPECT_EQ(memory(35), "0.000500");
 
     // The span write refused: the other message form, and nothing after it.
@@ -286,6 +288,10 @@ TEST_F(AnalogTest, OutputCutShortStillGivesTheOutputsBack)
     okToAll(1);
     calibration.calibrateOutput(AnalogCalibration::output(0));
     EXPECT_EQ(heard(), (QStringList{"iq,4615,6", "write,4,d"})); // nothing else is sent
+    EXPECT_EQ(prompts.messages().last(),
+              "Communication Error! Calibration is terminated!\rCheck connection and try again![Error#4]"
+                  + kBackDoorClosedNote
+                  + "\r\rStopped at: \"write,4,d\".\rNothing was written to the instrument's memory.");
 }
 
 TEST_F(AnalogTest, StopDuringTheWaitEndsWithTheOutputsGivenBack)

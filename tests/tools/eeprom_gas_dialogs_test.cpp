@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 using namespace nxf;
@@ -88,6 +89,32 @@ TEST_F(EepromDialogs, ImportOpensComparesAndClosingDuringUploadStopsBetweenWrite
     pauseEvents(0); // the dialog closes once the procedure has returned
     EXPECT_TRUE(dialog.isHidden());
     EXPECT_TRUE(dialog.binding()->missedNames().isEmpty()) << dialog.binding()->missedNames().join(',').toStdString();
+}
+
+TEST_F(EepromDialogs, ImportStaysOnItsScreenAsItGrows)
+{
+    EepromExport exporter(session);
+    ASSERT_TRUE(exporter.load());
+    const QString path = dir.filePath("t.epr");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(exporter.table().fileBytes());
+    f.close();
+
+    EepromImport logic(session);
+    EepromImportDialog dialog(logic, session);
+    dialog.show();
+    pauseEvents(0);
+    // Still small (no table yet), in the bottom right corner of the screen.
+    const QRect screen = dialog.screen()->availableGeometry();
+    dialog.move(screen.right() + 1 - dialog.frameGeometry().width(),
+                screen.bottom() + 1 - dialog.frameGeometry().height());
+    prompts.answerFile(path);
+    get<QPushButton>(dialog, ui::eeprom::openFile)->click();
+    get<QPushButton>(dialog, ui::eeprom::compare)->click();
+    pauseEvents(20);
+    EXPECT_TRUE(screen.contains(dialog.frameGeometry())) << dialog.frameGeometry().y() << "+" << dialog.height();
+    EXPECT_GT(dialog.height(), 400); // it grew
 }
 
 class GasTableDialogTest : public ::testing::Test, protected ToolLine {};

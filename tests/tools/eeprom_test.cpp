@@ -77,6 +77,41 @@ TEST_F(EepromTest, ExportReadsEveryLocationAndWritesTheFileByteForByte)
     EXPECT_TRUE(lines[108].startsWith("\"134\",\"1.0 "));
 }
 
+TEST_F(EepromTest, ExportFillsItsTableRowByRowAndSaysHowFarItIs)
+{
+    // 40 ms a reading.
+    takeOver = [this](const QByteArray&) -> std::optional<std::optional<QByteArray>> {
+        clock.advanceMs(40);
+        return std::nullopt;
+    };
+    EepromExport exporter(session);
+    QStringList tables;
+    QStringList progress;
+    QObject::connect(&exporter.view, &ViewState::textChanged, [&](const QString& name, const QString& text) {
+        if (name == ui::eeprom::exportTable.objectName())
+            tables << text;
+        else if (name == ui::eeprom::exportProgress.objectName())
+            progress << text;
+    });
+    ASSERT_TRUE(exporter.load());
+
+    ASSERT_EQ(tables.size(), 108); // one row more after each reading
+    EXPECT_EQ(tables[0], "[Gas Independent Variables]\n\n0  " + QString(10, ' ') + "0A" + QString(28, ' '));
+    EXPECT_EQ(tables[1].count('\n'), 3);
+    EXPECT_TRUE(tables[72].endsWith("\n72 " + QString(10, ' ') + "0" + QString(29, ' ')));
+    EXPECT_FALSE(tables[72].contains("[Gas Dependent Variables]"));
+    EXPECT_TRUE(
+        tables[73].endsWith("\n[Gas Dependent Variables]\n\n100" + QString(10, ' ') + "Nitrogen" + QString(22, ' ')));
+    EXPECT_EQ(tables.last(), exporter.table().display());
+
+    ASSERT_EQ(progress.size(), 109);
+    EXPECT_EQ(progress[0], "0 of 108 locations read");
+    EXPECT_EQ(progress[1], "1 of 108 locations read, about 5 s left"); // 107 x 40 ms
+    EXPECT_EQ(progress[54], "54 of 108 locations read, about 3 s left");
+    EXPECT_EQ(progress.last(), "108 of 108 locations read");
+    EXPECT_EQ(exporter.view.text(ui::eeprom::exportProgress), progress.last());
+}
+
 TEST_F(EepromTest, SaveOffersTheSerialNumberAsksBeforeReplacingAndWritesAtomically)
 {
     EepromExport exporter(session);
@@ -217,6 +252,42 @@ TEST_F(EepromTest, ImportWritesExactlyTheAllowedLocationsWithTheirPaddingAndLogs
     EXPECT_EQ(memory(2), "0"); // stored without the padding
 }
 
+TEST_F(EepromTest, ImportSaysAfterEveryWriteHowManyOfTheWritesAreDoneAndTheTimeLeft)
+{
+    const QByteArray bytes = exported();
+    // 80 ms a write and the 250 ms pause after it.
+    takeOver = [this](const QByteArray& c) -> std::optional<std::optional<QByteArray>> {
+        if (c.startsWith("MW,"))
+            clock.advanceMs(80);
+        return std::nullopt;
+    };
+    QObject::connect(&session, &ToolSession::paused, [this](int ms) { clock.advanceMs(ms); });
+    EepromImport importer(session);
+    ASSERT_TRUE(importer.openPath(writeFile(bytes)));
+    QStringList progress;
+    QList<int> bar;
+    QObject::connect(&importer.view, &ViewState::textChanged, [&](const QString& name, const QString& text) {
+        if (name == ui::eeprom::importProgressText.objectName()) {
+            progress << text;
+            bar << importer.view.value(ui::eeprom::importProgress);
+            EXPECT_TRUE(importer.view.isVisible(ui::eeprom::importProgressText));
+        }
+    });
+    importer.upload();
+
+    ASSERT_EQ(progress.size(), 106);
+    EXPECT_EQ(progress[0], "0 of 105 locations written");
+    // The pause after a write comes once it is counted: the first estimate is the write alone.
+    EXPECT_EQ(progress[1], "1 of 105 locations written, about 9 s left");  // 104 x 80 ms
+    EXPECT_EQ(progress[2], "2 of 105 locations written, about 22 s left"); // 103 x (80 + 250 + 80) / 2 ms
+    EXPECT_EQ(progress[70], "70 of 105 locations written, about 12 s left");
+    EXPECT_EQ(progress.last(), "105 of 105 locations written");
+    for (int n = 0; n < bar.size(); ++n)
+        EXPECT_EQ(bar[n], n);
+    EXPECT_FALSE(importer.view.isVisible(ui::eeprom::importProgressText));
+    EXPECT_FALSE(importer.view.isVisible(ui::eeprom::importProgress));
+}
+
 TEST_F(EepromTest, RefusedFilesNameTheirLineAndWriteNothing)
 {
     const QByteArray good = exported();
@@ -234,6 +305,11 @@ TEST_F(EepromTest, RefusedFilesNameTheirLineAndWriteNothing)
         {"gap line with a location", withLine(good, 74, line("73", "0")), 74, "should be empty"},
         {"CR inside a value", withLine(good, 20, "\"19 \",\"1\r!0A,mw,25,0\"\r\n"), 20, "control character"},
         {"control character", withLine(good, 90, line("115", "408\x01")), 90, "control character"},
+        // Only one empty line after the table is what an editor adds.
+        {"two empty lines at the end", good + "\r\n\r\n", 110, "more than 109 entries"},
+        {"a line of blanks at the end", good + " \r\n", 110, "more than 109 entries"},
+        {"an empty line for the last entry", withLine(good, 109, "") + "\r\n", 109, "ends before it"},
+        {"an empty line inside", withLine(good, 50, "\r\n"), 50, "not a record"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -252,6 +328,21 @@ TEST_F(EepromTest, RefusedFilesNameTheirLineAndWriteNothing)
         EXPECT_EQ(prompts.messages().last(),
                   "Open an EEPROM table file first.\rNothing has been written to the instrument.");
     }
+}
+
+TEST_F(EepromTest, AFileEndingInOneEmptyLineIsRead)
+{
+    const QByteArray good = exported();
+    for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\n")}) {
+        SCOPED_TRACE(end.toStdString());
+        const EepromFileRead read = readEepromFile(good + end);
+        ASSERT_TRUE(read.table) << read.line << ": " << read.problem.toStdString();
+        EXPECT_EQ(*read.table, *readEepromFile(good).table);
+        EepromImport importer(session);
+        EXPECT_TRUE(importer.openPath(writeFile(good + end)));
+        EXPECT_TRUE(importer.view.isEnabled(ui::eeprom::upload));
+    }
+    EXPECT_TRUE(prompts.messages().isEmpty());
 }
 
 TEST_F(EepromTest, AFileThatCannotBeATableIsRefusedWithoutWaitingOrReadingIt)
@@ -332,8 +423,9 @@ TEST_F(EepromTest, RefusedWriteInTheMiddleStopsAndSaysWhatWasWritten)
     EXPECT_TRUE(written.last().startsWith("MW,17,"));
     EXPECT_EQ(prompts.messages().last(),
               "Communication Error! EEPROM Table Writing is terminated!\rCheck connection and try again!   [Error#4]"
-              "\r\rStopped at: the write of location 17.\r"
-              "Already written (kept by the instrument): locations 1-2, 4-6, 8-16.");
+                  + kBackDoorClosedNote
+                  + "\r\rStopped at: the write of location 17.\r"
+                    "Already written (kept by the instrument): locations 1-2, 4-6, 8-16.");
     EXPECT_FALSE(importer.view.isVisible(ui::eeprom::importProgress));
     EXPECT_EQ(closed.count(), 1);
 }

@@ -119,7 +119,8 @@ TEST_F(LinearizationTest, WriteNotEchoedIsReported)
     takeOver = replyTo("mw,129,2500", "Error#4");
     table.scrollChanged(2500);
     EXPECT_EQ(prompts.messages().last(),
-              "Communication Error! EEPROM is not Updated!\rCheck connection and try again!   [Error#4]");
+              "Communication Error! EEPROM is not Updated!\rCheck connection and try again!   [Error#4]"
+                  + kBackDoorClosedNote);
     EXPECT_EQ(memory(129), "2424");
     takeOver = replyTo("mw,129,2600", "MW,129,2601");
     table.countsEntered(2, "2600");

@@ -152,8 +152,9 @@ TEST_F(SpanTest, WriteNotConfirmedInTheMiddleSaysWhatWasWritten)
     EXPECT_EQ(writes().last(), "mw,119,984");
     EXPECT_EQ(prompts.messages().last(),
               "Communication Error! Span Setting is terminated!\rCheck connection and try again![Error#4]"
-              "\r\rStopped at: the write of location 119.\r"
-              "Already written (kept by the instrument): locations 113-118.");
+                  + kBackDoorClosedNote
+                  + "\r\rStopped at: the write of location 119.\r"
+                    "Already written (kept by the instrument): locations 113-118.");
     EXPECT_FALSE(span.progressView.isVisible(ui::span::progressWindow));
     EXPECT_TRUE(cancel.isSet());
 }

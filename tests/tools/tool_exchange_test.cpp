@@ -94,6 +94,19 @@ TEST_F(ToolExchangeTest, CutShortNoteNamesTheStepAndTheLocationsWritten)
               "Already written (kept by the instrument): locations 1-2, 4-6, 8, 100-101.");
 }
 
+TEST_F(ToolExchangeTest, OnlyAnExactError4IsToldAsTheClosedBackDoor)
+{
+    EXPECT_EQ(session.refusedWriteNote("Error#4"), kBackDoorClosedNote);
+    EXPECT_EQ(session.unconfirmedWrite("Failed! [", "Error#4", "2"),
+              "Failed! [Error#4]" + kBackDoorClosedNote
+                  + "\r\rStopped at: the write of location 2.\rNothing was written to the instrument's memory.");
+    for (const char* reply : {"", "Error#4 ", "error#4", "Error#44", "Error#2", "MW,2,0"})
+        EXPECT_EQ(session.refusedWriteNote(reply), "") << reply;
+    // The key named is the one the program sends.
+    session.backDoorOpenCommand = "iq,1234,5";
+    EXPECT_TRUE(session.refusedWriteNote("Error#4").contains("Query > Back Door... > Open (\"iq,1234,5\")"));
+}
+
 TEST_F(ToolExchangeTest, StopRequestCutsAPauseShort)
 {
     session.setTimeScale(1.0);

@@ -24,6 +24,11 @@
 
 namespace nxf::test {
 
+// What a tool's message of a write answered "Error#4" adds after the reply.
+inline const QString kBackDoorClosedNote =
+    QStringLiteral("\rThe instrument refused the write because its back door is closed: open it with "
+                   "Query > Back Door... > Open (\"iq,4615,6\"), then try again.");
+
 class ToolLine {
 public:
     explicit ToolLine(const QString& procedure = QStringLiteral("Test"), sim::InstrumentOptions options = {})

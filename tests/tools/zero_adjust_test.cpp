@@ -35,8 +35,8 @@ TEST_F(ZeroTest, PresentZeroIsReadAndPollingShowsTheSensorCounts)
     zero.load();
     EXPECT_EQ(heard(), (QStringList{"iq,4615,6", "Read,4", "WRITE,0,2100"}));
     EXPECT_EQ(zero.view.text(ui::zero_adjust::zeroCounts), "2100");
-    EXPECT_EQ(zero.view.value(ui::zero_adjust::zeroScroll), 2100);
-    EXPECT_TRUE(due.wait(1000)); // pollTimer, 1.5 s scaled
+    EXPECT_EQ(zero.view.value(ui::zero_adjust::zeroScroll), 4095 - 2100); // the bar's position, 0 at the top
+    EXPECT_TRUE(due.wait(1000));                                          // pollTimer, 1.5 s scaled
 
     trace.clear();
     QSignalSpy closed(&zero, &ZeroAdjust::closeRequested);

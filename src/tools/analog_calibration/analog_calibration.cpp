@@ -171,9 +171,12 @@ bool AnalogCalibration::writeCoefficient(int location, const QString& text, QStr
     return confirmed;
 }
 
-void AnalogCalibration::tellWriteFailure(const QString& commMessage)
+void AnalogCalibration::tellWriteFailure(const QString& head, const QString& reply, int location)
 {
-    session_.tell(session_.recordFailed() ? session_.recordFailureMessage(QStringLiteral("Calibration")) : commMessage);
+    session_.tell(session_.recordFailed()
+                      ? session_.recordFailureMessage(QStringLiteral("Calibration"))
+                      : head + QStringLiteral("    MW,%1,").arg(location) + session_.refusedWriteNote(reply)
+                            + session_.cutShortNote(QStringLiteral("the write of location %1").arg(location)));
 }
 
 void AnalogCalibration::calibrateInput(const InputCalibration& input)
@@ -225,13 +228,10 @@ void AnalogCalibration::calibrateInput(const InputCalibration& input)
         view.setText(spanLabel, QLatin1String(input.spanHead) + QString::number(spanCounts_) + k13 + c->span.text);
         view.setText(offsetLabel,
                      QLatin1String(input.offsetHead) + QString::number(offsetCounts_) + k13 + c->offset.text);
-        const QString spanLocation = QString::number(input.spanLocation);
         const QString offsetLocation = QString::number(input.offsetLocation);
         QString reply;
         if (!writeCoefficient(input.spanLocation, c->span.text, reply)) {
-            tellWriteFailure(kTerminated + QStringLiteral("  ") + reply + QStringLiteral("    MW,") + spanLocation
-                             + QLatin1Char(',')
-                             + session_.cutShortNote(QStringLiteral("the write of location ") + spanLocation));
+            tellWriteFailure(kTerminated + QStringLiteral("  ") + reply, reply, input.spanLocation);
             return;
         }
         if (!session_.pause(kStepMs)) {
@@ -239,8 +239,7 @@ void AnalogCalibration::calibrateInput(const InputCalibration& input)
             return;
         }
         if (!writeCoefficient(input.offsetLocation, c->offset.text, reply)) {
-            tellWriteFailure(commError(reply) + QStringLiteral("    MW,") + offsetLocation + QLatin1Char(',')
-                             + session_.cutShortNote(QStringLiteral("the write of location ") + offsetLocation));
+            tellWriteFailure(commError(reply), reply, input.offsetLocation);
             return;
         }
         session_.tell(QLatin1String(input.success));
@@ -293,7 +292,8 @@ void AnalogCalibration::calibrateOutput(const OutputCalibration& out)
             return;
         QString reply = session_.toolExchange(QStringLiteral("write,4,d"));
         if (reply != QLatin1String("DisableUpdate: D")) {
-            session_.tell(commError(reply) + session_.cutShortNote(QStringLiteral("\"write,4,d\"")));
+            session_.tell(commError(reply) + session_.refusedWriteNote(reply)
+                          + session_.cutShortNote(QStringLiteral("\"write,4,d\"")));
             return;
         }
         // From here on every end gives the instrument its output updating back.
@@ -321,8 +321,7 @@ void AnalogCalibration::calibrateOutput(const OutputCalibration& out)
             view.setText(spanLabel, QLatin1String(out.spanAfterEntry) + fullText);
             const int spanLocation = milliamps ? out.spanLocationMa : out.spanLocationVdc;
             if (!writeCoefficient(spanLocation, span->text, reply)) {
-                tellWriteFailure(commError(reply) + QStringLiteral("    MW,%1,").arg(spanLocation)
-                                 + session_.cutShortNote(QStringLiteral("the write of location %1").arg(spanLocation)));
+                tellWriteFailure(commError(reply), reply, spanLocation);
                 return;
             }
             view.setText(spanLabel, dac + QStringLiteral(" Span  :   ") + fullText + k13 + span->text);
@@ -348,9 +347,7 @@ void AnalogCalibration::calibrateOutput(const OutputCalibration& out)
             view.setText(offsetLabel, dac + QStringLiteral(" Offset :   ") + zeroText);
             const Coefficient offset = outputOffsetCoefficient(span->value, zero->value);
             if (!writeCoefficient(out.offsetLocation, offset.text, reply)) {
-                tellWriteFailure(
-                    commError(reply) + QStringLiteral("    MW,%1,").arg(out.offsetLocation)
-                    + session_.cutShortNote(QStringLiteral("the write of location %1").arg(out.offsetLocation)));
+                tellWriteFailure(commError(reply), reply, out.offsetLocation);
                 return;
             }
             view.setText(offsetLabel, dac + QStringLiteral(" Offset  :   ") + zeroText + k13 + offset.text);

@@ -105,8 +105,9 @@ private:
     // The memory write with confirmation: the reply starts with the command's first six
     // characters ("MW,35,").
     bool writeCoefficient(int location, const QString& text, QString& reply);
-    // Tells why a coefficient write failed: its record could not be kept, or `commMessage`.
-    void tellWriteFailure(const QString& commMessage);
+    // Tells why the coefficient write of `location` failed: its record could not be kept, or
+    // `head`, the write, the instrument's refusal of `reply` where it was one, and what was written.
+    void tellWriteFailure(const QString& head, const QString& reply, int location);
     // A measured value typed by the operator; nothing on an empty answer or Cancel.
     std::optional<Measured> askMeasured(const QString& prompt, const QString& title, bool zeroAllowed);
     void lockControls(bool locked);

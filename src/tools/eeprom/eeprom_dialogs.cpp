@@ -1,5 +1,6 @@
 #include "tools/eeprom/eeprom_dialogs.h"
 #include "controls/eeprom_controls.h"
+#include "widgets/plain_label.h"
 
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -7,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace nxf {
@@ -41,15 +43,29 @@ EepromExportDialog::EepromExportDialog(EepromExport& logic, ToolSession& session
     layout->addWidget(
         textFrame(this, ui::eeprom::exportTableFrame, QStringLiteral("Table Values"), ui::eeprom::exportTable, 46, 24),
         1);
-    layout->addLayout(saveCancelRow(ui::eeprom::exportSave, ui::eeprom::exportCancel, [this] { logic_.save(); }));
+    QHBoxLayout* row = saveCancelRow(ui::eeprom::exportSave, ui::eeprom::exportCancel, [this] { logic_.save(); });
+    row->insertWidget(0, plainLabel(this, {}, ui::eeprom::exportProgress));
+    layout->addLayout(row);
 
     bindView(logic_.view);
     connect(&logic_, &EepromExport::closeRequested, this, &ToolDialog::finish);
+    auto* table = findChild<QPlainTextEdit*>(ui::eeprom::exportTable);
+    connect(table, &QPlainTextEdit::textChanged, this, [this, table] {
+        if (reading_)
+            table->moveCursor(QTextCursor::End);
+    });
 }
 
 void EepromExportDialog::run()
 {
-    execWith([this] { logic_.load(); });
+    execWith([this] {
+        reading_ = true;
+        logic_.load();
+        reading_ = false;
+        // The whole table read: from its top, as it is saved.
+        if (auto* table = findChild<QPlainTextEdit*>(ui::eeprom::exportTable))
+            table->moveCursor(QTextCursor::Start);
+    });
 }
 
 EepromImportDialog::EepromImportDialog(EepromImport& logic, ToolSession& session, QWidget* parent)
@@ -66,8 +82,9 @@ EepromImportDialog::EepromImportDialog(EepromImport& logic, ToolSession& session
     layout->addLayout(frames, 1);
     auto* bar = new QProgressBar(this);
     bar->setObjectName(ui::eeprom::importProgress);
-    bar->setRange(0, 106);
+    bar->setRange(0, int(EepromTable::importedLocations().size()));
     bar->setTextVisible(false);
+    layout->addWidget(plainLabel(this, {}, ui::eeprom::importProgressText));
     layout->addWidget(bar);
     auto* buttons = new QHBoxLayout;
     QPushButton* open = makeButton(ui::eeprom::openFile, QStringLiteral("Open File"));
@@ -92,5 +109,18 @@ EepromImportDialog::EepromImportDialog(EepromImport& logic, ToolSession& session
 }
 
 void EepromImportDialog::run() { execWith(); }
+
+void EepromImportDialog::resizeEvent(QResizeEvent* event)
+{
+    ToolDialog::resizeEvent(event);
+    if (!isVisible() || !screen())
+        return;
+    const QRect available = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QPoint onScreen(qMax(available.left(), qMin(frame.left(), available.right() + 1 - frame.width())),
+                          qMax(available.top(), qMin(frame.top(), available.bottom() + 1 - frame.height())));
+    if (onScreen != frame.topLeft())
+        move(onScreen);
+}
 
 } // namespace nxf

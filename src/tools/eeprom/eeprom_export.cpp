@@ -2,6 +2,7 @@
 
 #include "common/program_dir.h"
 #include "controls/eeprom_controls.h"
+#include "tools/step_progress.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,14 +20,19 @@ bool EepromExport::load()
 {
     if (!session_.ensurePortOpen())
         return false;
-    for (int location : EepromTable::exportedLocations()) {
+    const QList<int>& locations = EepromTable::exportedLocations();
+    StepProgress progress(session_.clock(), int(locations.size()), QStringLiteral("locations read"));
+    view.setText(ui::eeprom::exportProgress, progress.text());
+    for (int location : locations) {
         const std::optional<QString> reply = session_.readForTable(QStringLiteral("mr,") + QString::number(location),
                                                                    QStringLiteral("EEPROM Table Reading"));
         if (!reply)
             return false;
         table_.setReply(location, *reply);
+        progress.stepDone();
+        view.setText(ui::eeprom::exportTable, table_.display(*EepromTable::entryOf(location) + 1));
+        view.setText(ui::eeprom::exportProgress, progress.text());
     }
-    view.setText(ui::eeprom::exportTable, table_.display());
     view.setEnabled(ui::eeprom::exportSave, true);
     loaded_ = true;
     return true;

@@ -4,6 +4,8 @@
 // or failed save leaves any earlier file as it was.  A location that gets no reply at all ends the
 // reading with a communication error and nothing can be saved: a file with a hole where a value
 // should be would import blanks over that value. (An empty reply line is a value like any other.)
+// The table fills row by row as the locations are read, with how many are read and the time left
+// beside the buttons (eeprom::exportProgress).
 
 #include "common/view_state.h"
 #include "tools/eeprom/eeprom_table.h"
@@ -21,8 +23,8 @@ public:
 
     explicit EepromExport(ToolSession& session, QObject* parent = nullptr);
 
-    // eeprom::exportWindow, eeprom::exportTable (the table), eeprom::exportSave,
-    // eeprom::exportCancel.
+    // eeprom::exportWindow, eeprom::exportTable (the table), eeprom::exportProgress,
+    // eeprom::exportSave, eeprom::exportCancel.
     ViewState view;
 
     // Reads the table and shows it. False when it stopped (no reply, a stop request, no port);

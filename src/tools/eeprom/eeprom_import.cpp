@@ -4,6 +4,7 @@
 #include "common/regular_file.h"
 #include "controls/eeprom_controls.h"
 #include "tools/eeprom/eeprom_export.h"
+#include "tools/step_progress.h"
 
 #include <QDir>
 
@@ -28,6 +29,7 @@ EepromImport::EepromImport(ToolSession& session, QObject* parent) : QObject(pare
     view.setText(ui::eeprom::importWindow, kCaption);
     view.setVisible(ui::eeprom::importTable, false);
     view.setVisible(ui::eeprom::importProgress, false);
+    view.setVisible(ui::eeprom::importProgressText, false);
     view.setVisible(ui::eeprom::changesFrame, false);
     setBusy(false);
 }
@@ -125,9 +127,12 @@ void EepromImport::upload()
         return;
     setBusy(true);
     session_.forgetWritten();
+    const QList<int>& locations = EepromTable::importedLocations();
+    StepProgress progress(session_.clock(), int(locations.size()), QStringLiteral("locations written"));
     view.setValue(ui::eeprom::importProgress, 0);
     view.setVisible(ui::eeprom::importProgress, true);
-    const QList<int>& locations = EepromTable::importedLocations();
+    view.setVisible(ui::eeprom::importProgressText, true);
+    view.setText(ui::eeprom::importProgressText, progress.text());
     QString ending;
     for (int i = 0; i < locations.size(); ++i) {
         const QString location = QString::number(locations[i]);
@@ -148,7 +153,9 @@ void EepromImport::upload()
             break;
         }
         session_.noteWritten(location);
-        view.setValue(ui::eeprom::importProgress, i + 1);
+        progress.stepDone();
+        view.setValue(ui::eeprom::importProgress, progress.done());
+        view.setText(ui::eeprom::importProgressText, progress.text());
         if (!session_.pause(kPauseMs, &stepTimer)) {
             if (i + 1 < locations.size()) {
                 ending = session_.stoppedBefore(QStringLiteral("EEPROM Table Writing is stopped!"),
@@ -159,6 +166,7 @@ void EepromImport::upload()
     }
     session_.tell(ending.isEmpty() ? QStringLiteral("EEPROM Table has been Saved. Click OK.") : ending);
     view.setVisible(ui::eeprom::importProgress, false);
+    view.setVisible(ui::eeprom::importProgressText, false);
     emit closeRequested();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Import EEPROM (eeprom::importWindow): opens an ".epr" file and writes its table into the current
 // instrument, location by location (1-72 except 3 and 7, then 100-134), each write confirmed by
-// the instrument before the next, 250 ms apart (stepTimer).
+// the instrument before the next, 250 ms apart (stepTimer). While it writes, the progress bar and
+// the text above it (eeprom::importProgressText) show how many locations are written of how many
+// and the time left.
 //
 // The whole file is checked when it is opened, before anything can be written: a file refused
 // there (its line and the reason are named) writes nothing. Upload cannot run before a file is
@@ -33,8 +35,9 @@ public:
 
     explicit EepromImport(ToolSession& session, QObject* parent = nullptr);
 
-    // eeprom::importWindow, eeprom::importTable, eeprom::importProgress, eeprom::openFile,
-    // eeprom::compare, eeprom::upload, eeprom::importCancel, eeprom::changesFrame, eeprom::changes.
+    // eeprom::importWindow, eeprom::importTable, eeprom::importProgress,
+    // eeprom::importProgressText, eeprom::openFile, eeprom::compare, eeprom::upload,
+    // eeprom::importCancel, eeprom::changesFrame, eeprom::changes.
     ViewState view;
     // The one-shot pause between writes.
     QTimer stepTimer;

@@ -91,14 +91,17 @@ QByteArray EepromTable::fileBytes() const
     return bytes;
 }
 
-QString EepromTable::display() const
+QString EepromTable::display(int entries) const
 {
+    entries = qBound(0, entries, kEntries);
     QStringList lines{QStringLiteral("[Gas Independent Variables]"), QString()};
-    for (int i = 0; i <= kGapIndex; ++i)
+    for (int i = 0; i < qMin(entries, kGapIndex + 1); ++i)
         lines << displayLine(entries_[i]);
-    lines << QStringLiteral("[Gas Dependent Variables]") << QString();
-    for (int i = kGapIndex + 1; i < kEntries; ++i)
-        lines << displayLine(entries_[i]);
+    if (entries > kGapIndex + 1) {
+        lines << QStringLiteral("[Gas Dependent Variables]") << QString();
+        for (int i = kGapIndex + 1; i < entries; ++i)
+            lines << displayLine(entries_[i]);
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -106,9 +109,13 @@ struct EepromFileReader {
     static EepromFileRead read(const QByteArray& bytes)
     {
         QList<QByteArray> lines = bytes.split('\n');
-        // A last line end leaves one empty piece after it.
-        if (!lines.isEmpty() && lines.last().isEmpty())
+        // A last line end leaves one empty piece after it. One empty line after the table is what
+        // a text editor adds on saving; it holds no entry. A second one is refused as any line is.
+        if (!lines.isEmpty() && lines.last().isEmpty()) {
             lines.removeLast();
+            if (lines.size() > 1 && (lines.last().isEmpty() || lines.last() == "\r"))
+                lines.removeLast();
+        }
         EepromTable table;
         for (int i = 0; i < lines.size(); ++i) {
             const int lineNo = i + 1;

@@ -56,8 +56,9 @@ public:
     std::optional<Uncarriable> uncarriable() const;
     // The file's bytes: 109 lines ended by CR LF. Faithful only when uncarriable() is nothing.
     QByteArray fileBytes() const;
-    // The table display of both dialogs.
-    QString display() const;
+    // The table display of both dialogs; while a table is read, its first `entries` entries (those
+    // read so far).
+    QString display(int entries = kEntries) const;
 
     bool operator==(const EepromTable&) const = default;
 
@@ -69,7 +70,8 @@ private:
 // A file read for an import: the table, or the first line that keeps it from being imported and
 // why. Refused: a line that is not a record of two quoted fields, a location field that does not
 // match its line, a control character in a field (it would put a second command on the line), a
-// file with more or fewer than 109 entries.
+// file with more or fewer than 109 entries. One empty line (LF or CR LF) after the last entry is no
+// entry: text editors add it.
 struct EepromFileRead {
     std::optional<EepromTable> table;
     int line = 0; // 1-based; the line refused

@@ -144,7 +144,8 @@ void Linearization::scrollChanged(int value)
 
 void Linearization::updateFailed(const QString& reply)
 {
-    session_.tell(QStringLiteral("Communication Error! EEPROM is not Updated!\r") + kCheck + reply + QLatin1Char(']'));
+    session_.tell(QStringLiteral("Communication Error! EEPROM is not Updated!\r") + kCheck + reply + QLatin1Char(']')
+                  + session_.refusedWriteNote(reply));
 }
 
 bool Linearization::writeCounts(int row, const QString& text)

@@ -16,7 +16,7 @@ ZeroAdjust::ZeroAdjust(ToolSession& session, QObject* parent)
     pollTimer.setSingleShot(true);
     connect(&pollTimer, &QTimer::timeout, this, &ZeroAdjust::pollDue);
     view.setText(ui::zero_adjust::window, QStringLiteral("Zero Adjustment (Manual)"));
-    view.setValue(ui::zero_adjust::zeroScroll, scroll_);
+    view.setValue(ui::zero_adjust::zeroScroll, positionOf(scroll_));
 }
 
 void ZeroAdjust::load()
@@ -64,7 +64,7 @@ void ZeroAdjust::scrollTo(int value)
 {
     if (value == scroll_)
         return;
-    view.setValue(ui::zero_adjust::zeroScroll, value);
+    view.setValue(ui::zero_adjust::zeroScroll, positionOf(value));
     scrollChanged(value);
 }
 

@@ -24,8 +24,8 @@ public:
 
     explicit ZeroAdjust(ToolSession& session, QObject* parent = nullptr);
 
-    // zero_adjust::window, zero_adjust::zeroCounts, zero_adjust::zeroScroll (value),
-    // zero_adjust::sensorCounts, zero_adjust::save, zero_adjust::exitTool.
+    // zero_adjust::window, zero_adjust::zeroCounts, zero_adjust::zeroScroll (its position, see
+    // positionOf), zero_adjust::sensorCounts, zero_adjust::save, zero_adjust::exitTool.
     ViewState view;
     // Starts the polling 1.5 s after the dialog has opened; its tick asks for poll().
     QTimer pollTimer;
@@ -34,8 +34,14 @@ public:
     void load();
     // The polling loop, until Exit or Save.
     void poll();
-    // zero_adjust::zeroScroll moved to `value`.
+    // zero_adjust::zeroScroll moved to `position`.
+    void scrollMoved(int position) { scrollChanged(kMaxCounts - position); }
+    // zero_adjust::zeroScroll moved to the zero `value`.
     void scrollChanged(int value);
+    // The bar reads as its scale does, 4095 at the top and 0 at the bottom, and its up arrow,
+    // Page Up and a drag upwards raise the zero: a scroll bar's position grows downwards, so the
+    // zero is kMaxCounts less the position.
+    static int positionOf(int zero) { return kMaxCounts - zero; }
     // Enter in zero_adjust::zeroCounts.
     void zeroEntered(const QString& text);
     // A key zero_adjust::zeroCounts drops.

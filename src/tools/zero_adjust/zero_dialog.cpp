@@ -27,11 +27,10 @@ ZeroDialog::ZeroDialog(ZeroAdjust& zero, ToolSession& session, QWidget* parent)
     sensor->setMinimumWidth(text->width());
     auto* scroll = new QScrollBar(Qt::Vertical, this);
     scroll->setObjectName(ui::zero_adjust::zeroScroll);
+    // Its position counts from the top; the logic makes it the zero (ZeroAdjust::positionOf), so
+    // that the bar reads 4095 at the top and its up arrow raises the zero.
     scroll->setRange(0, ZeroAdjust::kMaxCounts);
     scroll->setPageStep(16);
-    // 4095 at the top.
-    scroll->setInvertedAppearance(true);
-    scroll->setInvertedControls(true);
     scroll->setMinimumHeight(200);
 
     auto* scale = new QVBoxLayout;
@@ -66,7 +65,7 @@ ZeroDialog::ZeroDialog(ZeroAdjust& zero, ToolSession& session, QWidget* parent)
 
     bindView(zero_.view);
     connect(scroll, &QScrollBar::valueChanged, this,
-            [this](int v) { runProcedure([this, v] { zero_.scrollChanged(v); }); });
+            [this](int position) { runProcedure([this, position] { zero_.scrollMoved(position); }); });
     filterNumericKeys(
         text, false, [this](QChar key) { zero_.keyRefused(key); },
         [this, text] { runProcedure([this, text] { zero_.zeroEntered(text->text()); }); });
