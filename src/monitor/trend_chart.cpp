@@ -20,6 +20,15 @@ namespace {
 
 constexpr int kSteps = 4;
 
+// An axis title, each of its lines cut to fit.
+QString titleText(const QString& title, const QFont& font)
+{
+    QStringList lines = title.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = chartText(line, font, 40);
+    return lines.join(QStringLiteral("<br>"));
+}
+
 // The smallest of 1, 2, 2.5 and 5 times a power of ten that is at least x.
 double roundStep(double x)
 {
@@ -54,8 +63,11 @@ TrendChart::TrendChart(const ReadingHistory& history, QWidget* parent)
     new RefreshWhileShown(this, kRedrawMs, [this] { redraw(); });
 }
 
-void TrendChart::setSeries(const QList<TrendSeries>& series, const QString& leftTitle, const QString& rightTitle)
+void TrendChart::setPlan(const TrendPlan& plan)
 {
+    if (plan == plan_)
+        return;
+    plan_ = plan;
     QChart* c = chart();
     for (Plotted& plotted : series_)
         for (QLineSeries* line : plotted.lines) {
@@ -63,12 +75,13 @@ void TrendChart::setSeries(const QList<TrendSeries>& series, const QString& left
             delete line;
         }
     series_.clear();
+    const QList<TrendSeries>& series = plan.series;
     const bool anyRight = std::any_of(series.begin(), series.end(), [](const TrendSeries& s) { return s.rightAxis; });
     right_->setVisible(anyRight);
     for (const TrendSeries& def : series)
         series_.append({def, {addLine(def, nullptr)}});
-    left_->setTitleText(chartText(leftTitle, left_->titleFont(), 40));
-    right_->setTitleText(chartText(rightTitle, right_->titleFont(), 40));
+    left_->setTitleText(titleText(plan.leftTitle, left_->titleFont()));
+    right_->setTitleText(titleText(plan.rightTitle, right_->titleFont()));
     // Many names fit beside the plot rather than under it.
     c->legend()->setAlignment(series.size() > 4 ? Qt::AlignRight : Qt::AlignBottom);
     drawnRevision_ = ~quint64(0);
@@ -79,7 +92,10 @@ QLineSeries* TrendChart::addLine(const TrendSeries& def, const QLineSeries* firs
 {
     auto* line = new QLineSeries;
     QChart* c = chart();
-    line->setName(chartText(def.name, c->legend()->font(), 24));
+    QString name = chartText(def.name, c->legend()->font(), 24);
+    if (!def.notDrawn.isEmpty())
+        name += QStringLiteral("<br>(") + def.notDrawn.toHtmlEscaped() + QLatin1Char(')');
+    line->setName(name);
     c->addSeries(line);
     line->attachAxis(x_);
     line->attachAxis(def.rightAxis ? right_ : left_);
@@ -100,6 +116,8 @@ void TrendChart::redraw()
     qint64 oldest = newest;
     Range ranges[2];
     for (Plotted& plotted : series_) {
+        if (!plotted.def.notDrawn.isEmpty())
+            continue;
         Range& r = ranges[plotted.def.rightAxis ? 1 : 0];
         const auto& stored = history_.points(plotted.def.key);
         if (!stored.empty())
@@ -116,9 +134,10 @@ void TrendChart::redraw()
         for (const TrendPoint& p : stored) {
             if (p.startsLine && !points.isEmpty())
                 draw();
-            points.append({double(p.ms - newest) / 1000.0, p.value});
-            r.low = std::min(r.low, p.value);
-            r.high = std::max(r.high, p.value);
+            const double value = p.value * plotted.def.scale;
+            points.append({double(p.ms - newest) / 1000.0, value});
+            r.low = std::min(r.low, value);
+            r.high = std::max(r.high, value);
         }
         draw();
         for (qsizetype i = drawn; i < plotted.lines.size(); ++i)

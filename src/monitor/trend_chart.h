@@ -5,6 +5,8 @@
 // series (a missed reading, a lost line) breaks its line: each stretch without a gap is a line
 // series of its own, in the series' colour, and only the first is named in the legend.
 
+#include "monitor/trend_plan.h"
+
 #include <QChartView>
 #include <QList>
 #include <QString>
@@ -17,12 +19,6 @@ namespace nxf {
 
 class ReadingHistory;
 
-struct TrendSeries {
-    QString key;  // the series in the history
-    QString name; // in the legend
-    bool rightAxis = false;
-};
-
 class TrendChart : public QChartView {
     Q_OBJECT
 public:
@@ -31,9 +27,8 @@ public:
 
     explicit TrendChart(const ReadingHistory& history, QWidget* parent = nullptr);
 
-    // What is plotted from now on; the axes are titled `leftTitle` and (for series on the right
-    // axis) `rightTitle`.
-    void setSeries(const QList<TrendSeries>& series, const QString& leftTitle, const QString& rightTitle = {});
+    // What is plotted from now on. The same plan again changes nothing.
+    void setPlan(const TrendPlan& plan);
 
     // Redraws now if anything is new (the timer does it while shown).
     void redraw();
@@ -56,6 +51,7 @@ private:
     QValueAxis* left_;
     QValueAxis* right_;
     QList<Plotted> series_;
+    TrendPlan plan_;
 };
 
 } // namespace nxf
