@@ -5,9 +5,12 @@
 #include "monitor/reading_history.h"
 #include "widgets/plain_label.h"
 
+#include <QEvent>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QPalette>
+#include <QPen>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -27,6 +30,20 @@ QString titleText(const QString& title, const QFont& font)
     for (QString& line : lines)
         line = chartText(line, font, 40);
     return lines.join(QStringLiteral("<br>"));
+}
+
+// Eight hues far apart, also for the commonest colour blindness, each of a lightness that stands
+// out from a white and from a dark grey background by at least 2.8:1.
+constexpr QRgb kSeriesColours[] = {0x1b77ab, 0xf67200, 0x218150, 0xd6058e, 0x00abb4, 0x9157ff, 0x827800, 0xff5966};
+constexpr int kLineWidth = 2;
+
+QColor seriesColour(qsizetype index) { return QColor(kSeriesColours[index % qsizetype(std::size(kSeriesColours))]); }
+
+QColor blend(const QColor& a, const QColor& b, double share)
+{
+    return QColor::fromRgbF(float(a.redF() * (1 - share) + b.redF() * share),
+                            float(a.greenF() * (1 - share) + b.greenF() * share),
+                            float(a.blueF() * (1 - share) + b.blueF() * share));
 }
 
 // The smallest of 1, 2, 2.5 and 5 times a power of ten that is at least x.
@@ -60,6 +77,7 @@ TrendChart::TrendChart(const ReadingHistory& history, QWidget* parent)
     c->addAxis(right_, Qt::AlignRight);
     x_->setTickType(QValueAxis::TicksDynamic);
     x_->setTickAnchor(0);
+    followPalette();
     new RefreshWhileShown(this, kRedrawMs, [this] { redraw(); });
 }
 
@@ -78,8 +96,8 @@ void TrendChart::setPlan(const TrendPlan& plan)
     const QList<TrendSeries>& series = plan.series;
     const bool anyRight = std::any_of(series.begin(), series.end(), [](const TrendSeries& s) { return s.rightAxis; });
     right_->setVisible(anyRight);
-    for (const TrendSeries& def : series)
-        series_.append({def, {addLine(def, nullptr)}});
+    for (qsizetype i = 0; i < series.size(); ++i)
+        series_.append({series[i], {addLine(series[i], seriesColour(i), true)}});
     left_->setTitleText(titleText(plan.leftTitle, left_->titleFont()));
     right_->setTitleText(titleText(plan.rightTitle, right_->titleFont()));
     // Many names fit beside the plot rather than under it.
@@ -88,7 +106,7 @@ void TrendChart::setPlan(const TrendPlan& plan)
     redraw();
 }
 
-QLineSeries* TrendChart::addLine(const TrendSeries& def, const QLineSeries* first)
+QLineSeries* TrendChart::addLine(const TrendSeries& def, const QColor& colour, bool named)
 {
     auto* line = new QLineSeries;
     QChart* c = chart();
@@ -99,12 +117,42 @@ QLineSeries* TrendChart::addLine(const TrendSeries& def, const QLineSeries* firs
     c->addSeries(line);
     line->attachAxis(x_);
     line->attachAxis(def.rightAxis ? right_ : left_);
-    if (first) {
-        line->setColor(first->color());
+    line->setPen(QPen(colour, kLineWidth));
+    if (!named)
         for (QLegendMarker* marker : c->legend()->markers(line))
             marker->setVisible(false);
-    }
     return line;
+}
+
+void TrendChart::changeEvent(QEvent* event)
+{
+    QChartView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        followPalette();
+}
+
+void TrendChart::followPalette()
+{
+    const QPalette& p = palette();
+    const QColor text = p.color(QPalette::Text);
+    // Of the palette's two backgrounds the one further from its text (white on a light desktop,
+    // the darker on a dark one), which the series' colours stand out from best.
+    const auto distance = [&](QPalette::ColorRole role) {
+        return std::abs(p.color(role).lightnessF() - text.lightnessF());
+    };
+    const QColor base =
+        p.color(distance(QPalette::Base) >= distance(QPalette::Window) ? QPalette::Base : QPalette::Window);
+    setBackgroundBrush(p.color(QPalette::Window));
+    QChart* c = chart();
+    c->setBackgroundBrush(base);
+    c->setBackgroundPen(QPen(blend(base, text, 0.3)));
+    c->legend()->setLabelColor(text);
+    for (QValueAxis* axis : {x_, left_, right_}) {
+        axis->setLabelsColor(text);
+        axis->setTitleBrush(text);
+        axis->setLinePenColor(blend(base, text, 0.5));
+        axis->setGridLineColor(blend(base, text, 0.18));
+    }
 }
 
 void TrendChart::redraw()
@@ -127,7 +175,7 @@ void TrendChart::redraw()
         points.reserve(qsizetype(stored.size()));
         const auto draw = [&] {
             if (drawn == plotted.lines.size())
-                plotted.lines.append(addLine(plotted.def, plotted.lines.front()));
+                plotted.lines.append(addLine(plotted.def, plotted.lines.front()->color(), false));
             plotted.lines[drawn++]->replace(points);
             points.clear();
         };
