@@ -190,14 +190,7 @@ TEST(MonitorE2E, InstrumentsOfDifferentUnitsShareTheTrendAsPercentOfTheirFullSca
     f.store.setText(SettingKey::TimeMs, "0");
     f.window->startUp();
 
-    auto* monitor = f.window->findChild<MultiDeviceMonitor*>();
-    ASSERT_NE(monitor, nullptr);
-    int visits = 0;
-    QObject::connect(monitor, &MultiDeviceMonitor::visitEnded, [&] { ++visits; });
-    f.child<QAction>(ui::main_menu::monitorMultiple)->trigger();
-    ASSERT_TRUE(waitUntil(
-        monitor, &MultiDeviceMonitor::visitEnded, [&] { return visits >= 4; }, 15000));
-    pauseEvents(600); // the plot redraws twice a second
+    ASSERT_TRUE(f.monitorMultiple(4));
 
     // Half of full scale, read as 5.000 L/min and as 5000.000 mL/min, is drawn at 50 for both; the
     // silent instrument's unit is not known, and it is named as not plotted.
