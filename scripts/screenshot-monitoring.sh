@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of monitoring against the simulator: single-device monitoring, multi-device monitoring
-# with views of 4 and 8 (with the trend plot and the bus-health table), and single-device
-# monitoring waiting for its line to come back, drawn offscreen
+# with views of 4 and 8 (with the trend plot and the bus-health table), single-device
+# monitoring waiting for its line to come back, and the trend of eight instruments, drawn offscreen
 # by build/tests/app/monitor_screenshots. They run about half a minute each so the plot has a
 # trace. Usage: scripts/screenshot-monitoring.sh [out-dir (default build)] [seconds per picture]
 # The pictures in docs/ come from: scripts/screenshot-monitoring.sh docs 40

@@ -33,29 +33,6 @@ namespace nxf {
 
 namespace {
 
-// Single-device trend: the flow on the left axis, temperature and pressure on the right where the
-// option is installed.
-void showSingleTrend(TrendChart& chart, const DeviceRegistry& registry, int p)
-{
-    QList<TrendSeries> series{{SingleDeviceMonitor::kFlowSeries, QObject::tr("Flow"), false}};
-    const bool option = registry.state(p).tempPressInstalled == 1;
-    if (option)
-        series << TrendSeries{SingleDeviceMonitor::kTemperatureSeries, QObject::tr("Temperature"), true}
-               << TrendSeries{SingleDeviceMonitor::kPressureSeries, QObject::tr("Pressure"), true};
-    chart.setSeries(series, QObject::tr("Flow (%1)").arg(registry.unitLabel),
-                    option ? QObject::tr("deg.C / PSI") : QString());
-}
-
-// Multi-device trend: the flow of each device in view, named by its number and name.
-void showMultiTrend(TrendChart& chart, const DeviceRegistry& registry, const std::vector<int>& shown)
-{
-    QList<TrendSeries> series;
-    for (int p : shown)
-        series << TrendSeries{MultiDeviceMonitor::flowSeries(p),
-                              registry.entry(p).number + QLatin1Char(' ') + registry.entry(p).name, false};
-    chart.setSeries(series, QObject::tr("Flow"));
-}
-
 QList<BusHealthView::Device> lineDevices(const DeviceRegistry& registry)
 {
     QList<BusHealthView::Device> devices;
@@ -122,19 +99,21 @@ void TerminalWindow::bindMonitoring()
         monitorArea_->setVisible(mode != MonitorModes::Mode::Off);
         m.healthView->setVisible(mode == MonitorModes::Mode::Multi);
         if (mode == MonitorModes::Mode::Single)
-            showSingleTrend(*m.chart, registry_, registry_.currentDevice);
+            m.chart->setPlan(m.single->trendPlan(registry_.currentDevice));
         if (mode == MonitorModes::Mode::Multi)
             m.healthView->setDevices(lineDevices(registry_));
     });
     connect(m.multi.get(), &MultiDeviceMonitor::viewChanged, this,
-            [this] { showMultiTrend(*monitoring_->chart, registry_, monitoring_->multi->view().shown()); });
+            [this] { monitoring_->chart->setPlan(monitoring_->multi->trendPlan()); });
+    connect(m.single.get(), &SingleDeviceMonitor::flowUnitChanged, this,
+            [this] { monitoring_->chart->setPlan(monitoring_->single->trendPlan(registry_.currentDevice)); });
 
     connect(m.single.get(), &SingleDeviceMonitor::totalReached, m.singlePanel, &SingleDevicePanel::showTotalReached);
     connect(&commands_->units, &UnitCommands::unitChangedWhileMonitoring, m.single.get(),
             &SingleDeviceMonitor::noteUnitChanged);
     connect(sync_, &DeviceSync::monitorPanelNeeded, this, [this](int p) {
         monitoring_->single->preparePanel(p);
-        showSingleTrend(*monitoring_->chart, registry_, p);
+        monitoring_->chart->setPlan(monitoring_->single->trendPlan(p));
     });
 
     const auto toggleSingle = [this] { monitoring_->modes->toggleSingle(); };

@@ -59,6 +59,28 @@ void MultiDeviceMonitor::dropVisit(int p)
 
 QString MultiDeviceMonitor::flowSeries(int position) { return QStringLiteral("flow:") + QString::number(position); }
 
+TrendPlan MultiDeviceMonitor::trendPlan() const
+{
+    QList<FlowTrend> flows;
+    for (int p : view_.shown())
+        flows.append({flowSeries(p), registry_.entry(p).number + QLatin1Char(' ') + registry_.entry(p).name,
+                      FlowUnit::of(registry_, p)});
+    return flowTrendPlan(flows);
+}
+
+bool MultiDeviceMonitor::followUnits()
+{
+    bool changed = false;
+    for (int p : view_.shown()) {
+        const FlowUnitsSeen::Change change = units_.update(p, FlowUnit::of(registry_, p));
+        // Readings in the old unit cannot share a line with those in the new one.
+        if (change == FlowUnitsSeen::Change::Unit)
+            parts_.history.removeSeries(flowSeries(p));
+        changed = changed || change != FlowUnitsSeen::Change::None;
+    }
+    return changed;
+}
+
 void MultiDeviceMonitor::start(int viewSize, int intervalMs)
 {
     running_ = true;
@@ -68,6 +90,7 @@ void MultiDeviceMonitor::start(int viewSize, int intervalMs)
     readings_.fill({});
     shiftLeft_ = shiftRight_ = false;
     parts_.history.clear();
+    units_.clear();
     parts_.health.clear();
     panel_.showPanel(view_.slotCount());
     fillSlots();
@@ -132,8 +155,6 @@ void MultiDeviceMonitor::fillSlots()
         if (!filled)
             continue;
         const int p = shown[std::size_t(slot - 1)];
-        if (DeviceState& s = registry_.state(p); s.fullScale == 0)
-            s.fullScale = 100.0;
         panel_.showSlotDevice(slot, registry_.entry(p).number, registry_.entry(p).name);
         // The device's own readings, if any, and none current until its visit in this pass.
         Readings& r = readings(p);
@@ -142,6 +163,7 @@ void MultiDeviceMonitor::fillSlots()
         showReadings(p, slot);
     }
     panel_.setShiftsEnabled(view_.canShiftLeft(), view_.canShiftRight());
+    followUnits();
     emit viewChanged();
 }
 
@@ -185,6 +207,10 @@ void MultiDeviceMonitor::visit()
     }
     honourShifts();
     visiting_ = false;
+    if (followUnits())
+        emit viewChanged();
+    if (!alive)
+        return;
     emit visitEnded(visited);
     if (alive && running_ && !paused_ && timer_ && timer_->interval() > 0)
         timer_->start();

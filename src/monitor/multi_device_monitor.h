@@ -17,6 +17,7 @@
 #include "monitor/live_reading.h"
 #include "monitor/multi_monitor_view.h"
 #include "monitor/multi_view.h"
+#include "monitor/trend_plan.h"
 
 #include <QObject>
 #include <QPointer>
@@ -70,13 +71,16 @@ public:
 
     // The trend series of a device's flow.
     static QString flowSeries(int position);
+    // The trend of the devices shown: their flows, named by number and name.
+    TrendPlan trendPlan() const;
 
 signals:
     // After every visit; `position` is the device visited, 0 when none was.
     void visitEnded(int position);
     // A pass over the devices of the view is complete (the automatic-log line, if due, written).
     void passEnded();
-    // The devices shown changed (start or shift).
+    // The devices shown changed (start or shift), or the unit or full scale of one of them: the
+    // trend plot follows (trendPlan()).
     void viewChanged();
 
 private:
@@ -86,6 +90,7 @@ private:
     void writeRecord();
     void honourShifts();
     void fillSlots();
+    bool followUnits();
     struct Readings {
         LiveReading flow;
         LiveReading temperature;
@@ -112,6 +117,7 @@ private:
     // What the latest visit of each device read, and the last good values.
     std::array<Readings, 64> readings_{};
     int asking_ = 0; // the device whose exchange is under way
+    FlowUnitsSeen units_;
     // What the device last visited had before that visit, until a second answer takes the visit
     // back.
     struct Taken {

@@ -36,6 +36,13 @@ const std::deque<TrendPoint>& ReadingHistory::points(const QString& series) cons
     return it == series_.cend() ? none : *it;
 }
 
+void ReadingHistory::removeSeries(const QString& series)
+{
+    series_.remove(series);
+    broken_.remove(series);
+    ++revision_;
+}
+
 void ReadingHistory::clear()
 {
     series_.clear();

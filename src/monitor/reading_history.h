@@ -29,6 +29,8 @@ public:
     void breakLine(const QString& series);
     // The series' points, oldest first; empty for a series never added to.
     const std::deque<TrendPoint>& points(const QString& series) const;
+    // The series' readings are gone (they were in a unit the series no longer has).
+    void removeSeries(const QString& series);
     void clear();
 
     qint64 spanMs() const { return spanMs_; }

@@ -35,6 +35,7 @@ void SingleDeviceMonitor::start()
     shownTotalizer_ = -1;
     showTotalizerMode(p);
     parts_.history.clear();
+    units_.clear();
     flow_ = temperature_ = pressure_ = LiveReading();
     panel_.clearReadings();
     showDevice(p);
@@ -87,6 +88,17 @@ void SingleDeviceMonitor::showDevice(int p)
     panel_.showDevice(p, registry_.entry(p).name, registry_.unitLabel, registry_.state(p).tempPressInstalled == 1);
 }
 
+TrendPlan SingleDeviceMonitor::trendPlan(int position) const
+{
+    TrendPlan plan = flowTrendPlan({{kFlowSeries, QStringLiteral("Flow"), FlowUnit::of(registry_, position)}});
+    if (registry_.state(position).tempPressInstalled == 1) {
+        plan.series << TrendSeries{kTemperatureSeries, QStringLiteral("Temperature"), true}
+                    << TrendSeries{kPressureSeries, QStringLiteral("Pressure"), true};
+        plan.rightTitle = QStringLiteral("deg.C / PSI");
+    }
+    return plan;
+}
+
 void SingleDeviceMonitor::preparePanel(int position)
 {
     if (!DeviceRegistry::isValidPosition(position))
@@ -98,6 +110,7 @@ void SingleDeviceMonitor::preparePanel(int position)
     showTotalizerMode(position);
     // The trend shows one instrument at a time, and the readings are the new one's.
     parts_.history.clear();
+    units_.clear();
     flow_ = temperature_ = pressure_ = LiveReading();
     showDevice(position);
 }
@@ -152,6 +165,14 @@ void SingleDeviceMonitor::runTick(int p)
     // The sampling interval counts from this tick's first command.
     if (timer_ && timer_->interval() > 0 && !paused_)
         timer_->start();
+    // The flow is drawn as read: readings in a new unit do not join the line in the old one.
+    if (units_.update(p, FlowUnit::of(registry_, p)) == FlowUnitsSeen::Change::Unit) {
+        parts_.history.removeSeries(kFlowSeries);
+        const QPointer<SingleDeviceMonitor> alive(this);
+        emit flowUnitChanged();
+        if (!alive)
+            return;
+    }
     const std::optional<PollReply> flow = ask(p, QStringLiteral("f"));
     if (!flow)
         return;

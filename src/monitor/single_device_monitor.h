@@ -14,6 +14,7 @@
 #include "monitor/alarm_scan.h"
 #include "monitor/live_reading.h"
 #include "monitor/single_monitor_view.h"
+#include "monitor/trend_plan.h"
 
 #include <QObject>
 #include <QPointer>
@@ -77,9 +78,15 @@ public:
     static inline const QString kFlowSeries = QStringLiteral("flow");
     static inline const QString kTemperatureSeries = QStringLiteral("temperature");
     static inline const QString kPressureSeries = QStringLiteral("pressure");
+    // The trend of the device at `position`: its flow as read, with its temperature and pressure
+    // where the option is installed.
+    TrendPlan trendPlan(int position) const;
 
 signals:
     void tickEnded();
+    // The current device's flow unit changed: its trend starts afresh in the new unit
+    // (trendPlan()).
+    void flowUnitChanged();
     // The total has reached the stop volume (single_monitor::totalizerReading in the alarm colour)
     // or not.
     void totalReached(bool reached);
@@ -105,6 +112,7 @@ private:
     QPointer<QTimer> timer_;
     Parts parts_;
     AlarmScan alarms_;
+    FlowUnitsSeen units_;
     LiveReading flow_;
     LiveReading temperature_;
     LiveReading pressure_;

@@ -5,9 +5,12 @@
 #include "monitor/reading_history.h"
 #include "widgets/plain_label.h"
 
+#include <QEvent>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QPalette>
+#include <QPen>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -19,6 +22,29 @@ namespace nxf {
 namespace {
 
 constexpr int kSteps = 4;
+
+// An axis title, each of its lines cut to fit.
+QString titleText(const QString& title, const QFont& font)
+{
+    QStringList lines = title.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = chartText(line, font, 40);
+    return lines.join(QStringLiteral("<br>"));
+}
+
+// Eight hues far apart, also for the commonest colour blindness, each of a lightness that stands
+// out from a white and from a dark grey background by at least 2.8:1.
+constexpr QRgb kSeriesColours[] = {0x1b77ab, 0xf67200, 0x218150, 0xd6058e, 0x00abb4, 0x9157ff, 0x827800, 0xff5966};
+constexpr int kLineWidth = 2;
+
+QColor seriesColour(qsizetype index) { return QColor(kSeriesColours[index % qsizetype(std::size(kSeriesColours))]); }
+
+QColor blend(const QColor& a, const QColor& b, double share)
+{
+    return QColor::fromRgbF(float(a.redF() * (1 - share) + b.redF() * share),
+                            float(a.greenF() * (1 - share) + b.greenF() * share),
+                            float(a.blueF() * (1 - share) + b.blueF() * share));
+}
 
 // The smallest of 1, 2, 2.5 and 5 times a power of ten that is at least x.
 double roundStep(double x)
@@ -51,11 +77,15 @@ TrendChart::TrendChart(const ReadingHistory& history, QWidget* parent)
     c->addAxis(right_, Qt::AlignRight);
     x_->setTickType(QValueAxis::TicksDynamic);
     x_->setTickAnchor(0);
+    followPalette();
     new RefreshWhileShown(this, kRedrawMs, [this] { redraw(); });
 }
 
-void TrendChart::setSeries(const QList<TrendSeries>& series, const QString& leftTitle, const QString& rightTitle)
+void TrendChart::setPlan(const TrendPlan& plan)
 {
+    if (plan == plan_)
+        return;
+    plan_ = plan;
     QChart* c = chart();
     for (Plotted& plotted : series_)
         for (QLineSeries* line : plotted.lines) {
@@ -63,32 +93,66 @@ void TrendChart::setSeries(const QList<TrendSeries>& series, const QString& left
             delete line;
         }
     series_.clear();
+    const QList<TrendSeries>& series = plan.series;
     const bool anyRight = std::any_of(series.begin(), series.end(), [](const TrendSeries& s) { return s.rightAxis; });
     right_->setVisible(anyRight);
-    for (const TrendSeries& def : series)
-        series_.append({def, {addLine(def, nullptr)}});
-    left_->setTitleText(chartText(leftTitle, left_->titleFont(), 40));
-    right_->setTitleText(chartText(rightTitle, right_->titleFont(), 40));
+    for (qsizetype i = 0; i < series.size(); ++i)
+        series_.append({series[i], {addLine(series[i], seriesColour(i), true)}});
+    left_->setTitleText(titleText(plan.leftTitle, left_->titleFont()));
+    right_->setTitleText(titleText(plan.rightTitle, right_->titleFont()));
     // Many names fit beside the plot rather than under it.
     c->legend()->setAlignment(series.size() > 4 ? Qt::AlignRight : Qt::AlignBottom);
     drawnRevision_ = ~quint64(0);
     redraw();
 }
 
-QLineSeries* TrendChart::addLine(const TrendSeries& def, const QLineSeries* first)
+QLineSeries* TrendChart::addLine(const TrendSeries& def, const QColor& colour, bool named)
 {
     auto* line = new QLineSeries;
     QChart* c = chart();
-    line->setName(chartText(def.name, c->legend()->font(), 24));
+    QString name = chartText(def.name, c->legend()->font(), 24);
+    if (!def.notDrawn.isEmpty())
+        name += QStringLiteral("<br>(") + def.notDrawn.toHtmlEscaped() + QLatin1Char(')');
+    line->setName(name);
     c->addSeries(line);
     line->attachAxis(x_);
     line->attachAxis(def.rightAxis ? right_ : left_);
-    if (first) {
-        line->setColor(first->color());
+    line->setPen(QPen(colour, kLineWidth));
+    if (!named)
         for (QLegendMarker* marker : c->legend()->markers(line))
             marker->setVisible(false);
-    }
     return line;
+}
+
+void TrendChart::changeEvent(QEvent* event)
+{
+    QChartView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        followPalette();
+}
+
+void TrendChart::followPalette()
+{
+    const QPalette& p = palette();
+    const QColor text = p.color(QPalette::Text);
+    // Of the palette's two backgrounds the one further from its text (white on a light desktop,
+    // the darker on a dark one), which the series' colours stand out from best.
+    const auto distance = [&](QPalette::ColorRole role) {
+        return std::abs(p.color(role).lightnessF() - text.lightnessF());
+    };
+    const QColor base =
+        p.color(distance(QPalette::Base) >= distance(QPalette::Window) ? QPalette::Base : QPalette::Window);
+    setBackgroundBrush(p.color(QPalette::Window));
+    QChart* c = chart();
+    c->setBackgroundBrush(base);
+    c->setBackgroundPen(QPen(blend(base, text, 0.3)));
+    c->legend()->setLabelColor(text);
+    for (QValueAxis* axis : {x_, left_, right_}) {
+        axis->setLabelsColor(text);
+        axis->setTitleBrush(text);
+        axis->setLinePenColor(blend(base, text, 0.5));
+        axis->setGridLineColor(blend(base, text, 0.18));
+    }
 }
 
 void TrendChart::redraw()
@@ -100,6 +164,8 @@ void TrendChart::redraw()
     qint64 oldest = newest;
     Range ranges[2];
     for (Plotted& plotted : series_) {
+        if (!plotted.def.notDrawn.isEmpty())
+            continue;
         Range& r = ranges[plotted.def.rightAxis ? 1 : 0];
         const auto& stored = history_.points(plotted.def.key);
         if (!stored.empty())
@@ -109,16 +175,17 @@ void TrendChart::redraw()
         points.reserve(qsizetype(stored.size()));
         const auto draw = [&] {
             if (drawn == plotted.lines.size())
-                plotted.lines.append(addLine(plotted.def, plotted.lines.front()));
+                plotted.lines.append(addLine(plotted.def, plotted.lines.front()->color(), false));
             plotted.lines[drawn++]->replace(points);
             points.clear();
         };
         for (const TrendPoint& p : stored) {
             if (p.startsLine && !points.isEmpty())
                 draw();
-            points.append({double(p.ms - newest) / 1000.0, p.value});
-            r.low = std::min(r.low, p.value);
-            r.high = std::max(r.high, p.value);
+            const double value = p.value * plotted.def.scale;
+            points.append({double(p.ms - newest) / 1000.0, value});
+            r.low = std::min(r.low, value);
+            r.high = std::max(r.high, value);
         }
         draw();
         for (qsizetype i = drawn; i < plotted.lines.size(); ++i)

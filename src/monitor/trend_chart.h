@@ -3,9 +3,14 @@
 // the newest at the right edge. It reads the history on its own timer, at most twice a second and
 // only while it is shown and something new has come, so drawing never holds up a poll. A gap in a
 // series (a missed reading, a lost line) breaks its line: each stretch without a gap is a line
-// series of its own, in the series' colour, and only the first is named in the legend.
+// series of its own, in the series' colour, and only the first is named in the legend. Each series
+// shown has a colour of its own, readable on a light and on a dark background; the plot takes its
+// background and texts from the widget's palette, so it follows a dark desktop.
+
+#include "monitor/trend_plan.h"
 
 #include <QChartView>
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <limits>
@@ -17,12 +22,6 @@ namespace nxf {
 
 class ReadingHistory;
 
-struct TrendSeries {
-    QString key;  // the series in the history
-    QString name; // in the legend
-    bool rightAxis = false;
-};
-
 class TrendChart : public QChartView {
     Q_OBJECT
 public:
@@ -31,12 +30,14 @@ public:
 
     explicit TrendChart(const ReadingHistory& history, QWidget* parent = nullptr);
 
-    // What is plotted from now on; the axes are titled `leftTitle` and (for series on the right
-    // axis) `rightTitle`.
-    void setSeries(const QList<TrendSeries>& series, const QString& leftTitle, const QString& rightTitle = {});
+    // What is plotted from now on. The same plan again changes nothing.
+    void setPlan(const TrendPlan& plan);
 
     // Redraws now if anything is new (the timer does it while shown).
     void redraw();
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Range {
@@ -48,7 +49,8 @@ private:
         QList<QLineSeries*> lines; // one per stretch; lines beyond the stretches drawn are empty
     };
     void fitAxis(QValueAxis* axis, const Range& r);
-    QLineSeries* addLine(const TrendSeries& def, const QLineSeries* first);
+    QLineSeries* addLine(const TrendSeries& def, const QColor& colour, bool named);
+    void followPalette();
 
     const ReadingHistory& history_;
     quint64 drawnRevision_ = ~quint64(0);
@@ -56,6 +58,7 @@ private:
     QValueAxis* left_;
     QValueAxis* right_;
     QList<Plotted> series_;
+    TrendPlan plan_;
 };
 
 } // namespace nxf

@@ -18,6 +18,10 @@ constexpr EngUnitTexts engUnits[kEngUnitCodes] = {
     {"UD", "USER  ", "  UD", "UD"},
 };
 
+// Flow per SLPM by unit code; 0 where the factor is not fixed.
+constexpr double engUnitsPerSlpm[kEngUnitCodes] = {0.0,    1.0,      60.0,    1000.0,   60000.0,
+                                                   2.1189, 0.035315, 0.13245, 0.022075, 0.0};
+
 struct RelayTexts {
     char letter;
     const char* text;
@@ -73,6 +77,13 @@ QString engUnitText(int code)
 {
     const EngUnitTexts* u = engUnitAt(code);
     return u ? QString::fromLatin1(u->shown) : QString();
+}
+
+std::optional<double> engUnitPerSlpm(int code)
+{
+    if (code < 0 || code >= kEngUnitCodes || engUnitsPerSlpm[code] == 0.0)
+        return std::nullopt;
+    return engUnitsPerSlpm[code];
 }
 
 QChar relayLetter(int code)

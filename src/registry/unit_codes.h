@@ -24,6 +24,9 @@ QStringList engUnitListItems();
 QString volumeUnitText(int code);
 // The unit text shown after readings and in the info panel: "%F.S.", "L/min", ... "UD".
 QString engUnitText(int code);
+// How many of the unit one SLPM is (60 for L/h); nothing for % of full scale and the user unit,
+// which have no fixed factor, and for a code outside 0-9.
+std::optional<double> engUnitPerSlpm(int code);
 
 // Relay assignments. Texts are empty (letter null) for a code outside 0-8.
 // The letter of the relay status reply: N T H L R A B C D.

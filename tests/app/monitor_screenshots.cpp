@@ -1,9 +1,10 @@
 // Pictures of monitoring for docs/: the main window against nxf-sim (paced at 9600 baud) in
 // single-device monitoring and in multi-device monitoring with views of 4 and 8, each after it
-// has run long enough for the trend plot to show a trace, and single-device monitoring waiting for
-// a line that went away. Offscreen; each picture is the window grabbed as drawn.
+// has run long enough for the trend plot to show a trace, single-device monitoring waiting for
+// a line that went away, and the trend of eight instruments set a little apart.
+// Offscreen; each picture is the window grabbed as drawn.
 //
-// Usage: monitor_screenshots OUT-DIR [seconds per picture, default 25]
+// Usage: monitor_screenshots OUT-DIR [seconds per picture, default 25] [picture names: only those]
 #include "app/main_window.h"
 #include "app/system_clock.h"
 #include "common/event_wait.h"
@@ -52,7 +53,18 @@ struct Shot {
     int viewSize;               // 0: single-device monitoring
     int vanishAfter = 0;        // the line is unplugged after this many commands and stays away
     QStringList simFaults = {}; // more of nxf-sim's fault options
+    QList<int> flows = {};      // the true flow of each instrument, % of span (default 50)
 };
+
+// Sets an instrument's true flow through the simulator's bench input and waits for its answer.
+bool setFlow(QProcess& sim, const QString& address, int percent)
+{
+    sim.write(QStringLiteral("%1 flow %2\n").arg(address).arg(percent).toLatin1());
+    QByteArray heard;
+    while (!heard.contains("nxf-sim: ok:") && sim.waitForReadyRead(5000))
+        heard += sim.readAll();
+    return heard.contains("nxf-sim: ok:");
+}
 
 bool take(const Shot& shot, const QString& outDir, int seconds)
 {
@@ -76,12 +88,17 @@ bool take(const Shot& shot, const QString& outDir, int seconds)
     if (shot.vanishAfter > 0)
         args << "--vanish-after" << QString::number(shot.vanishAfter);
     args << shot.simFaults;
+    if (!shot.flows.isEmpty())
+        args << "--control-stdin";
     sim.start(QStringLiteral(NXF_SIM_PATH), args);
     bool ready = false;
     while (!ready && sim.waitForReadyRead(10000))
         ready = sim.readAll().contains("serving on");
     if (!ready)
         return false;
+    for (qsizetype i = 0; i < shot.flows.size() && i < addresses.size(); ++i)
+        if (!setFlow(sim, addresses[i], shot.flows[i]))
+            return false;
 
     nxf::SettingsStore store(std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat));
     store.setPortPath(1, dir.filePath("Com1"));
@@ -136,7 +153,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUT-DIR [seconds]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUT-DIR [seconds] [picture ...]\n", argv[0]);
         return 2;
     }
     const QString outDir = QString::fromLocal8Bit(argv[1]);
@@ -168,9 +185,21 @@ int main(int argc, char** argv)
          4,
          0,
          {"--impostor", "0D"}},
+        // Eight instruments near one another in one unit: eight colours.
+        {"trend-eight-instruments.png",
+         {"Reactor N2", "Purge Ar", "Carrier He", "Burner H2", "Oxidizer O2", "Vent CO2", "Dilution Air", "Shield Ar"},
+         {},
+         8,
+         0,
+         {},
+         {38, 42, 46, 50, 54, 58, 62, 66}},
     };
+    QStringList only;
+    for (int i = 3; i < argc; ++i)
+        only << QString::fromLocal8Bit(argv[i]);
     bool ok = true;
     for (const Shot& s : shots)
-        ok = take(s, outDir, seconds) && ok;
+        if (only.isEmpty() || only.contains(QLatin1String(s.file)))
+            ok = take(s, outDir, seconds) && ok;
     return ok ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 // Multi-device monitoring in the real window over a pty to nxf-sim: three instruments on an
-// RS-485 line, the second one silent, recorded for a few seconds into the automatic log; and
-// instruments that answer with junk.
+// RS-485 line, the second one silent, recorded for a few seconds into the automatic log;
+// instruments that answer with junk; and instruments of different units on one trend plot.
 #include "app/system_clock.h"
 #include "common/event_wait.h"
 #include "controls/main_menu_controls.h"
@@ -11,8 +11,12 @@
 #include "monitor/multi_device_monitor.h"
 #include "window_fixture.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QLabel>
+#include <QLineSeries>
 #include <QRegularExpression>
+#include <QValueAxis>
 #include <gtest/gtest.h>
 
 using namespace nxf;
@@ -171,6 +175,38 @@ TEST(MonitorE2E, JunkRepliesAndSilenceAreLoggedAsMissingAndShownAsNotCurrent)
         EXPECT_FALSE(f.child<QLabel>(name)->isEnabled()) << name;
     EXPECT_EQ(f.panel(ui::multi_monitor::fourSlotFlows[0]), "<1B>[2J5.0");
     EXPECT_EQ(f.panel(ui::multi_monitor::fourSlotTemperatures[0]), "2<00> 2.0 C");
+    f.child<QAction>(ui::main_menu::monitorMultiple)->trigger();
+}
+
+TEST(MonitorE2E, InstrumentsOfDifferentUnitsShareTheTrendAsPercentOfTheirFullScales)
+{
+    SystemClock clock;
+    WindowFixture f({"--rs485", "0A,0B,0C", "--no-noise", "--preset", "0B:u,mL/min", "--silent", "0C"}, false,
+                    "\"1\",\"0A\",\"Line A\",1,1,1,0,1\r\n"
+                    "\"2\",\"0B\",\"Line B\",1,1,1,0,1\r\n"
+                    "\"3\",\"0C\",\"Silent\",1,1,1,0,1\r\n",
+                    &clock);
+    REQUIRE_SIM(f);
+    f.store.setText(SettingKey::TimeMs, "0");
+    f.window->startUp();
+
+    ASSERT_TRUE(f.monitorMultiple(4));
+
+    // Half of full scale, read as 5.000 L/min and as 5000.000 mL/min, is drawn at 50 for both; the
+    // silent instrument's unit is not known, and it is named as not plotted.
+    auto* view = f.child<QChartView>(ui::multi_monitor::trendChart);
+    ASSERT_NE(view, nullptr);
+    const QList<QAbstractSeries*> series = view->chart()->series();
+    ASSERT_GE(series.size(), 3);
+    const auto* left = static_cast<QValueAxis*>(series[0]->attachedAxes().at(1));
+    EXPECT_EQ(left->titleText(), "Flow (% of full scale,<br>each instrument's own)");
+    for (int i : {0, 1}) {
+        const QList<QPointF> points = static_cast<QLineSeries*>(series[i])->points();
+        ASSERT_FALSE(points.isEmpty()) << i;
+        EXPECT_NEAR(points.back().y(), 50.0, 1e-9) << i;
+    }
+    EXPECT_TRUE(static_cast<QLineSeries*>(series[2])->points().isEmpty());
+    EXPECT_EQ(series[2]->name(), "3 Silent<br>(not plotted: unit unknown)");
     f.child<QAction>(ui::main_menu::monitorMultiple)->trigger();
 }
 

@@ -7,7 +7,6 @@
 #include "controls/main_menu_controls.h"
 #include "controls/multi_monitor_controls.h"
 #include "controls/single_monitor_controls.h"
-#include "monitor/multi_device_monitor.h"
 #include "monitor/single_device_monitor.h"
 #include "properties/device_properties_dialog.h"
 #include "window_fixture.h"
@@ -133,14 +132,7 @@ TEST(PlainTextE2E, MarkupAndLongNamesFromSetupDatInMultiDeviceMonitoring)
     f.store.setText(SettingKey::TimeMs, "0");
     f.window->resize(1024, 600);
     f.window->startUp();
-    auto* monitor = f.window->findChild<MultiDeviceMonitor*>();
-    ASSERT_NE(monitor, nullptr);
-    int visits = 0;
-    QObject::connect(monitor, &MultiDeviceMonitor::visitEnded, [&] { ++visits; });
-    f.child<QAction>(ui::main_menu::monitorMultiple)->trigger();
-    ASSERT_TRUE(waitUntil(
-        monitor, &MultiDeviceMonitor::visitEnded, [&] { return visits >= 4; }, 15000));
-    pauseEvents(600); // the plot redraws twice a second
+    ASSERT_TRUE(f.monitorMultiple(4));
 
     EXPECT_EQ(f.panel(ui::multi_monitor::fourSlotNames[0]), marked);
     EXPECT_EQ(f.panel(ui::multi_monitor::fourSlotNumbers[3]), "<i>4</i>");

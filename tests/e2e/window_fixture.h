@@ -3,7 +3,10 @@
 // setup.dat written there first (by default two instruments, 0A and 0B).
 
 #include "app/main_window.h"
+#include "common/event_wait.h"
 #include "common/program_dir.h"
+#include "controls/main_menu_controls.h"
+#include "monitor/multi_device_monitor.h"
 #include "port/settings_store.h"
 #include "support/fake_clock.h"
 #include "support/scripted_prompts.h"
@@ -55,6 +58,24 @@ public:
     {
         QLabel* l = child<QLabel>(key);
         return l ? l->text() : QStringLiteral("<no panel>");
+    }
+
+    // Starts multi-device monitoring from its menu item and waits until `visits` visits have ended
+    // and the trend plot has drawn them; false when they do not come within 15 s.
+    bool monitorMultiple(int visits)
+    {
+        auto* monitor = window->findChild<MultiDeviceMonitor*>();
+        if (!monitor)
+            return false;
+        int ended = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(monitor, &MultiDeviceMonitor::visitEnded, [&] { ++ended; });
+        child<QAction>(ui::main_menu::monitorMultiple)->trigger();
+        const bool came = waitUntil(
+            monitor, &MultiDeviceMonitor::visitEnded, [&] { return ended >= visits; }, 15000);
+        QObject::disconnect(counting);
+        pauseEvents(600); // the plot redraws twice a second
+        return came;
     }
 
     ScriptedPrompts prompts;

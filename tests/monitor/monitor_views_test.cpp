@@ -1,4 +1,6 @@
 // The trend plot and the bus-health table draw what the history and the health records hold.
+#include "monitor_fixture.h"
+
 #include "monitor/bus_health.h"
 #include "monitor/bus_health_view.h"
 #include "monitor/reading_history.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace nxf;
+using namespace nxf::test;
 
 namespace {
 
@@ -19,7 +22,7 @@ TEST(TrendChartView, PlotsEachSeriesAgainstSecondsBeforeTheNewestReading)
     ReadingHistory history;
     TrendChart chart(history);
     chart.show();
-    chart.setSeries({{"flow", "Flow", false}, {"temperature", "Temperature", true}}, "Flow (L/min)", "deg.C");
+    chart.setPlan({{{"flow", "Flow", false}, {"temperature", "Temperature", true}}, "Flow (L/min)", "deg.C"});
     for (int i = 0; i <= 10; ++i) {
         history.add("flow", 1000 + i * 1000, 5.0 + i / 100.0);
         history.add("temperature", 1000 + i * 1000, 22.0);
@@ -41,7 +44,7 @@ TEST(TrendChartView, PlotsEachSeriesAgainstSecondsBeforeTheNewestReading)
     EXPECT_TRUE(right->isVisible());
 
     // One series on the left only: the right axis goes.
-    chart.setSeries({{"flow", "Flow", false}}, "Flow");
+    chart.setPlan({{{"flow", "Flow", false}}, "Flow", ""});
     EXPECT_FALSE(right->isVisible());
 }
 
@@ -50,7 +53,7 @@ TEST(TrendChartView, AGapBreaksTheLineInsteadOfJoiningAcrossIt)
     ReadingHistory history;
     TrendChart chart(history);
     chart.show();
-    chart.setSeries({{"flow", "Flow", false}}, "Flow");
+    chart.setPlan({{{"flow", "Flow", false}}, "Flow", ""});
     for (int i = 0; i <= 10; ++i) {
         if (i == 4 || i == 5) {
             history.breakLine("flow"); // two missed polls
@@ -71,6 +74,86 @@ TEST(TrendChartView, AGapBreaksTheLineInsteadOfJoiningAcrossIt)
     const auto* second = static_cast<QLineSeries*>(chart.chart()->series()[1]);
     EXPECT_EQ(second->color(), first->color());
     EXPECT_EQ(chart.chart()->legend()->markers(const_cast<QLineSeries*>(second)).at(0)->isVisible(), false);
+}
+
+// WCAG's contrast ratio of two colours.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+class EightSlotTrend : public MonitorFixture {};
+
+TEST_F(EightSlotTrend, EachInstrumentHasAColourOfItsOwnAndIsDrawnOnTheAxisOfThePlan)
+{
+    for (int p = 2; p <= 8; ++p)
+        addDevice(p, QString::number(p), QStringLiteral("%1").arg(p + 9, 2, 16, QLatin1Char('0')).toUpper());
+    for (int p = 1; p <= 8; ++p) {
+        state(p).engUnit = 1; // L/min
+        state(p).fullScale = 10;
+    }
+    state(2).engUnit = 3; // mL/min: the units differ
+    state(3).fullScale = 0;
+    link.beginMultiMonitor();
+    multi.start(8, kNever);
+    TrendChart chart(history);
+    chart.show();
+    chart.setPlan(multi.trendPlan());
+    for (int p = 1; p <= 8; ++p) {
+        multi.visit();
+        clock.advanceMs(1000);
+    }
+    chart.redraw();
+
+    const QList<QAbstractSeries*> series = chart.chart()->series();
+    ASSERT_EQ(series.size(), 8);
+    QSet<QRgb> colours;
+    for (QAbstractSeries* s : series)
+        colours.insert(static_cast<QLineSeries*>(s)->color().rgb());
+    EXPECT_EQ(colours.size(), 8);
+    const auto* left = static_cast<QValueAxis*>(series[0]->attachedAxes().at(1));
+    EXPECT_EQ(left->titleText(), "Flow (% of full scale,<br>each instrument's own)");
+    const auto last = [&](int i) { return static_cast<QLineSeries*>(series[i])->points().back().y(); };
+    EXPECT_DOUBLE_EQ(last(0), 50.0) << "5 L/min of 10 SLPM";
+    EXPECT_DOUBLE_EQ(last(1), 0.05) << "5 mL/min of 10 SLPM";
+    EXPECT_TRUE(static_cast<QLineSeries*>(series[2])->points().isEmpty());
+    EXPECT_EQ(series[2]->name(), "3 Line 3<br>(not plotted: no full scale)");
+    EXPECT_EQ(series[3]->name(), "4 Line 4");
+    EXPECT_GE(left->max(), 50.0);
+    EXPECT_LE(left->min(), 0.05);
+}
+
+TEST(TrendChartView, FollowsADarkPaletteAndItsColoursStandOutOnBoth)
+{
+    ReadingHistory history;
+    TrendChart chart(history);
+    QList<TrendSeries> eight;
+    for (int i = 0; i < 8; ++i)
+        eight.append(TrendSeries(QString::number(i), QString::number(i)));
+    chart.setPlan({eight, "Flow (L/min)", ""});
+    const auto palette = [](QRgb base, QRgb window, QRgb text) {
+        QPalette p;
+        p.setColor(QPalette::Base, base);
+        p.setColor(QPalette::Window, window);
+        p.setColor(QPalette::Text, text);
+        return p;
+    };
+    // A light desktop, and a dark one whose text fields are lighter than its windows.
+    const std::pair<QPalette, QRgb> palettes[] = {{palette(0xffffff, 0xefefef, 0x000000), 0xffffff},
+                                                  {palette(0x3d3d3d, 0x222020, 0xffffff), 0x222020}};
+    for (const auto& [desktop, background] : palettes) {
+        chart.setPalette(desktop);
+        EXPECT_EQ(chart.chart()->backgroundBrush().color().rgb(), QColor(background).rgb());
+        EXPECT_EQ(chart.chart()->legend()->labelColor(), desktop.color(QPalette::Text));
+        for (QAbstractSeries* s : chart.chart()->series())
+            EXPECT_GE(contrast(static_cast<QLineSeries*>(s)->color(), QColor(background)), 2.8)
+                << s->name().toStdString();
+    }
 }
 
 TEST(BusHealthTable, MarksTheDeviceWhoseLastPollWentUnanswered)

@@ -5,6 +5,8 @@
 #include "controls/multi_monitor_controls.h"
 #include "monitor/multi_view.h"
 
+#include <QSignalSpy>
+
 using namespace nxf;
 using namespace nxf::test;
 
@@ -223,6 +225,48 @@ TEST_F(MultiMonitor, APassWritesALineOnlyWhenOneIsDue)
     autoLog.onRecordingTick();
     visit();
     EXPECT_EQ(readFile(path("multi.log")), "01/05/2026    10:00:00    1    5.0000   22.0   14.720\r\n");
+}
+
+TEST_F(MultiMonitor, TheTrendFollowsTheUnitsAndFullScalesOfTheDevicesShown)
+{
+    addDevice(2, "2", "0B", 1, false);
+    for (int p : {1, 2}) {
+        state(p).engUnit = 1; // L/min
+        state(p).fullScale = 10;
+    }
+    QSignalSpy changes(&multi, &MultiDeviceMonitor::viewChanged);
+    const auto flow = [&](int p) { return history.points(MultiDeviceMonitor::flowSeries(p)); };
+    startMulti(4);
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_EQ(multi.trendPlan().leftTitle, "Flow (L/min)");
+    for (int i = 0; i < 4; ++i) {
+        visit();
+        clock.advanceMs(1000);
+    }
+    EXPECT_EQ(changes.size(), 1) << "nothing changed";
+    ASSERT_EQ(flow(2).size(), 2u);
+
+    // Device 2 turns out to report in mL/min: its L/min readings do not go on in the new unit.
+    state(2).engUnit = 3;
+    visit(); // device 1
+    EXPECT_EQ(changes.size(), 2);
+    EXPECT_TRUE(flow(2).empty());
+    EXPECT_EQ(flow(1).size(), 3u);
+    TrendPlan plan = multi.trendPlan();
+    EXPECT_EQ(plan.leftTitle, "Flow (% of full scale,\neach instrument's own)");
+    EXPECT_DOUBLE_EQ(5.0 * plan.series[0].scale, 50.0);
+    EXPECT_DOUBLE_EQ(5000.0 * plan.series[1].scale, 50.0);
+
+    // A full scale read as 0 is not known: device 1 is left out, its readings kept for when it is.
+    state(1).fullScale = 0;
+    visit();
+    EXPECT_EQ(changes.size(), 3);
+    plan = multi.trendPlan();
+    EXPECT_EQ(plan.series[0].notDrawn, "not plotted: no full scale");
+    EXPECT_EQ(flow(1).size(), 3u);
+    startMulti(4); // filling the slots again makes up no full scale
+    EXPECT_EQ(state(1).fullScale, 0.0);
+    EXPECT_EQ(multi.trendPlan(), plan);
 }
 
 } // namespace

@@ -136,6 +136,37 @@ TEST_F(SingleMonitor, ANewUnitShowsWithTheReadingsFromTheNextTick)
     EXPECT_EQ(view.text(ui::single_monitor::flowUnit), "CFM"); // taken once per change
 }
 
+TEST_F(SingleMonitor, TheTrendNamesTheUnitAndStartsAfreshInANewOne)
+{
+    state().engUnit = 1; // L/min
+    startSingle();
+    QSignalSpy changes(&single, &SingleDeviceMonitor::flowUnitChanged);
+    TrendPlan plan = single.trendPlan(1);
+    EXPECT_EQ(plan.leftTitle, "Flow (L/min)");
+    EXPECT_EQ(plan.rightTitle, "deg.C / PSI");
+    ASSERT_EQ(plan.series.size(), 3);
+    EXPECT_EQ(plan.series[0].scale, 1.0) << "one instrument is drawn as read";
+    tick();
+    clock.advanceMs(1000);
+    tick();
+    ASSERT_EQ(history.points(SingleDeviceMonitor::kFlowSeries).size(), 2u);
+
+    state().fullScale = 20; // drawn as read: no matter
+    clock.advanceMs(1000);
+    tick();
+    EXPECT_EQ(changes.size(), 0);
+    EXPECT_EQ(history.points(SingleDeviceMonitor::kFlowSeries).size(), 3u);
+
+    state().engUnit = 7; // LBPH, chosen in the Options menu
+    single.noteUnitChanged();
+    clock.advanceMs(1000);
+    tick();
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_EQ(single.trendPlan(1).leftTitle, "Flow (LBPH)");
+    EXPECT_EQ(history.points(SingleDeviceMonitor::kFlowSeries).size(), 1u) << "only the reading in LBPH";
+    EXPECT_EQ(history.points(SingleDeviceMonitor::kTemperatureSeries).size(), 4u);
+}
+
 TEST_F(SingleMonitor, AlarmsAreScannedOncePerScanPeriodAcrossMidnight)
 {
     // Only the pressure alarm, scanned every 5 s, with ticks every second from just before midnight.
