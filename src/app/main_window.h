@@ -85,9 +85,6 @@ public:
     // `command` addressed to the current device.
     DeviceCommand commandForCurrent(const QString& command) const;
 
-    // Engineering-unit conversion factors (flow per SLPM) by unit code; the user unit's is not
-    // fixed.
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
