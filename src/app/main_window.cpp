@@ -360,6 +360,7 @@ void TerminalWindow::bindCommands()
     wireMenu(ui::main_menu::closeCommLog, [this] { terminal_->closeLog(); });
     wireTool(ui::toolbar::closeCommLog, [this] { terminal_->closeLog(); });
     wireMenu(ui::main_menu::commandMonitor, [this] { terminal_->toggleCommandMonitor(); });
+    wireMenu(ui::main_menu::terminalEcho, [this] { terminal_->toggleEcho(); });
 
     wireMenu(ui::main_menu::synchronize, [this] { synchronizeCurrent(); });
     wireTool(ui::toolbar::synchronize, [this] { synchronizeCurrent(); });

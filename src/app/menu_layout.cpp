@@ -56,6 +56,7 @@ constexpr MenuEntry kLayout[] = {
     item(ui::main_menu::terminalMenu, ui::main_menu::terminalStart, "&Start"),
     item(ui::main_menu::terminalMenu, ui::main_menu::terminalStop, "S&top"),
     afterSeparator(checkItem(ui::main_menu::terminalMenu, ui::main_menu::commandMonitor, "Command &Monitor")),
+    checkItem(ui::main_menu::terminalMenu, ui::main_menu::terminalEcho, "Local &Echo"),
 
     onBar(ui::main_menu::deviceMenu, "&Device"),
     item(ui::main_menu::deviceMenu, ui::main_menu::synchronize, "&Synchronize"),

@@ -23,6 +23,7 @@ inline constexpr Control terminalMenu{"mnuMSComm"};
 inline constexpr Control terminalStart{"mnuStart"};
 inline constexpr Control terminalStop{"mnuStop"};
 inline constexpr Control commandMonitor{"mnuMonitor"};
+inline constexpr Control terminalEcho{"mnuTerminalEcho"}; // local echo of typed keys, checkable
 
 // Device
 inline constexpr Control deviceMenu{"mnuDevice"};

@@ -9,6 +9,7 @@
 #include "transport/serial_port.h"
 
 #include <QPointer>
+#include <utility>
 
 namespace nxf {
 
@@ -63,6 +64,15 @@ void PortController::loadPortSettings()
     if (!handshaking.isEmpty() && !port_.setHandshaking(lenientInt(handshaking)))
         reportPortError();
     echoOn_ = store_.flag(SettingKey::Echo).value_or(echoOn_);
+    emit echoChanged(echoOn_);
+}
+
+void PortController::setEchoOn(bool on)
+{
+    echoOn_ = on;
+    store_.setFlag(SettingKey::Echo, on);
+    saveStore();
+    emit echoChanged(on);
 }
 
 void PortController::loadTiming()
@@ -266,7 +276,8 @@ bool PortController::switchPort(int number)
 
 bool PortController::applyProperties(const PropertiesChoice& c)
 {
-    echoOn_ = c.echoOn;
+    if (std::exchange(echoOn_, c.echoOn) != c.echoOn)
+        emit echoChanged(echoOn_);
 
     const QString pathBefore = store_.portPath(c.portNumber);
     for (auto it = c.portPaths.cbegin(); it != c.portPaths.cend(); ++it)

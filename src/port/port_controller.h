@@ -129,6 +129,9 @@ public:
     bool applyProperties(const PropertiesChoice& choice);
 
     bool echoOn() const { return echoOn_; }
+    // The terminal's local echo switched outside the dialog (its menu item): stored as "Echo" at
+    // once, as the dialog's OK would.
+    void setEchoOn(bool on);
     // The wiring as loaded, chosen or applied; wiringChanged() tells the command link.
     Wiring wiring() const { return wiring_; }
     int singleSamplingIndex() const { return singleSampling_; }
@@ -155,6 +158,8 @@ signals:
     void interfaceSelected(Wiring wiring);
     void singleSamplingIntervalChanged(int ms);
     void singleRecordingIntervalChanged(int ms);
+    // Local echo as loaded, applied by the dialog or switched by setEchoOn().
+    void echoChanged(bool on);
 
 private:
     void showPortState(bool withInfoKey = true);

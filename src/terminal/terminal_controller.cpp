@@ -6,20 +6,31 @@
 #include "controls/info_panel_controls.h"
 #include "controls/main_menu_controls.h"
 #include "controls/main_window_controls.h"
+#include "transport/framing.h"
 #include "transport/link_status.h"
 
 namespace nxf {
 
-namespace {} // namespace
-
 TerminalController::TerminalController(SerialPort& port, LinkStatus& link, PortController& portController,
                                        Prompts& prompts, ViewState& view, QObject* parent)
-    : QObject(parent), portController_(portController), view_(view),
+    : QObject(parent), portController_(portController), link_(link), view_(view),
       typing_(port, [&portController] { return portController.echoOn(); }), log_(prompts, view),
       deviceInfoOn_([&portController] { return portController.devInfo(); })
 {
     connect(&link, &LinkStatus::rawReceived, this, &TerminalController::showReceived);
+    typing_.setLineSentHandler([this](const QString& line) { checkTypedLine(line); });
+    connect(&portController, &PortController::echoChanged, this,
+            [this](bool on) { view_.setChecked(ui::main_menu::terminalEcho, on); });
+    view_.setChecked(ui::main_menu::terminalEcho, portController.echoOn());
     showStartState();
+}
+
+void TerminalController::toggleEcho() { portController_.setEchoOn(!portController_.echoOn()); }
+
+void TerminalController::checkTypedLine(const QString& line)
+{
+    if (portController_.wiring() == Wiring::Rs485 && !line.isEmpty() && !addressPrefixAt(line, 0))
+        link_.showHint(kNoAddressHint);
 }
 
 void TerminalController::setDeviceInfoSetting(std::function<bool()> deviceInfoOn)

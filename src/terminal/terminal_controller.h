@@ -8,6 +8,7 @@
 //   main_menu::openCommLog, toolbar::openCommLog -> openLog()
 //   main_menu::closeCommLog, toolbar::closeCommLog -> closeLog()
 //   main_menu::commandMonitor -> toggleCommandMonitor()
+//   main_menu::terminalEcho -> toggleEcho()
 // and binds the ViewState it shares with this class to its controls; the text box takes typing()
 // for its keys and shows what received() and focusRequested() say. It sets the window's caption,
 // shows or hides the terminal box, the information panel, the command monitor and the current
@@ -55,6 +56,11 @@ public:
     bool logOpen() const { return log_.isOpen(); }
     CommunicationsLog& log() { return log_; }
 
+    // What the status panel says when a line typed on RS-485 lacks the "!<address>," prefix
+    // that every instrument on a multi-drop line waits for.
+    static inline const QString kNoAddressHint =
+        QStringLiteral("RS-485: start a command with !<address>, (e.g. !0A,f); no instrument answers without it");
+
     // The start state again, for a view bound after construction.
     void showStartState();
 
@@ -67,6 +73,8 @@ public slots:
     void openLog() { log_.openLog(); }
     void closeLog() { log_.closeLog(); }
     void toggleCommandMonitor() { setCommandMonitor(!commandMonitor_); }
+    // main_menu::terminalEcho: local echo of typed keys, the same setting as the port dialog's.
+    void toggleEcho();
 
 signals:
     // A processed received chunk for the end of main_window::terminalBox.
@@ -75,7 +83,10 @@ signals:
     void focusRequested();
 
 private:
+    void checkTypedLine(const QString& line);
+
     PortController& portController_;
+    LinkStatus& link_;
     ViewState& view_;
     TerminalTyping typing_;
     CommunicationsLog log_;

@@ -4,6 +4,7 @@
 #include "transport/serial_port.h"
 
 #include <Qt>
+#include <utility>
 
 namespace nxf {
 
@@ -48,9 +49,26 @@ KeyFate TerminalTyping::send(const QString& characters)
 {
     if (!port_.isOpen())
         return KeyFate::ToBox;
-    if (!characters.isEmpty())
+    if (!characters.isEmpty()) {
         port_.write(toWire(characters));
+        followLine(characters);
+    }
     return echoOn_ && echoOn_() ? KeyFate::ToBox : KeyFate::Discard;
+}
+
+void TerminalTyping::followLine(const QString& characters)
+{
+    for (const QChar c : characters) {
+        if (c == QLatin1Char('\r')) {
+            const QString line = std::exchange(line_, QString());
+            if (lineSent_)
+                lineSent_(line);
+        } else if (c == QLatin1Char('\b')) {
+            line_.chop(1);
+        } else if (c.unicode() >= 0x20 && c.unicode() != 0x7f) {
+            line_ += c;
+        }
+    }
 }
 
 } // namespace nxf

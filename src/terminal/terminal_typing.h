@@ -37,11 +37,18 @@ public:
     // Pasted text as typed keys would send it.
     static QString pastedCharacters(const QString& text);
 
+    // Called with each line sent, when its CR goes out: the characters typed since the last CR,
+    // with Backspace applied and other control characters left out.
+    void setLineSentHandler(std::function<void(const QString& line)> handler) { lineSent_ = std::move(handler); }
+
 private:
     KeyFate send(const QString& characters);
+    void followLine(const QString& characters);
 
     SerialPort& port_;
     std::function<bool()> echoOn_;
+    std::function<void(const QString&)> lineSent_;
+    QString line_; // typed since the last CR
 };
 
 } // namespace nxf

@@ -99,6 +99,12 @@ void LinkStatus::showRefused()
     statusClearTimer_->start();
 }
 
+void LinkStatus::showHint(const QString& text)
+{
+    statusClearTimer_->stop();
+    setStatus(QStringLiteral("Status: ") + text);
+}
+
 void LinkStatus::onReplyTaken(const QString& payload)
 {
     if (!replyToStatus_)

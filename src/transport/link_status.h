@@ -43,6 +43,8 @@ public:
     void forgetStatusReply() { replyToStatus_ = false; }
     // A command refused because it holds a control character.
     void showRefused();
+    // Advice for the operator ("Status: " + text) that stays until the next status.
+    void showHint(const QString& text);
 
     // Time-outs and port errors raise their message every second time; this starts the count anew.
     void resetErrorCount() { commErrorCount_ = 0; }

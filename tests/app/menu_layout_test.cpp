@@ -148,9 +148,10 @@ TEST_F(MenuLayoutTest, OnlyStateItemsCarryACheckMark)
         if (a->isCheckable())
             checkable << a->objectName();
     checkable.sort();
-    EXPECT_EQ(checkable, (QStringList{ui::main_menu::monitorMultiple, ui::main_menu::monitorSingle,
-                                      ui::main_menu::deviceInfo, ui::main_menu::commandMonitor, ui::main_menu::portOpen,
-                                      ui::main_menu::fourDevices, ui::main_menu::eightDevices}));
+    EXPECT_EQ(checkable,
+              (QStringList{ui::main_menu::monitorMultiple, ui::main_menu::monitorSingle, ui::main_menu::deviceInfo,
+                           ui::main_menu::commandMonitor, ui::main_menu::portOpen, ui::main_menu::terminalEcho,
+                           ui::main_menu::fourDevices, ui::main_menu::eightDevices}));
 }
 
 TEST_F(MenuLayoutTest, MenusAndCodeOrderedEntriesKeepTheirOrder)

@@ -197,3 +197,55 @@ TEST_F(ControllerTest, TheMonitorToggleFlipsTheFlagTheCheckAndThePanel)
     portController.saveWindowState(1, controller.commandMonitorOn(), false);
     EXPECT_EQ(store.text(SettingKey::ComMonitor), "1");
 }
+
+TEST_F(ControllerTest, ALineTypedWithoutAnAddressOnRs485GetsAHint)
+{
+    struct Case {
+        Wiring wiring;
+        const char* typed; // Backspace as \b
+        bool hint;
+    };
+    const Case cases[] = {
+        {Wiring::Rs485, "f\r", true},    {Wiring::Rs485, "!0A,f\r", false}, {Wiring::Rs485, "!0a,f\r", false},
+        {Wiring::Rs485, "\r", false},    {Wiring::Rs485, "!0A f\r", true},  {Wiring::Rs485, "x\b\b!0A,f\r", false},
+        {Wiring::Rs485, "!0A,f", false}, // no CR yet: the line is not finished
+        {Wiring::Rs232, "f\r", false},
+    };
+    port.open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        portController.selectInterface(c.wiring);
+        link.status.showHint(QStringLiteral("before"));
+        for (const char ch : QByteArray(c.typed)) {
+            if (ch == '\r')
+                QTest::keyClick(&edit, Qt::Key_Return);
+            else if (ch == '\b')
+                QTest::keyClick(&edit, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(&edit, QString(QChar(ch)));
+        }
+        EXPECT_EQ(link.status.statusText(),
+                  QStringLiteral("Status: ")
+                      + (c.hint ? TerminalController::kNoAddressHint : QStringLiteral("before")));
+        QTest::keyClick(&edit, Qt::Key_Return); // ends an unfinished line before the next case
+    }
+}
+
+TEST_F(ControllerTest, TheEchoMenuItemSwitchesAndStoresTheDialogsSetting)
+{
+    port.open();
+    setEcho(false);
+    EXPECT_FALSE(view.isChecked(ui::main_menu::terminalEcho));
+    controller.toggleEcho();
+    EXPECT_TRUE(view.isChecked(ui::main_menu::terminalEcho));
+    EXPECT_EQ(store.flag(SettingKey::Echo), std::optional<bool>(true));
+    QTest::keyClicks(&edit, "ab");
+    EXPECT_EQ(edit.terminalText(), "ab"); // typed keys now show at once
+
+    // The dialog's OK is the other way to switch it; the menu's check mark follows.
+    PropertiesChoice choice = portController.currentChoice();
+    choice.echoOn = false;
+    ASSERT_TRUE(portController.applyProperties(choice));
+    EXPECT_FALSE(view.isChecked(ui::main_menu::terminalEcho));
+    EXPECT_EQ(store.flag(SettingKey::Echo), std::optional<bool>(false));
+}
