@@ -19,6 +19,8 @@ int main(int argc, char** argv)
     nxf::QtSerialPort port(store);
     port.setObjectName(nxf::ui::main_window::serialPort);
     nxf::WidgetPrompts prompts;
+    nxf::FileFolders folders(store);
+    prompts.setFileFolders(&folders);
     nxf::SystemClock clock;
 
     nxf::TerminalWindow window({port, store, prompts, clock});

@@ -170,13 +170,22 @@ std::optional<QString> WidgetPrompts::input(const QString& prompt, const QString
 
 QString WidgetPrompts::openFileName(const QString& title, const QString& filter, const QString& proposed)
 {
-    return QFileDialog::getOpenFileName(parent_, title, proposed, filter);
+    const QString start = folders_ ? folders_->propose(filter, proposed) : proposed;
+    const QString path = QFileDialog::getOpenFileName(parent_, title, start, filter);
+    if (folders_)
+        folders_->remember(filter, path);
+    return path;
 }
 
 QString WidgetPrompts::saveFileName(const QString& title, const QString& filter, const QString& proposed)
 {
+    const QString start = folders_ ? folders_->propose(filter, proposed) : proposed;
     // Replacing an existing file is asked by the caller, in its own words.
-    return QFileDialog::getSaveFileName(parent_, title, proposed, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+    const QString path =
+        QFileDialog::getSaveFileName(parent_, title, start, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+    if (folders_)
+        folders_->remember(filter, path);
+    return path;
 }
 
 } // namespace nxf

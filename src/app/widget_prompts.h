@@ -2,6 +2,7 @@
 // The program's message, input and file boxes, shown over the main window.
 
 #include "common/prompts.h"
+#include "port/file_folders.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -12,6 +13,8 @@ class WidgetPrompts : public Prompts {
 public:
     explicit WidgetPrompts(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
+    // File boxes open in the folder last used for their kind of file.
+    void setFileFolders(FileFolders* folders) { folders_ = folders; }
 
     PromptButton message(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon,
                          std::optional<PromptButton> defaultButton) override;
@@ -24,6 +27,7 @@ public:
 private:
     QString titleOrDefault(const QString& title) const;
     QPointer<QWidget> parent_;
+    FileFolders* folders_ = nullptr;
 };
 
 } // namespace nxf

@@ -27,6 +27,8 @@ QString chooseProgramDir(const QString& executableDir, const QString& installedD
     return userDataDir;
 }
 
+QString logsDir() { return programDir() + QStringLiteral("/logs"); }
+
 QString programDir()
 {
     if (!overrideDir().isEmpty())

@@ -9,6 +9,8 @@
 namespace nxf {
 
 QString programDir();
+// Where the file boxes of the logs are first proposed: "logs" in programDir().
+QString logsDir();
 // The rule itself: `executableDir` when it is writable and not `installedDir`, otherwise
 // `userDataDir` (created).
 QString chooseProgramDir(const QString& executableDir, const QString& installedDir, const QString& userDataDir);

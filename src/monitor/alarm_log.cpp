@@ -15,7 +15,7 @@ AlarmLog::AlarmLog(Prompts& prompts, ViewState& view, QObject* parent)
     connect(file_, &LogFile::cancelled, this, &AlarmLog::closeLog);
 }
 
-QString AlarmLog::proposedName() { return QDir::toNativeSeparators(programDir() + QStringLiteral("/My_Alm1.alg")); }
+QString AlarmLog::proposedName() { return QDir::toNativeSeparators(logsDir() + QStringLiteral("/My_Alm1.alg")); }
 
 void AlarmLog::openLog()
 {

@@ -22,7 +22,7 @@ public:
 
     AlarmLog(Prompts& prompts, ViewState& view, QObject* parent = nullptr);
 
-    // My_Alm1.alg in the program's directory.
+    // My_Alm1.alg in the logs folder of the program's directory.
     static QString proposedName();
 
     // main_menu::openAlarmLog: asks for the file (an existing one is replaced only on Yes) and

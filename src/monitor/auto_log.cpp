@@ -22,7 +22,7 @@ AutoLog::AutoLog(Prompts& prompts, ViewState& view, Clock& clock, QTimer& record
     connect(file_, &LogFile::cancelled, this, &AutoLog::closeLog);
 }
 
-QString AutoLog::proposedName() { return QDir::toNativeSeparators(programDir() + QStringLiteral("/My_ALog1.log")); }
+QString AutoLog::proposedName() { return QDir::toNativeSeparators(logsDir() + QStringLiteral("/My_ALog1.log")); }
 
 void AutoLog::showStartState() { showMenus(); }
 

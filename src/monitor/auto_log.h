@@ -32,7 +32,7 @@ public:
     // is on.
     AutoLog(Prompts& prompts, ViewState& view, Clock& clock, QTimer& recordingTimer, QObject* parent = nullptr);
 
-    // My_ALog1.log in the program's directory.
+    // My_ALog1.log in the logs folder of the program's directory.
     static QString proposedName();
 
     // No log and no recording: only opening a log is offered.

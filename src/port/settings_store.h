@@ -26,6 +26,11 @@ inline const QString DevInfo = QStringLiteral("Dev_info");
 inline const QString TotUnit = QStringLiteral("Tot_unit");
 } // namespace SettingKey
 
+// Keys outside "Properties", by their full name.
+namespace WindowKey {
+inline const QString ViewSize = QStringLiteral("Window/View"); // "4" or "8" instruments at a time
+} // namespace WindowKey
+
 class SettingsStore {
 public:
     static constexpr int PortCount = 16;
@@ -52,6 +57,7 @@ public:
     // Texts outside "Properties" by their full key ("Instrument/BackDoorOpen"); the fallback when
     // the key is absent.
     QString value(const QString& fullKey, const QString& fallback) const { return read(fullKey, fallback); }
+    void setValue(const QString& fullKey, const QString& value) { settings_->setValue(fullKey, value); }
 
     // The device that port name "Com<n>" (1-16) opens.
     QString portPath(int n) const;

@@ -22,7 +22,7 @@ CommunicationsLog::CommunicationsLog(Prompts& prompts, ViewState& view, QObject*
 
 QString CommunicationsLog::proposedName()
 {
-    return QDir::toNativeSeparators(programDir() + QStringLiteral("/My_TLog1.tlg"));
+    return QDir::toNativeSeparators(logsDir() + QStringLiteral("/My_TLog1.tlg"));
 }
 
 void CommunicationsLog::showMenus(bool open)

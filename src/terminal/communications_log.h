@@ -26,7 +26,7 @@ public:
 
     CommunicationsLog(Prompts& prompts, ViewState& view, QObject* parent = nullptr);
 
-    // The name the file dialog proposes: My_TLog1.tlg in the program's directory.
+    // The name the file dialog proposes: My_TLog1.tlg in the logs folder of the program's directory.
     static QString proposedName();
 
     // Asks for the file (and whether to replace an existing one), then opens it. Does nothing

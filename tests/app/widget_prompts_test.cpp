@@ -1,9 +1,14 @@
-// The posted message box: on screen as the blocking one would be, while the caller goes on.
+// The posted message box: on screen as the blocking one would be, while the caller goes on; the
+// file boxes: opened in the folder last used for their kind.
 #include "app/widget_prompts.h"
+#include "port/settings_store.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -40,6 +45,51 @@ TEST(WidgetPrompts, APostedMessageLeavesTheCallerFreeAndAnswersWhenClicked)
 
     box->button(QMessageBox::Retry)->click();
     EXPECT_EQ(answer, PromptButton::Retry);
+}
+
+} // namespace
+
+namespace {
+
+// Answers the next file box with `answer` (a path, or empty to cancel) and notes where it opened.
+void answerNextFileBox(const QString& answer, QString* openedIn)
+{
+    QTimer::singleShot(0, [=] {
+        auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!box) {
+            answerNextFileBox(answer, openedIn); // not up yet
+            return;
+        }
+        *openedIn = box->directory().absolutePath();
+        if (answer.isEmpty()) {
+            box->reject();
+            return;
+        }
+        box->selectFile(answer);
+        static_cast<QDialog*>(box)->accept();
+    });
+}
+
+TEST(WidgetPrompts, FileBoxesOpenWhereTheLastFileOfTheirKindWasChosen)
+{
+    QTemporaryDir dir;
+    SettingsStore store(std::make_unique<QSettings>(dir.filePath("nxf.ini"), QSettings::IniFormat));
+    FileFolders folders(store);
+    WidgetPrompts prompts;
+    prompts.setFileFolders(&folders);
+    const QString filter = QStringLiteral("Log Files (*.TLG *.tlg);;All Files (*)");
+    const QString proposed = dir.filePath("logs/My_TLog1.tlg");
+    QDir().mkpath(dir.filePath("plant"));
+
+    QString openedIn;
+    answerNextFileBox(dir.filePath("plant/a.tlg"), &openedIn);
+    EXPECT_EQ(prompts.saveFileName("Log", filter, proposed), dir.filePath("plant/a.tlg"));
+    EXPECT_EQ(openedIn, dir.filePath("logs"));
+
+    answerNextFileBox(QString(), &openedIn);
+    EXPECT_EQ(prompts.saveFileName("Log", filter, proposed), QString());
+    EXPECT_EQ(openedIn, dir.filePath("plant"));
+    EXPECT_EQ(store.value("Folders/tlg", {}), dir.filePath("plant")) << "a cancelled box forgets nothing";
 }
 
 } // namespace

@@ -54,7 +54,7 @@ TEST_F(Logs, TheAlarmLogIsOfferedBesideTheProgramAndLocksItsMenuWhileOpen)
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, "Open Alarm Log File");
     EXPECT_EQ(prompts.asked[0].title, "Log Files (*.ALG *.alg);;All Files (*)");
-    EXPECT_EQ(prompts.asked[0].proposed, QDir::toNativeSeparators(dir.path() + "/My_Alm1.alg"));
+    EXPECT_EQ(prompts.asked[0].proposed, QDir::toNativeSeparators(dir.path() + "/logs/My_Alm1.alg"));
     EXPECT_TRUE(alarmLog.isOpen());
     EXPECT_FALSE(view.isEnabled(ui::main_menu::openAlarmLog));
     alarmLog.writeLine("F1   5.000   H  9:5:7 01 5 2026");
@@ -83,7 +83,7 @@ TEST_F(Logs, TheAutomaticLogAndRecordingOfferWhatTheirStateAllows)
     prompts.answerFile(path("run.log"));
     autoLog.openLog();
     EXPECT_EQ(prompts.asked[0].text, "Open Auto Log File");
-    EXPECT_EQ(prompts.asked[0].proposed, QDir::toNativeSeparators(dir.path() + "/My_ALog1.log"));
+    EXPECT_EQ(prompts.asked[0].proposed, QDir::toNativeSeparators(dir.path() + "/logs/My_ALog1.log"));
     EXPECT_EQ(view.text(ui::main_window::window), "NXF Terminal - run.log");
     expectMenus({false, true, true, false});
 

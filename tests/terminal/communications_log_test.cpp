@@ -45,11 +45,11 @@ protected:
 
 } // namespace
 
-TEST_F(LogTest, TheFileDialogProposesMyTLog1BesideTheProgram)
+TEST_F(LogTest, TheFileDialogProposesMyTLog1InTheProgramsLogsFolder)
 {
-    EXPECT_EQ(CommunicationsLog::proposedName(), QDir::toNativeSeparators(dir.path() + "/My_TLog1.tlg"));
+    EXPECT_EQ(CommunicationsLog::proposedName(), QDir::toNativeSeparators(dir.path() + "/logs/My_TLog1.tlg"));
     setProgramDirForTesting("/opt/nxf");
-    EXPECT_EQ(CommunicationsLog::proposedName(), QDir::toNativeSeparators("/opt/nxf/My_TLog1.tlg"));
+    EXPECT_EQ(CommunicationsLog::proposedName(), QDir::toNativeSeparators("/opt/nxf/logs/My_TLog1.tlg"));
     setProgramDirForTesting(dir.path());
 
     prompts.answerFile(QString()); // cancelled
