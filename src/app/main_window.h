@@ -124,6 +124,8 @@ private:
     void applyListChange(const MainListChange& change);
     void setTimerInterval(QTimer* timer, int ms);
     void applyInterface(Wiring wiring, bool atStartUp);
+    // The View's check marks and the size the next multi-device monitoring shows.
+    void showMultiViewSize(int size);
     void deferredRefresh();
 
     AppServices services_;

@@ -4,6 +4,7 @@
 #include "app/monitor_wiring.h"
 #include "app/cancel_window.h"
 #include "commands/settings_read_back.h"
+#include "port/settings_store.h"
 
 #include "app/main_window.h"
 #include "commands/command_set.h"
@@ -124,9 +125,9 @@ void TerminalWindow::bindMonitoring()
     wireTool(ui::toolbar::monitorMultiple, toggleMulti);
     for (const int size : {4, 8})
         wireMenu(size == 4 ? ui::main_menu::fourDevices : ui::main_menu::eightDevices, [this, size] {
-            multiViewSize_ = size;
-            view_.setChecked(ui::main_menu::fourDevices, size == 4);
-            view_.setChecked(ui::main_menu::eightDevices, size == 8);
+            showMultiViewSize(size);
+            services_.store.setValue(WindowKey::ViewSize, QString::number(size));
+            services_.store.sync();
         });
 
     wireMenu(ui::main_menu::openAlarmLog, [this] { monitoring_->alarmLog->openLog(); });
@@ -172,6 +173,13 @@ void TerminalWindow::closeAlarmLog()
 {
     if (monitoring_ && monitoring_->alarmLog->isOpen())
         monitoring_->alarmLog->closeLog();
+}
+
+void TerminalWindow::showMultiViewSize(int size)
+{
+    multiViewSize_ = size;
+    view_.setChecked(ui::main_menu::fourDevices, size == 4);
+    view_.setChecked(ui::main_menu::eightDevices, size == 8);
 }
 
 } // namespace nxf

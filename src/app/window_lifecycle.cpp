@@ -57,6 +57,9 @@ void TerminalWindow::startUp()
     showCurrentDeviceIdentity(registry_, view_);
     view_.setText(ui::main_window::devicePanel, QStringLiteral("Device: ") + registry_.currentEntry().number);
     view_.setText(ui::main_window::tempPressPanel, QStringLiteral("Temp/Press: NO "));
+    // The View chosen in an earlier run.
+    if (services_.store.value(WindowKey::ViewSize, {}) == QLatin1String("8"))
+        showMultiViewSize(8);
     multiViewSize_ = view_.isChecked(ui::main_menu::eightDevices) ? 8 : 4;
     linkStatus_->forgetStatusReply();
     registry_.unitUploadRefused = false;

@@ -8,6 +8,8 @@
 #include "controls/info_panel_controls.h"
 #include "controls/main_menu_controls.h"
 #include "controls/main_window_controls.h"
+#include "controls/multi_monitor_controls.h"
+#include "terminal/terminal_controller.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -16,6 +18,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace nxf;
@@ -156,3 +160,65 @@ TEST(WindowE2E, ExitStoresThePanelFlagsAndTheCloseBoxDoesNot)
 }
 
 } // namespace
+
+namespace {
+
+void typeInto(QWidget* box, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == u'\r')
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            QTest::keyClicks(box, QString(c));
+    }
+}
+
+} // namespace
+
+TEST(WindowE2E, TheTerminalHintsAtTheMissingAddressAndItsEchoIsAMenuItem)
+{
+    WindowFixture f({"--rs485", "0A,0B", "--no-noise"}, false);
+    REQUIRE_SIM(f);
+    f.window->startUp();
+    f.child<QAction>(ui::main_menu::terminalStart)->trigger();
+    auto* box = f.child<QPlainTextEdit>(ui::main_window::terminalBox);
+    ASSERT_TRUE(box && box->isVisible());
+
+    // Local echo on from the Terminal menu: what is typed shows at once and is kept for the next run.
+    auto* echo = f.child<QAction>(ui::main_menu::terminalEcho);
+    ASSERT_FALSE(echo->isChecked());
+    echo->trigger();
+    EXPECT_TRUE(echo->isChecked());
+    EXPECT_EQ(f.store.flag(SettingKey::Echo), std::optional<bool>(true));
+
+    typeInto(box, "f\r");
+    EXPECT_EQ(f.panel(ui::main_window::statusPanel), "Status: " + TerminalController::kNoAddressHint);
+
+    typeInto(box, "!0B,f\r");
+    EXPECT_TRUE(waitUntil(
+        box, &QPlainTextEdit::textChanged, [&] { return box->toPlainText().count("!0B,") == 2; }, 3000))
+        << box->toPlainText().toStdString();
+    EXPECT_TRUE(box->toPlainText().contains("\nf\n!0B,f\n!0B,")) << box->toPlainText().toStdString();
+}
+
+TEST(WindowE2E, TheViewChosenIsKeptForTheNextRun)
+{
+    WindowFixture f({"--rs485", "0A,0B", "--no-noise"}, false);
+    REQUIRE_SIM(f);
+    f.window->startUp();
+    f.child<QAction>(ui::main_menu::eightDevices)->trigger();
+    ASSERT_TRUE(f.monitorMultiple(2));
+    EXPECT_TRUE(f.child<QWidget>(ui::multi_monitor::eightSlotPanel)->isVisible());
+    f.child<QAction>(ui::main_menu::monitorMultiple)->trigger(); // stop
+    f.child<QAction>(ui::main_menu::exitProgram)->trigger();
+
+    // The next run, over the same settings.
+    f.window = std::make_unique<TerminalWindow>(AppServices{f.port, f.store, f.prompts, f.clock});
+    f.window->show();
+    f.window->startUp();
+    EXPECT_TRUE(f.child<QAction>(ui::main_menu::eightDevices)->isChecked());
+    EXPECT_FALSE(f.child<QAction>(ui::main_menu::fourDevices)->isChecked());
+    ASSERT_TRUE(f.monitorMultiple(2));
+    EXPECT_TRUE(f.child<QWidget>(ui::multi_monitor::eightSlotPanel)->isVisible());
+    EXPECT_FALSE(f.child<QWidget>(ui::multi_monitor::fourSlotPanel)->isVisible());
+}
