@@ -11,7 +11,7 @@ build=build
 # options as the test command's build, so that neither rebuilds the other's work.
 if [ ! -x "$build/nxf-terminal" ]; then
   echo "Building the program and the simulator. The first build takes a few minutes" \
-       "(about 4 on a 2-core machine); later runs start at once."
+       "(about 2.5 on a 2-core machine); later runs start at once."
 fi
 NXF_TARGETS="nxf-terminal nxf-sim nxf-demo-port" scripts/setup.sh "$build" -DNXF_WERROR=ON
 source scripts/lib/demo.sh
