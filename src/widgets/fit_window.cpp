@@ -66,9 +66,11 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == widget()) {
-            if (event->type() == QEvent::ShowToParent)
+            if (event->type() == QEvent::ShowToParent) {
                 setVisible(true);
-            else if (event->type() == QEvent::HideToParent)
+                // Once the layouts have taken in what was shown.
+                QMetaObject::invokeMethod(this, &ScrollHolder::growWindow, Qt::QueuedConnection);
+            } else if (event->type() == QEvent::HideToParent)
                 setVisible(false);
             else if (event->type() == QEvent::LayoutRequest)
                 updateGeometry();
@@ -78,6 +80,19 @@ public:
 
 private:
     int barWidth() const { return verticalScrollBar()->sizeHint().width(); }
+
+    // Gives the content the height it would like where the screen has room for it: the window
+    // grows, never past the screen's free area; what is still short scrolls.
+    void growWindow()
+    {
+        QWidget* top = window();
+        const int shortBy = widget()->sizeHint().height() - viewport()->height();
+        if (!isVisible() || !top->isVisible() || shortBy <= 0 || top->isMaximized() || top->isFullScreen())
+            return;
+        QRect wanted = top->geometry();
+        wanted.setHeight(wanted.height() + shortBy);
+        fitToScreen(*top, wanted);
+    }
 
     bool bothWays_;
 };
