@@ -3,12 +3,10 @@
 #include "controls/about_box_controls.h"
 #include "widgets/plain_label.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace nxf {
@@ -69,12 +67,10 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     titles->addStretch();
     top->addLayout(titles, 1);
     auto* layout = new QVBoxLayout(this);
+    // Nothing in it grows: a window of fixed size, with no resize handle under it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(top);
     layout->addWidget(ok, 0, Qt::AlignRight);
-
-    adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 } // namespace nxf

@@ -5,6 +5,7 @@
 #include "controls/main_window_controls.h"
 #include "port/qt_serial_port.h"
 #include "port/settings_store.h"
+#include "widgets/fit_window.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(nxf::TerminalWindow::kTitle);
     QApplication::setApplicationName(nxf::TerminalWindow::kTitle);
     QApplication::setApplicationDisplayName(nxf::TerminalWindow::kTitle);
+    nxf::installWindowFit(app);
 
     nxf::SettingsStore store;
     nxf::QtSerialPort port(store);

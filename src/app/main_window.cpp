@@ -21,6 +21,7 @@
 #include "terminal/terminal_controller.h"
 #include "terminal/terminal_edit.h"
 #include "transport/serial_port.h"
+#include "widgets/fit_window.h"
 #include "widgets/plain_label.h"
 #include "widgets/view_binder.h"
 
@@ -31,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -122,7 +124,8 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
     markUnwiredUnavailable();
     commands_->showStartState();
     terminal_->showStartState();
-    resize(900, 600);
+    // Room for the trend and the whole bus-health table side by side; a smaller screen shrinks it.
+    resize(1200, 720);
 }
 
 TerminalWindow::~TerminalWindow()
@@ -242,10 +245,11 @@ void TerminalWindow::buildCentral()
     auto* body = new QHBoxLayout;
     frmInfo_ = buildDeviceInfoPanel(central);
     frmInfo_->setVisible(false);
-    body->addWidget(frmInfo_, 0, Qt::AlignTop | Qt::AlignLeft);
+    // Both may be taller than a small screen leaves room for: they scroll, the window keeps its size.
+    body->addWidget(scrollWhenShort(frmInfo_, central), 0, Qt::AlignTop | Qt::AlignLeft);
     monitorArea_ = new QWidget(central);
     monitorArea_->setObjectName(ui::main_window::monitorArea);
-    body->addWidget(monitorArea_, 1);
+    body->addWidget(scrollWhenShort(monitorArea_, central, true), 1);
     terminalBox_ = new TerminalEdit(central);
     body->addWidget(terminalBox_, 1);
     layout->addLayout(body, 1);

@@ -24,9 +24,9 @@
 #include "monitor/trend_chart.h"
 #include "registry/device_info.h"
 #include "terminal/terminal_controller.h"
+#include "widgets/fit_window.h"
 
 #include <QAbstractButton>
-#include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -87,10 +87,14 @@ void TerminalWindow::bindMonitoring()
     area->addWidget(m.singlePanel);
     m.multiPanel = new MultiDevicePanel(monitorArea_);
     area->addWidget(m.multiPanel);
-    auto* lower = new QHBoxLayout;
+    auto* lower = new QBoxLayout(QBoxLayout::LeftToRight);
     m.chart = new TrendChart(m.history, monitorArea_);
     m.healthView = new BusHealthView(*m.health, monitorArea_);
     m.healthView->setVisible(false);
+    // The bus-health table goes under the trend where both would not fit whole side by side.
+    foldWhenNarrow(lower, monitorArea_, [chart = m.chart, health = m.healthView] {
+        return health->isHidden() ? 0 : chart->minimumWidth() * 3 / 2 + health->minimumSizeHint().width();
+    });
     lower->addWidget(m.chart, 3);
     lower->addWidget(m.healthView, 2);
     area->addLayout(lower, 1);

@@ -19,8 +19,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 
 namespace nxf {
@@ -31,8 +29,6 @@ void TerminalWindow::startUp()
     monitorState_->endSingleMonitor();
     setWindowTitle(kTitle);
     connection_->showConnected(false);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
     if (const QString problem = services_.store.readProblem(); !problem.isEmpty())
         services_.prompts.error(problem);

@@ -23,6 +23,8 @@ AutoZeroDialog::AutoZeroDialog(std::function<bool()> zeroing, QWidget* parent)
     ok_->setObjectName(ui::auto_zero::ok);
     ok_->setVisible(false);
     auto* layout = new QVBoxLayout(this);
+    // Nothing in it grows: a window of fixed size, with no resize handle under it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(label_);
     layout->addWidget(ok_, 0, Qt::AlignHCenter);
     connect(ok_, &QPushButton::clicked, this, &QWidget::hide);

@@ -5,6 +5,7 @@
 #include "monitor/panel_parts.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 
 namespace nxf {
 
@@ -55,6 +56,18 @@ void BusHealthView::setDevices(const QList<Device>& devices)
     setRowCount(int(devices.size()));
     shownRevision_ = ~quint64(0);
     refresh();
+    updateGeometry();
+}
+
+QSize BusHealthView::minimumSizeHint() const
+{
+    // The columns' widths as they fit their contents; the stretched last one would only say how
+    // wide the table is now.
+    const QHeaderView* header = horizontalHeader();
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < columnCount(); ++column)
+        width += qMin(header->maximumSectionSize(), qMax(header->sectionSizeHint(column), sizeHintForColumn(column)));
+    return {width, QTableWidget::minimumSizeHint().height()};
 }
 
 void BusHealthView::refresh()

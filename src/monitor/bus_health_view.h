@@ -28,6 +28,9 @@ public:
     // Shows the records now if anything changed (the timer does it while shown).
     void refresh();
 
+    // Wide enough for every column whole, and for the scroll bar a long line brings.
+    QSize minimumSizeHint() const override;
+
 private:
     const BusHealth& health_;
     QList<Device> devices_;

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -299,8 +298,6 @@ void PropertiesDialog::showEvent(QShowEvent* event)
     if (!event->spontaneous())
         devicePathList_->setPorts(ports_.ports());
     QDialog::showEvent(event);
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
 }
 
 } // namespace nxf

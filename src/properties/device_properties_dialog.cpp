@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -397,13 +396,6 @@ bool DevicePropertiesDialog::eventFilter(QObject* watched, QEvent* event)
     if (code < 0)
         return false;
     return !logic_->keyTyped(valueBoxes_.value(watched), code);
-}
-
-void DevicePropertiesDialog::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
 }
 
 } // namespace nxf

@@ -9,7 +9,6 @@
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -127,8 +126,6 @@ QStringList ScanLineDialog::missedControlNames() const { return binding_->missed
 void ScanLineDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
     if (started_)
         return;
     started_ = true;

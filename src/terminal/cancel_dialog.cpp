@@ -25,6 +25,8 @@ CancelDialog::CancelDialog(CancelFlag& flag, QWidget* parent)
     label_->setAlignment(Qt::AlignCenter);
     button_->setObjectName(ui::cancel_send::cancel);
     auto* layout = new QVBoxLayout(this);
+    // Nothing in it grows: a window of fixed size, with no resize handle under it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(label_);
     layout->addWidget(button_, 0, Qt::AlignHCenter);
     connect(button_, &QPushButton::clicked, &flag_, &CancelFlag::set);

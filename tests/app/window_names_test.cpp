@@ -22,6 +22,7 @@
 #include "support/fake_clock.h"
 #include "support/scripted_prompts.h"
 #include "support/sim_bus_line.h"
+#include "tool_windows.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -196,16 +197,7 @@ TEST_F(WindowNames, StartUpAndEveryCommandFindTheirControls)
 TEST_F(WindowNames, EveryToolsItemOpensItsDialogAfterItsQuestion)
 {
     window->startUp();
-    const std::pair<Control, Control> tools[] = {
-        {ui::main_menu::calibrateAnalog, ui::analog_calibration::window},
-        {ui::main_menu::calibrateGasTable, ui::linearization::window},
-        {ui::main_menu::setSpan, ui::span::adjustWindow},
-        {ui::main_menu::editGasInfo, ui::gas_table::window},
-        {ui::main_menu::eepromExport, ui::eeprom::exportWindow},
-        {ui::main_menu::eepromImport, ui::eeprom::importWindow},
-        {ui::main_menu::zeroAdjust, ui::zero_adjust::window},
-    };
-    for (const auto& [item, dialog] : tools) {
+    for (const auto& [item, dialog] : kToolWindows) {
         SCOPED_TRACE(QString(item).toStdString());
         auto* action = window->findChild<QAction*>(item);
         ASSERT_NE(action, nullptr);

@@ -1,5 +1,6 @@
 #include "tools/eeprom/eeprom_dialogs.h"
 #include "controls/eeprom_controls.h"
+#include "widgets/fit_window.h"
 #include "widgets/plain_label.h"
 
 #include <QFontDatabase>
@@ -8,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace nxf {
@@ -113,14 +113,8 @@ void EepromImportDialog::run() { execWith(); }
 void EepromImportDialog::resizeEvent(QResizeEvent* event)
 {
     ToolDialog::resizeEvent(event);
-    if (!isVisible() || !screen())
-        return;
-    const QRect available = screen()->availableGeometry();
-    const QRect frame = frameGeometry();
-    const QPoint onScreen(qMax(available.left(), qMin(frame.left(), available.right() + 1 - frame.width())),
-                          qMax(available.top(), qMin(frame.top(), available.bottom() + 1 - frame.height())));
-    if (onScreen != frame.topLeft())
-        move(onScreen);
+    if (isVisible())
+        fitToScreen(*this, geometry());
 }
 
 } // namespace nxf

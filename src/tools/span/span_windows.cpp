@@ -69,6 +69,7 @@ SpanProgressWindow::SpanProgressWindow(SpanSetting& span, ToolSession& session, 
     bar->setTextVisible(false);
     bar->setMinimumWidth(bar->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 50);
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // no resize handle under a bar
     layout->addWidget(bar);
     binding_ = bindViewState(span.progressView, this);
     span.progressView.republish();
