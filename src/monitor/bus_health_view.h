@@ -28,6 +28,9 @@ public:
     // Shows the records now if anything changed (the timer does it while shown).
     void refresh();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     const BusHealth& health_;
     QList<Device> devices_;
