@@ -1,6 +1,7 @@
 #include "app/connection_indicator.h"
 
 #include "controls/main_window_controls.h"
+#include "widgets/desktop_colours.h"
 #include "widgets/plain_label.h"
 
 #include <QEvent>
@@ -12,14 +13,16 @@ namespace nxf {
 
 namespace {
 
-// A plug drawn in the state's colour: joined when connected, apart when not.
-QPixmap plugPicture(bool connected)
+// A plug drawn in the state's colour, green or red made light enough to show on the window:
+// joined when connected, apart when not.
+QPixmap plugPicture(bool connected, const QColor& window, qreal scale)
 {
-    QPixmap pm(40, 24);
+    QPixmap pm(QSize(40, 24) * scale);
+    pm.setDevicePixelRatio(scale);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor c = connected ? QColor(0x1e, 0x8c, 0x3c) : QColor(0xb4, 0x28, 0x28);
+    const QColor c = readableOn(connected ? QColor(0x1e, 0x8c, 0x3c) : QColor(0xb4, 0x28, 0x28), window, 3.0);
     p.setPen(QPen(c, 2));
     p.setBrush(c);
     if (connected) {
@@ -46,8 +49,7 @@ ConnectionIndicator::ConnectionIndicator(QWidget* parent)
     setObjectName(ui::main_window::connectionFrame);
     connected_->setObjectName(ui::main_window::connectedImage);
     notConnected_->setObjectName(ui::main_window::notConnectedImage);
-    connected_->setPixmap(plugPicture(true));
-    notConnected_->setPixmap(plugPicture(false));
+    drawPictures();
     connected_->setAccessibleName(tr("Connected"));
     notConnected_->setAccessibleName(tr("Not connected"));
     connected_->setToolTip(tr("Connected: click to close the port"));
@@ -60,6 +62,20 @@ ConnectionIndicator::ConnectionIndicator(QWidget* parent)
     }
     setFixedSize(44, 28);
     showConnected(false);
+}
+
+void ConnectionIndicator::drawPictures()
+{
+    const QColor window = palette().color(QPalette::Window);
+    connected_->setPixmap(plugPicture(true, window, devicePixelRatio()));
+    notConnected_->setPixmap(plugPicture(false, window, devicePixelRatio()));
+}
+
+void ConnectionIndicator::changeEvent(QEvent* event)
+{
+    QStackedWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        drawPictures();
 }
 
 void ConnectionIndicator::showConnected(bool connected) { setCurrentWidget(connected ? connected_ : notConnected_); }

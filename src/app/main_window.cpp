@@ -21,12 +21,14 @@
 #include "terminal/terminal_controller.h"
 #include "terminal/terminal_edit.h"
 #include "transport/serial_port.h"
+#include "widgets/desktop_colours.h"
 #include "widgets/fit_window.h"
 #include "widgets/plain_label.h"
 #include "widgets/view_binder.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -51,19 +53,21 @@ QTimer* makeTimer(QObject* parent, const Control& name, int intervalMs, bool sin
     return t;
 }
 
-// The toolbar's buttons in order: key, caption, icon.
+// The toolbar's buttons in order: key, caption, icon. A glyph, which styles draw black, is shown
+// in the palette's text colour so that it stays visible on a dark toolbar.
 struct ToolButtonDef {
     Control key;
     const char* caption;
     QStyle::StandardPixmap icon;
+    bool glyph = false;
 };
 constexpr ToolButtonDef kToolButtons[] = {
     {ui::toolbar::openCommLog, "Open communications log", QStyle::SP_DialogOpenButton},
-    {ui::toolbar::closeCommLog, "Close communications log", QStyle::SP_DialogCloseButton},
+    {ui::toolbar::closeCommLog, "Close communications log", QStyle::SP_DialogCloseButton, true},
     {ui::toolbar::openAutoLog, "Open automatic log", QStyle::SP_FileDialogNewFolder},
     {ui::toolbar::closeAutoLog, "Close automatic log", QStyle::SP_DialogDiscardButton},
-    {ui::toolbar::monitorSingle, "Monitor the current device", QStyle::SP_MediaPlay},
-    {ui::toolbar::monitorMultiple, "Monitor several devices", QStyle::SP_MediaSeekForward},
+    {ui::toolbar::monitorSingle, "Monitor the current device", QStyle::SP_MediaPlay, true},
+    {ui::toolbar::monitorMultiple, "Monitor several devices", QStyle::SP_MediaSeekForward, true},
     {ui::toolbar::synchronize, "Synchronize the current device", QStyle::SP_BrowserReload},
     {ui::toolbar::hangUp, "Hang up", QStyle::SP_BrowserStop},
     {ui::toolbar::portProperties, "Port properties", QStyle::SP_FileDialogDetailedView},
@@ -154,9 +158,27 @@ void TerminalWindow::buildToolBar()
     tbrToolBar_->setMovable(false);
     tbrToolBar_->setIconSize(QSize(20, 20));
     for (const auto& def : kToolButtons) {
-        QAction* a = tbrToolBar_->addAction(style()->standardIcon(def.icon), tr(def.caption));
+        QAction* a = tbrToolBar_->addAction(tr(def.caption));
         a->setObjectName(def.key);
     }
+    drawToolIcons();
+}
+
+void TerminalWindow::drawToolIcons()
+{
+    // The toolbar takes the new palette from the window only after the window has seen it.
+    const QColor glyph = palette().color(QPalette::WindowText);
+    for (const auto& def : kToolButtons) {
+        const QIcon icon = style()->standardIcon(def.icon, nullptr, tbrToolBar_);
+        toolButton(def.key)->setIcon(def.glyph ? tintedIcon(icon, glyph, tbrToolBar_->iconSize()) : icon);
+    }
+}
+
+void TerminalWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (tbrToolBar_ && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
+        drawToolIcons();
 }
 
 QAction* TerminalWindow::toolButton(const QString& key) const

@@ -87,10 +87,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildMenus();
     void buildToolBar();
+    void drawToolIcons();
     void buildCentral();
     void buildStatusBars();
     void bindPort();

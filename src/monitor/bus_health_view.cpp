@@ -3,7 +3,9 @@
 #include "controls/multi_monitor_controls.h"
 #include "monitor/bus_health.h"
 #include "monitor/panel_parts.h"
+#include "widgets/desktop_colours.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -70,13 +72,25 @@ QSize BusHealthView::minimumSizeHint() const
     return {width, QTableWidget::minimumSizeHint().height()};
 }
 
+void BusHealthView::changeEvent(QEvent* event)
+{
+    QTableWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        shownRevision_ = ~quint64(0);
+        refresh();
+    }
+}
+
 void BusHealthView::refresh()
 {
     if (!isVisible() || health_.revision() == shownRevision_)
         return;
     shownRevision_ = health_.revision();
-    const QBrush failing(QColor(255, 205, 205));
-    const QBrush collided(QColor(255, 225, 160));
+    // Red and orange tints of the table's own background, so its text reads on them on a light
+    // and on a dark desktop.
+    const QColor base = palette().color(QPalette::Base);
+    const QBrush failing(mixed(base, QColor(255, 0, 0), 0.2));
+    const QBrush collided(mixed(base, QColor(255, 166, 0), 0.375));
     for (int row = 0; row < int(devices_.size()); ++row) {
         const Device& d = devices_[row];
         const LineHealth& h = health_.at(d.position);

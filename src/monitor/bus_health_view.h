@@ -31,6 +31,9 @@ public:
     // Wide enough for every column whole, and for the scroll bar a long line brings.
     QSize minimumSizeHint() const override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     const BusHealth& health_;
     QList<Device> devices_;

@@ -2,7 +2,9 @@
 
 #include "controls/single_monitor_controls.h"
 #include "monitor/panel_parts.h"
+#include "widgets/desktop_colours.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -99,9 +101,19 @@ SingleDevicePanel::SingleDevicePanel(QWidget* parent) : QGroupBox(tr("Single Dev
 
 void SingleDevicePanel::showTotalReached(bool reached)
 {
-    QPalette p = totalizerReading_->palette();
-    p.setColor(QPalette::WindowText, reached ? QColor(Qt::red) : palette().color(QPalette::WindowText));
+    totalReached_ = reached;
+    // Not reached: no colour of its own, so the label follows the panel's palette.
+    QPalette p;
+    if (reached)
+        p.setColor(QPalette::WindowText, readableOn(Qt::red, palette().color(QPalette::Window)));
     totalizerReading_->setPalette(p);
+}
+
+void SingleDevicePanel::changeEvent(QEvent* event)
+{
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && totalReached_)
+        showTotalReached(true);
 }
 
 } // namespace nxf

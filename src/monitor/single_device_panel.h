@@ -18,12 +18,16 @@ class SingleDevicePanel : public QGroupBox {
 public:
     explicit SingleDevicePanel(QWidget* parent = nullptr);
 
-    // single_monitor::totalizerReading in the alarm colour while the total has reached the stop
-    // volume.
+    // single_monitor::totalizerReading in the alarm colour (a red that reads on the panel) while
+    // the total has reached the stop volume.
     void showTotalReached(bool reached);
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     QLabel* totalizerReading_ = nullptr;
+    bool totalReached_ = false;
 };
 
 } // namespace nxf

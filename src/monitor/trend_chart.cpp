@@ -3,6 +3,7 @@
 #include "controls/multi_monitor_controls.h"
 #include "monitor/panel_parts.h"
 #include "monitor/reading_history.h"
+#include "widgets/desktop_colours.h"
 #include "widgets/plain_label.h"
 
 #include <QEvent>
@@ -38,13 +39,6 @@ constexpr QRgb kSeriesColours[] = {0x1b77ab, 0xf67200, 0x218150, 0xd6058e, 0x00a
 constexpr int kLineWidth = 2;
 
 QColor seriesColour(qsizetype index) { return QColor(kSeriesColours[index % qsizetype(std::size(kSeriesColours))]); }
-
-QColor blend(const QColor& a, const QColor& b, double share)
-{
-    return QColor::fromRgbF(float(a.redF() * (1 - share) + b.redF() * share),
-                            float(a.greenF() * (1 - share) + b.greenF() * share),
-                            float(a.blueF() * (1 - share) + b.blueF() * share));
-}
 
 // The smallest of 1, 2, 2.5 and 5 times a power of ten that is at least x.
 double roundStep(double x)
@@ -127,7 +121,7 @@ QLineSeries* TrendChart::addLine(const TrendSeries& def, const QColor& colour, b
 void TrendChart::changeEvent(QEvent* event)
 {
     QChartView::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         followPalette();
 }
 
@@ -145,13 +139,13 @@ void TrendChart::followPalette()
     setBackgroundBrush(p.color(QPalette::Window));
     QChart* c = chart();
     c->setBackgroundBrush(base);
-    c->setBackgroundPen(QPen(blend(base, text, 0.3)));
+    c->setBackgroundPen(QPen(mixed(base, text, 0.3)));
     c->legend()->setLabelColor(text);
     for (QValueAxis* axis : {x_, left_, right_}) {
         axis->setLabelsColor(text);
         axis->setTitleBrush(text);
-        axis->setLinePenColor(blend(base, text, 0.5));
-        axis->setGridLineColor(blend(base, text, 0.18));
+        axis->setLinePenColor(mixed(base, text, 0.5));
+        axis->setGridLineColor(mixed(base, text, 0.18));
     }
 }
 

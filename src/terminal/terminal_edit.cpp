@@ -4,7 +4,9 @@
 #include "terminal/terminal_controller.h"
 #include "terminal/terminal_document.h"
 #include "terminal/terminal_typing.h"
+#include "widgets/desktop_colours.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
@@ -55,13 +57,28 @@ TerminalEdit::TerminalEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
     setObjectName(ui::main_window::terminalBox);
     setFont(fixedWidthFont());
-    QPalette p = palette();
-    p.setColor(QPalette::Text, Qt::blue);
-    setPalette(p);
+    colourText();
     setUndoRedoEnabled(false);
     drawTimer_.setSingleShot(true);
     drawTimer_.setInterval(kDrawIntervalMs);
     connect(&drawTimer_, &QTimer::timeout, this, &TerminalEdit::drawPending);
+}
+
+void TerminalEdit::colourText()
+{
+    QPalette p = palette();
+    const QColor text = readableOn(Qt::blue, p.color(QPalette::Base));
+    if (p.color(QPalette::Text) == text && p.isBrushSet(QPalette::Active, QPalette::Text))
+        return;
+    p.setColor(QPalette::Text, text);
+    setPalette(p);
+}
+
+void TerminalEdit::changeEvent(QEvent* event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        colourText();
 }
 
 void TerminalEdit::attach(TerminalController& controller)

@@ -1,7 +1,7 @@
 #pragma once
 // The terminal text box main_window::terminalBox: received text is added at the end, typed keys and
-// pasted text go through TerminalTyping. Monospace, blue text, no undo history (a flood would fill
-// it).
+// pasted text go through TerminalTyping. Monospace, blue text (lightened on a dark desktop until
+// it reads), no undo history (a flood would fill it).
 
 #include "terminal/received_batch.h"
 #include "terminal/received_text.h"
@@ -45,8 +45,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void colourText();
     void caretToEnd();
 
     TerminalTyping* typing_ = nullptr;
