@@ -2,7 +2,7 @@
 // toolbar key run against simulated instruments, answering Yes and a value where asked, and no name
 // may miss its control. A renamed control or a typo in a name fails here. Every label of the window
 // and of each dialog these open shows plain text, so a label made without the plain-label factory
-// fails here too.
+// fails here too, and no two labels, buttons, frames or tabs of a dialog share an Alt+letter.
 #include "app/main_window.h"
 #include "app/menu_layout.h"
 #include "app/widget_prompts.h"
@@ -20,6 +20,7 @@
 #include "controls/zero_adjust_controls.h"
 #include "port/settings_store.h"
 #include "support/fake_clock.h"
+#include "support/keyboard_check.h"
 #include "support/scripted_prompts.h"
 #include "support/sim_bus_line.h"
 
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -111,6 +113,7 @@ protected:
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 closedModals << modal->objectName();
                 rich << richLabels(modal);
+                clashes << mnemonicClashes(modal);
                 modal->close();
             }
             if (auto* cancel = window->findChild<QWidget*>(ui::cancel_send::window); cancel && cancel->isVisible())
@@ -145,6 +148,7 @@ protected:
     QTimer helper;
     QStringList closedModals; // objectNames of the modal windows the helper closed
     QStringList rich;         // labels of those windows that were not plain text
+    QStringList clashes;      // mnemonics those windows offer twice
     std::unique_ptr<TerminalWindow> window;
 };
 
@@ -183,9 +187,13 @@ TEST_F(WindowNames, StartUpAndEveryCommandFindTheirControls)
         ++run;
     }
     EXPECT_GT(run, 60); // most commands ran
-    for (QWidget* top : QApplication::topLevelWidgets())
+    for (QWidget* top : QApplication::topLevelWidgets()) {
         rich << richLabels(top);
+        if (top->isWindow() && !qobject_cast<QMenu*>(top))
+            clashes << mnemonicClashes(top);
+    }
     EXPECT_TRUE(rich.isEmpty()) << rich.join(", ").toStdString();
+    EXPECT_TRUE(clashes.isEmpty()) << clashes.join("\n").toStdString();
     EXPECT_TRUE(window->missedControlNames().isEmpty()) << window->missedControlNames().join(", ").toStdString();
 
     // Exit last: it stores the panel flags and closes the window.
@@ -218,6 +226,7 @@ TEST_F(WindowNames, EveryToolsItemOpensItsDialogAfterItsQuestion)
         EXPECT_TRUE(closedModals.contains(dialog)) << closedModals.join(", ").toStdString();
     }
     EXPECT_TRUE(rich.isEmpty()) << rich.join(", ").toStdString();
+    EXPECT_TRUE(clashes.isEmpty()) << clashes.join("\n").toStdString();
     EXPECT_TRUE(window->missedControlNames().isEmpty()) << window->missedControlNames().join(", ").toStdString();
 }
 
