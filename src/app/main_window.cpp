@@ -233,7 +233,8 @@ void TerminalWindow::buildCentral()
     currentDeviceList_->setMinimumContentsLength(8);
     // Sized for the usual device number, not for the longest text setup.dat may hold.
     currentDeviceList_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    QLabel* deviceCaption = plainLabel(currentDeviceFrame_, tr("&Device:"));
+    // Alt+D opens the Device menu; the list takes Alt+E.
+    QLabel* deviceCaption = plainLabel(currentDeviceFrame_, tr("D&evice:"));
     deviceCaption->setBuddy(currentDeviceList_);
     cdLayout->addRow(deviceCaption, currentDeviceList_);
     // Under the list, which shows only numbers: the address and name of the device commands go

@@ -2,6 +2,7 @@
 #include "controls/main_menu_controls.h"
 
 #include <QHash>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QString>
@@ -118,7 +119,7 @@ constexpr MenuEntry kLayout[] = {
     item(ui::main_menu::flowAlarmMenu, ui::main_menu::flowAlarmLowLimit, "Low Limit"),
     item(ui::main_menu::flowAlarmMenu, ui::main_menu::flowAlarmDelay, "Delay"),
     // These two are enabled only for instruments with the temperature/pressure option.
-    submenu(ui::main_menu::optionsMenu, ui::main_menu::tempAlarmMenu, "&Temp. Alarm"),
+    submenu(ui::main_menu::optionsMenu, ui::main_menu::tempAlarmMenu, "Temp. &Alarm"),
     item(ui::main_menu::tempAlarmMenu, ui::main_menu::tempAlarmRead, "Read"),
     afterSeparator(item(ui::main_menu::tempAlarmMenu, ui::main_menu::tempAlarmEnable, "Enable")),
     item(ui::main_menu::tempAlarmMenu, ui::main_menu::tempAlarmDisable, "Disable"),
@@ -192,7 +193,7 @@ constexpr MenuEntry kLayout[] = {
     item(ui::main_menu::updateMenu, ui::main_menu::updateDisable, "Disable"),
     item(ui::main_menu::updateMenu, ui::main_menu::updateEnable, "Enable"),
 
-    onBar(ui::main_menu::toolsMenu, "&Tools"),
+    onBar(ui::main_menu::toolsMenu, "Too&ls"),
     submenu(ui::main_menu::toolsMenu, ui::main_menu::calibrateMenu, "&Calibrate..."),
     item(ui::main_menu::calibrateMenu, ui::main_menu::calibrateAnalog, "&ADC/DAC"),
     item(ui::main_menu::calibrateMenu, ui::main_menu::calibrateGasTable, "&Gas Table"),
@@ -244,6 +245,38 @@ constexpr bool wellFormed()
 
 static_assert(wellFormed(), "menu layout: names must be unique and every parent a menu listed earlier");
 
+// Keys for the commands used most from the keyboard. The desktop's own key wins where it has one
+// for the purpose; `own` is used where it has none (no Quit key on Windows, say).
+struct MenuShortcut {
+    Control item;
+    QKeySequence::StandardKey standard;
+    QKeyCombination own;
+};
+
+constexpr MenuShortcut kShortcuts[] = {
+    {ui::main_menu::openCommLog, QKeySequence::Open, Qt::CTRL | Qt::Key_O},
+    {ui::main_menu::closeCommLog, QKeySequence::Close, Qt::CTRL | Qt::Key_W},
+    {ui::main_menu::openAutoLog, QKeySequence::UnknownKey, Qt::CTRL | Qt::SHIFT | Qt::Key_O},
+    {ui::main_menu::closeAutoLog, QKeySequence::UnknownKey, Qt::CTRL | Qt::SHIFT | Qt::Key_W},
+    {ui::main_menu::exitProgram, QKeySequence::Quit, Qt::CTRL | Qt::Key_Q},
+    {ui::main_menu::synchronize, QKeySequence::Refresh, Qt::Key_F5},
+    {ui::main_menu::monitorSingle, QKeySequence::UnknownKey, Qt::Key_F6},
+    {ui::main_menu::monitorMultiple, QKeySequence::UnknownKey, Qt::Key_F7},
+    {ui::main_menu::startRecording, QKeySequence::UnknownKey, Qt::Key_F8},
+    {ui::main_menu::stopRecording, QKeySequence::UnknownKey, Qt::SHIFT | Qt::Key_F8},
+    {ui::main_menu::about, QKeySequence::HelpContents, Qt::Key_F1},
+};
+
+QList<QKeySequence> keysFor(const MenuShortcut& s)
+{
+    QList<QKeySequence> keys;
+    if (s.standard != QKeySequence::UnknownKey)
+        keys = QKeySequence::keyBindings(s.standard);
+    if (keys.isEmpty())
+        keys << QKeySequence(s.own);
+    return keys;
+}
+
 } // namespace
 
 std::span<const MenuEntry> menuLayout() { return kLayout; }
@@ -272,6 +305,16 @@ void buildMenuBar(QMenuBar* bar)
             action->setObjectName(name);
             action->setCheckable(e.checkable);
         }
+    }
+    for (const MenuShortcut& s : kShortcuts) {
+        auto* action = bar->findChild<QAction*>(s.item);
+        if (!action)
+            continue;
+        // Qt offers no shortcut of an item in a disabled menu, so the monitoring and auto-zero
+        // locks, which disable whole menus, hold for the keys too.
+        action->setShortcuts(keysFor(s));
+        // A held key would run the command again and again: on the line, each is a new exchange.
+        action->setAutoRepeat(false);
     }
 }
 

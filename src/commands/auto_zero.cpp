@@ -126,7 +126,7 @@ bool AutoZero::zero()
         pending_ = false;
         window_.hideWindow();
         unlock();
-        runner_.tell(QStringLiteral("Communication Error! Auto Zero is terminated!\rCheck connection and try again!")
+        runner_.warn(QStringLiteral("Communication Error! Auto Zero is terminated!\rCheck connection and try again!")
                      + QLatin1Char('[') + PacedPoll::payloadOf(door) + QLatin1Char(']'));
         return true;
     }

@@ -57,7 +57,7 @@ std::optional<QString> CommandRunner::askInput(const QString& prompt, const QStr
             lastInput = *answer;
             return answer;
         }
-        tell(QStringLiteral("The answer must not contain a line break or other control character. Try again!"));
+        warn(QStringLiteral("The answer must not contain a line break or other control character. Try again!"));
     }
 }
 
@@ -67,9 +67,9 @@ bool CommandRunner::askYesNo(const QString& text)
            == PromptButton::Yes;
 }
 
-void CommandRunner::tell(const QString& text)
+void CommandRunner::warn(const QString& text)
 {
-    prompts_.message(text, kTitle, PromptButtons::Ok, PromptIcon::Information);
+    prompts_.message(text, kTitle, PromptButtons::Ok, PromptIcon::Exclamation);
 }
 
 } // namespace nxf

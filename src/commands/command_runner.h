@@ -47,8 +47,8 @@ public:
     std::optional<QString> askInput(const QString& prompt, const QString& title);
     // A Yes/No question before a destructive action: exclamation icon, No as default.
     bool askYesNo(const QString& text);
-    // A refusal or result: information icon.
-    void tell(const QString& text);
+    // A refusal or a failure: warning icon.
+    void warn(const QString& text);
 
     QString lastInput;
 

@@ -145,9 +145,9 @@ bool DeviceSync::switchTo(int p)
         holdMonitor();
         if (disabled) {
             if (!returningToFirst_)
-                prompts_.information(QStringLiteral("Device is Disabled for Communication!\r"
-                                                    "Change Device Properties and try again!"),
-                                     kSystemMonitorTitle);
+                prompts_.error(QStringLiteral("Device is Disabled for Communication!\r"
+                                              "Change Device Properties and try again!"),
+                               kSystemMonitorTitle);
             if (!alive)
                 return false;
             resumeMonitor();
@@ -232,9 +232,9 @@ bool DeviceSync::probeTempPressure(int p)
     showTempPressOption(false, t);
     if (quiet_)
         return false;
-    prompts_.information(QStringLiteral("Device is not accessible. Transmission is terminated!\r"
-                                        " Make sure device is connected to the system!"),
-                         kSystemMonitorTitle);
+    prompts_.error(QStringLiteral("Device is not accessible. Transmission is terminated!\r"
+                                  " Make sure device is connected to the system!"),
+                   kSystemMonitorTitle);
     return false;
 }
 

@@ -16,7 +16,7 @@ std::optional<NumberAnswer> askNumber(CommandRunner& runner, const QString& prom
         const QString refusal = rule(v);
         if (refusal.isEmpty())
             return NumberAnswer{*answer, v};
-        runner.tell(refusal);
+        runner.warn(refusal);
     }
 }
 

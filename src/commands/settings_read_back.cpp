@@ -66,10 +66,10 @@ bool SettingsReadBack::readUnread(const std::vector<int>& positions, ProgressWin
     window.hideWindow();
     cancel_.reset();
     if (!silent.isEmpty())
-        prompts_.information(QStringLiteral("These devices did not answer; their settings are unknown:\r")
-                                 + silent.join(QLatin1Char('\r'))
-                                 + QStringLiteral("\rMake sure the device is connected and enabled."),
-                             kSystemMonitorTitle);
+        prompts_.error(QStringLiteral("These devices did not answer; their settings are unknown:\r")
+                           + silent.join(QLatin1Char('\r'))
+                           + QStringLiteral("\rMake sure the device is connected and enabled."),
+                       kSystemMonitorTitle);
     return finished;
 }
 

@@ -170,7 +170,7 @@ void UnitCommands::applyPendingUnits(int position)
             return;
         // A second silence is no confirmation: the definition may not have arrived.
         if (!reply->startsWith(kUserUnitAck)) {
-            runner_.tell(kNotAccessible);
+            runner_.warn(kNotAccessible);
             registry.unitUploadRefused = true;
             return;
         }

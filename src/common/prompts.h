@@ -40,7 +40,8 @@ public:
     virtual QString openFileName(const QString& title, const QString& filter, const QString& proposed) = 0;
     virtual QString saveFileName(const QString& title, const QString& filter, const QString& proposed) = 0;
 
-    // Shorthands for the two kinds the program shows most.
+    // Shorthands for the two kinds the program shows most. Failures, refusals and time-outs are
+    // errors; information is only what went as asked.
     void information(const QString& text, const QString& title = {})
     {
         message(text, title, PromptButtons::Ok, PromptIcon::Information);

@@ -125,9 +125,9 @@ void MonitorModes::showChecks()
 void MonitorModes::startSingle()
 {
     if (registry_.currentEntry().commEnabled != 1) {
-        prompts_.information(QStringLiteral("Device is Disabled for Communication!\r"
-                                            "Change Device Properties and try again!"),
-                             kSystemMonitorTitle);
+        prompts_.error(QStringLiteral("Device is Disabled for Communication!\r"
+                                      "Change Device Properties and try again!"),
+                       kSystemMonitorTitle);
         return;
     }
     const QPointer<MonitorModes> alive(this);

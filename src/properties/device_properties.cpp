@@ -193,7 +193,7 @@ void DeviceProperties::nameEdited(const QString& typed)
         problem = QStringLiteral("The name must not be longer than %1 characters.").arg(kMaxNameLength);
     if (!problem.isEmpty()) {
         const QPointer<DeviceProperties> alive(this);
-        runner_.tell(problem);
+        runner_.warn(problem);
         if (alive)
             dialog_.setText(ui::device_properties::name, e.name);
         return;
@@ -214,7 +214,7 @@ void DeviceProperties::addressEdited(const QString& typed)
     DeviceEntry& e = registry_.entry(p);
     const auto refuse = [&](const QStringList& messages) {
         for (const QString& m : messages)
-            runner_.tell(m);
+            runner_.warn(m);
         if (alive)
             dialog_.setText(ui::device_properties::address, e.address);
     };
@@ -302,7 +302,7 @@ std::optional<QString> DeviceProperties::askNumber()
         const QString problem = storableTextProblem(QStringLiteral("device number"), *answer);
         if (problem.isEmpty())
             return answer;
-        runner_.tell(problem + QStringLiteral(" Try again!"));
+        runner_.warn(problem + QStringLiteral(" Try again!"));
     }
 }
 
@@ -312,15 +312,15 @@ std::optional<QString> DeviceProperties::askAddress()
     for (;;) {
         const QString a = prompts.input(kAddressPrompt, kNewDeviceTitle).value_or(QString()).trimmed();
         if (registry_.addressInUse(a))
-            runner_.tell(kDuplicateAddress);
+            runner_.warn(kDuplicateAddress);
         else if (a.isEmpty())
             return std::nullopt;
         else if (a.size() != 2)
-            runner_.tell(kTwoCharacters);
+            runner_.warn(kTwoCharacters);
         else if (!isHex(a))
-            runner_.tell(kNotHex);
+            runner_.warn(kNotHex);
         else if (a == QLatin1String("00"))
-            runner_.tell(kGlobal);
+            runner_.warn(kGlobal);
         else
             return a;
     }
@@ -331,7 +331,7 @@ void DeviceProperties::add()
     if (busy())
         return;
     if (dialogCount >= kMaxDevices) {
-        runner_.tell(QStringLiteral("There are 64 units in the System!"));
+        runner_.warn(QStringLiteral("There are 64 units in the System!"));
         return;
     }
     const QPointer<DeviceProperties> alive(this);
@@ -339,7 +339,7 @@ void DeviceProperties::add()
     if (!alive || !number)
         return;
     if (registry_.numberInUse(number->trimmed())) {
-        runner_.tell(QStringLiteral("Duplicate number in the system!"));
+        runner_.warn(QStringLiteral("Duplicate number in the system!"));
         return;
     }
     const std::optional<QString> address = askAddress();
@@ -370,7 +370,7 @@ void DeviceProperties::remove()
     const int p = list_[index].position;
     const QPointer<DeviceProperties> alive(this);
     if (p == registry_.currentDevice) {
-        runner_.tell(QStringLiteral("You have selected device #%1, which is currently active in the system!\r"
+        runner_.warn(QStringLiteral("You have selected device #%1, which is currently active in the system!\r"
                                     "In order to remove this device: close Device Properties window and\r"
                                     " change device current number on the main NXC Terminal screen.")
                          .arg(p));

@@ -360,7 +360,7 @@ bool DeviceSettingsTabs::valueBoxKey(const Control& box, int keyCode)
     }
     if (valueBoxTakesKey(keyCode))
         return true;
-    runner_.tell(keyRefusal(keyCode));
+    runner_.warn(keyRefusal(keyCode));
     return false;
 }
 
@@ -374,7 +374,7 @@ void DeviceSettingsTabs::sendValueBox(const Control& name)
     const ValueBoxEntry entry = enterValue(*box, dialog_.text(name), registry_.state(p));
     if (!entry.refusal.isEmpty()) {
         const QPointer<DeviceSettingsTabs> alive(this);
-        runner_.tell(entry.refusal);
+        runner_.warn(entry.refusal);
         if (alive && p == device_)
             dialog_.setText(name, storedText(*box, registry_.state(p)));
         return;
@@ -408,7 +408,7 @@ void DeviceSettingsTabs::applyUserUnit()
     // The factor goes into the command as typed: anything but a number could add fields to it.
     const QString factor = dialog_.text(ui::device_properties::userUnitFactor);
     if (!isPlainNumber(factor)) {
-        runner_.tell(kNotAFactor);
+        runner_.warn(kNotAFactor);
         return;
     }
     const QString command =

@@ -432,7 +432,7 @@ bool LineScan::add()
     const int configured = int(registry_.configuredPositions().size());
     const int adding = int(std::count_if(finds_.begin(), finds_.end(), ticked));
     if (configured + adding > kMaxDevices) {
-        runner_.tell(QStringLiteral("The device table holds at most %1 devices and has room for %2 more: tick no "
+        runner_.warn(QStringLiteral("The device table holds at most %1 devices and has room for %2 more: tick no "
                                     "more than that.")
                          .arg(kMaxDevices)
                          .arg(kMaxDevices - configured));

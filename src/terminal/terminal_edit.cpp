@@ -144,6 +144,20 @@ void TerminalEdit::caretToEnd()
     setTextCursor(c);
 }
 
+bool TerminalEdit::event(QEvent* event)
+{
+    // While keys go to the line, Ctrl with a letter is a control character for the instrument
+    // (Ctrl+Q is XON), not the window's shortcut of the same keys.
+    if (event->type() == QEvent::ShortcutOverride && typing_ && typing_->sendsKeys()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::ControlModifier && key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) {
+            event->accept();
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(event);
+}
+
 void TerminalEdit::keyPressEvent(QKeyEvent* event)
 {
     drawPending(); // a key shown by echo goes after what arrived before it

@@ -157,7 +157,7 @@ std::optional<QString> ToolSession::readForTable(const QString& command, const Q
     if (!alive || stop_)
         return std::nullopt;
     if (!reply)
-        tell(QStringLiteral("Communication Error! %1 is terminated!\rCheck connection and try again!\r\r"
+        warn(QStringLiteral("Communication Error! %1 is terminated!\rCheck connection and try again!\r\r"
                             "No reply to \"%2\".")
                  .arg(operation, command));
     return reply;
@@ -201,6 +201,19 @@ void ToolSession::clearStop() { stop_ = false; }
 void ToolSession::tell(const QString& text)
 {
     prompts_.message(text, kTitle, PromptButtons::Ok, PromptIcon::Information);
+}
+
+void ToolSession::warn(const QString& text)
+{
+    prompts_.message(text, kTitle, PromptButtons::Ok, PromptIcon::Exclamation);
+}
+
+void ToolSession::tellOutcome(const QString& stop, const QString& success)
+{
+    if (stop.isEmpty())
+        tell(success);
+    else
+        warn(stop);
 }
 
 QString describeLocations(const QStringList& locations)

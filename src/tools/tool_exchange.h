@@ -130,6 +130,10 @@ public:
 
     // An information message titled "System Monitor".
     void tell(const QString& text);
+    // The same with the warning icon: a failure, a refusal, or a procedure stopped part-way.
+    void warn(const QString& text);
+    // How a run of writes ended: `success`, or with the warning icon what stopped it (`stop`).
+    void tellOutcome(const QString& stop, const QString& success);
 
 signals:
     void paused(int ms);

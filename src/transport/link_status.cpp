@@ -132,13 +132,13 @@ void LinkStatus::onReplyGivenUp()
     if (monitor_.singleMonitorOn()) {
         // Monitoring goes on behind the box: its polls and alarm checks show when the instrument
         // answers again.
-        prompts_.postMessage(text, title, PromptButtons::Ok, PromptIcon::Information, [alive](PromptButton) {
+        prompts_.postMessage(text, title, PromptButtons::Ok, PromptIcon::Exclamation, [alive](PromptButton) {
             if (alive)
                 alive->errorBoxShown_ = false;
         });
         return;
     }
-    prompts_.message(text, title, PromptButtons::Ok, PromptIcon::Information);
+    prompts_.message(text, title, PromptButtons::Ok, PromptIcon::Exclamation);
     if (alive)
         errorBoxShown_ = false;
 }
@@ -165,7 +165,7 @@ void LinkStatus::onPortEvent(int code)
             const QPointer<LinkStatus> alive(this);
             const PromptButton b =
                 prompts_.message(lastErrorText_, QStringLiteral("Click Cancel to quit, OK to ignore."),
-                                 PromptButtons::OkCancel, PromptIcon::None);
+                                 PromptButtons::OkCancel, PromptIcon::Exclamation);
             if (!alive)
                 return;
             errorBoxShown_ = false;

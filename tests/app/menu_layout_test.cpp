@@ -87,7 +87,7 @@ const Placement kPlacements[] = {
     {ui::main_menu::timerReset, ui::main_menu::timerMenu, "Reset", false, true},
     {ui::main_menu::flowAlarmRead, ui::main_menu::flowAlarmMenu, "Read", false, false},
     {ui::main_menu::flowAlarmDelay, ui::main_menu::flowAlarmMenu, "Delay", false, false},
-    {ui::main_menu::tempAlarmMenu, ui::main_menu::optionsMenu, "&Temp. Alarm", false, false},
+    {ui::main_menu::tempAlarmMenu, ui::main_menu::optionsMenu, "Temp. &Alarm", false, false},
     {ui::main_menu::tempAlarmRead, ui::main_menu::tempAlarmMenu, "Read", false, false},
     {ui::main_menu::pressAlarmMenu, ui::main_menu::optionsMenu, "Press. Alarm", false, false},
     {ui::main_menu::pressAlarmRead, ui::main_menu::pressAlarmMenu, "Read", false, false},

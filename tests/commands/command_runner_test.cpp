@@ -107,7 +107,7 @@ TEST_F(RunnerTest, InputRefusesControlCharactersAndAsksAgain)
     EXPECT_EQ(runner.lastInput, "26,1.5");
     ASSERT_EQ(prompts.messages().size(), 1);
     EXPECT_EQ(prompts.asked[1].title, "System Monitor");
-    EXPECT_EQ(prompts.asked[1].icon, PromptIcon::Information);
+    EXPECT_EQ(prompts.asked[1].icon, PromptIcon::Exclamation);
     EXPECT_EQ(prompts.asked[2].kind, AskedPrompt::Input);
 
     prompts.answerInput(QString(""));

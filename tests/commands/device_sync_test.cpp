@@ -468,7 +468,7 @@ TEST_F(SyncTest, SilentDeviceGetsTwoProbesThenTheMessageAndNothingMore)
     const AskedPrompt& last = prompts.asked.back();
     EXPECT_EQ(last.text, kNotAccessible);
     EXPECT_EQ(last.title, "System Monitor");
-    EXPECT_EQ(last.icon, PromptIcon::Information);
+    EXPECT_EQ(last.icon, PromptIcon::Exclamation);
     EXPECT_EQ(registry.state(1).tempPressInstalled, 0);
     EXPECT_EQ(view.text(ui::main_window::tempPressPanel), "Temp/Press: NO ");
     EXPECT_FALSE(view.isVisible(ui::info_panel::tempPressFrame, true));
@@ -634,7 +634,7 @@ TEST_F(SyncTest, DisabledDeviceWhileMonitoringSendsTheListBackToItsFirstItem)
 
     EXPECT_EQ(prompts.messages(), QStringList{kDisabledDevice});
     EXPECT_EQ(prompts.asked.back().title, "System Monitor");
-    EXPECT_EQ(prompts.asked.back().icon, PromptIcon::Information);
+    EXPECT_EQ(prompts.asked.back().icon, PromptIcon::Exclamation);
     EXPECT_EQ(first.count(), 1);
     EXPECT_FALSE(busyWhenAsked); // the first item's switch must not be refused
     EXPECT_EQ(registry.currentDevice, 1);

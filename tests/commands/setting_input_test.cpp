@@ -124,7 +124,7 @@ TEST(SettingInput, BoxesLoopOnRefusedValuesAndSendOnlyAnAcceptedOne)
                 EXPECT_EQ(a.proposed, "");
             } else {
                 EXPECT_EQ(a.title, "System Monitor");
-                EXPECT_EQ(a.icon, PromptIcon::Information);
+                EXPECT_EQ(a.icon, PromptIcon::Exclamation);
                 refusals << a.text;
             }
         }

@@ -13,6 +13,7 @@
 #include "window_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace nxf;
@@ -97,6 +99,45 @@ TEST(WindowE2E, Rs485StartUpSynchronisesTheCurrentDeviceAndClosesThePort)
     EXPECT_FALSE(f.port.isOpen());
     EXPECT_FALSE(open->isChecked());
     EXPECT_EQ(f.panel(ui::main_window::settingsPanel), "Settings: ");
+}
+
+TEST(WindowE2E, F5SynchronisesAndF7StartsAndStopsMultiDeviceMonitoring)
+{
+    WindowFixture f({"--rs485", "0A,0B", "--no-noise"}, false);
+    REQUIRE_SIM(f);
+    f.window->startUp();
+    f.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    QStringList sent;
+    QObject::connect(&f.window->linkStatus(), &LinkStatus::transmittedChanged, [&](const QString& t) { sent << t; });
+    QTest::keyClick(f.window.get(), Qt::Key_F5);
+    EXPECT_EQ(sent, syncCommands("!0A,", true));
+
+    auto* monitor = f.window->findChild<MultiDeviceMonitor*>();
+    ASSERT_NE(monitor, nullptr);
+    int visits = 0;
+    QObject::connect(monitor, &MultiDeviceMonitor::visitEnded, [&] { ++visits; });
+    QTest::keyClick(f.window.get(), Qt::Key_F7);
+    ASSERT_TRUE(waitUntil(
+        monitor, &MultiDeviceMonitor::visitEnded, [&] { return visits >= 4; }, 15000));
+    EXPECT_TRUE(f.child<QAction>(ui::main_menu::monitorMultiple)->isChecked());
+    EXPECT_TRUE(sent.filter("!0B,").size() > 0) << "the monitor goes round both instruments";
+
+    // The settings read-back window had the focus. A desktop gives it back to the main window when
+    // that window hides; offscreen it stays with the hidden window, so it is given back here.
+    f.window->windowHandle()->requestActivate();
+    ASSERT_TRUE(waitUntil(
+        qApp, &QGuiApplication::focusWindowChanged, [&] { return QApplication::activeWindow() == f.window.get(); },
+        2000));
+    QTest::keyClick(f.window.get(), Qt::Key_F7);
+    MonitorState& modes = f.window->monitorState();
+    ASSERT_TRUE(waitUntil(
+        &modes, &MonitorState::modesChanged, [&] { return !modes.multiMonitorOn(); }, 5000));
+    EXPECT_FALSE(f.child<QAction>(ui::main_menu::monitorMultiple)->isChecked());
+    // Stopped on the line too: nothing more is sent.
+    const qsizetype sentWhenStopped = sent.size();
+    pauseEvents(500);
+    EXPECT_EQ(sent.size(), sentWhenStopped) << sent.mid(sentWhenStopped).join(' ').toStdString();
 }
 
 TEST(WindowE2E, Rs232StartUpWithoutTheTemperatureOption)

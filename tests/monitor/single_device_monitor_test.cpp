@@ -418,7 +418,7 @@ TEST_F(SingleMonitor, ReadingsAndAlarmChecksGoOnBehindNoConnection)
     tick();
     EXPECT_EQ(prompts.messages(), QStringList{"No connection!"});
     EXPECT_EQ(prompts.asked[0].title, "Communication Error");
-    EXPECT_EQ(prompts.asked[0].icon, PromptIcon::Information);
+    EXPECT_EQ(prompts.asked[0].icon, PromptIcon::Exclamation);
 
     responder.silentAddresses.clear();
     responder.on("a,r", {"H"});

@@ -124,7 +124,7 @@ TEST_F(SettingsTabs, ValuesOutsideTheRangeOrNotNumbersAreRefusedAndTheStoredValu
         SCOPED_TRACE(c.typed);
         enter(c.box, c.typed);
         EXPECT_EQ(told(), QStringList{c.message});
-        EXPECT_EQ(prompts.asked.back().icon, PromptIcon::Information);
+        EXPECT_EQ(prompts.asked.back().icon, PromptIcon::Exclamation);
         EXPECT_EQ(prompts.asked.back().title, "System Monitor");
         EXPECT_EQ(dialogView.text(c.box), c.restored);
         EXPECT_TRUE(sent().isEmpty());

@@ -247,6 +247,7 @@ TEST_F(EepromTest, ImportWritesExactlyTheAllowedLocationsWithTheirPaddingAndLogs
     EXPECT_EQ(heard().mid(1, 3),
               (QStringList{"MW,1,NXF23010                      ", "pause 250", "MW,2,0                             "}));
     EXPECT_EQ(prompts.messages().last(), "EEPROM Table has been Saved. Click OK.");
+    EXPECT_EQ(prompts.asked.back().icon, PromptIcon::Information);
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(auditLines().size(), 106);
     EXPECT_EQ(memory(2), "0"); // stored without the padding
@@ -440,6 +441,7 @@ TEST_F(EepromTest, SilenceInTheMiddleStopsTheUploadToo)
     EXPECT_EQ(writes().size(), 72); // 1-72 without 3 and 7, 100, and the silent 101
     EXPECT_TRUE(prompts.messages().last().contains("[]\r\rStopped at: the write of location 101."));
     EXPECT_TRUE(prompts.messages().last().endsWith("locations 1-2, 4-6, 8-72, 100."));
+    EXPECT_EQ(prompts.asked.back().icon, PromptIcon::Exclamation);
 }
 
 TEST_F(EepromTest, ClosingDuringUploadStopsBetweenTwoWrites)
@@ -455,6 +457,8 @@ TEST_F(EepromTest, ClosingDuringUploadStopsBetweenTwoWrites)
     EXPECT_EQ(writes().size(), 5);
     EXPECT_EQ(prompts.messages().last(), "EEPROM Table Writing is stopped!\r\rStopped at: the write of location 8.\r"
                                          "Already written (kept by the instrument): locations 1-2, 4-6.");
+    // Stopped on request, yet the instrument holds half a table: a warning, not a plain notice.
+    EXPECT_EQ(prompts.asked.back().icon, PromptIcon::Exclamation);
 }
 
 TEST_F(EepromTest, ExportedTableImportsBackUnchanged)

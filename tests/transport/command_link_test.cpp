@@ -487,7 +487,7 @@ TEST_F(LinkTest, TimeOutEmptiesTheReplyAndEverySecondOneSaysNoConnection)
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, "No connection!");
     EXPECT_EQ(prompts.asked[0].title, "Communication Error");
-    EXPECT_EQ(prompts.asked[0].icon, PromptIcon::Information);
+    EXPECT_EQ(prompts.asked[0].icon, PromptIcon::Exclamation);
     EXPECT_EQ(link.commErrorCount(), 0);
 }
 

@@ -173,7 +173,7 @@ bool AnalogCalibration::writeCoefficient(int location, const QString& text, QStr
 
 void AnalogCalibration::tellWriteFailure(const QString& head, const QString& reply, int location)
 {
-    session_.tell(session_.recordFailed()
+    session_.warn(session_.recordFailed()
                       ? session_.recordFailureMessage(QStringLiteral("Calibration"))
                       : head + QStringLiteral("    MW,%1,").arg(location) + session_.refusedWriteNote(reply)
                             + session_.cutShortNote(QStringLiteral("the write of location %1").arg(location)));
@@ -198,7 +198,7 @@ void AnalogCalibration::calibrateInput(const InputCalibration& input)
         if (session_.stopRequested())
             return;
         if (!high) {
-            session_.tell(
+            session_.warn(
                 commError(lastReply)
                 + session_.cutShortNote(QStringLiteral("the reading of the high point (\"%1\" gave no usable number)")
                                             .arg(QLatin1String(input.command))));
@@ -212,7 +212,7 @@ void AnalogCalibration::calibrateInput(const InputCalibration& input)
         if (session_.stopRequested())
             return;
         if (!low) {
-            session_.tell(
+            session_.warn(
                 commError(lastReply)
                 + session_.cutShortNote(QStringLiteral("the reading of the low point (\"%1\" gave no usable number)")
                                             .arg(QLatin1String(input.command))));
@@ -221,7 +221,7 @@ void AnalogCalibration::calibrateInput(const InputCalibration& input)
         offsetCounts_ = *low;
         const std::optional<InputCoefficients> c = inputCoefficients(spanCounts_, offsetCounts_);
         if (!c) {
-            session_.tell(QStringLiteral("Span and Offset are Equal! Calibration is terminated!\r"
+            session_.warn(QStringLiteral("Span and Offset are Equal! Calibration is terminated!\r"
                                          " Make sure correct signals are applied to the input!"));
             return;
         }
@@ -235,7 +235,7 @@ void AnalogCalibration::calibrateInput(const InputCalibration& input)
             return;
         }
         if (!session_.pause(kStepMs)) {
-            session_.tell(session_.stoppedBefore(QStringLiteral("Calibration is stopped!"), offsetLocation));
+            session_.warn(session_.stoppedBefore(QStringLiteral("Calibration is stopped!"), offsetLocation));
             return;
         }
         if (!writeCoefficient(input.offsetLocation, c->offset.text, reply)) {
@@ -256,7 +256,7 @@ std::optional<Measured> AnalogCalibration::askMeasured(const QString& prompt, co
         const std::optional<double> measured = leadingNumber(*answer);
         if (measured && (zeroAllowed || *measured != 0.0) && !hasControlChars(*answer))
             return Measured{*answer, *measured};
-        session_.tell(QStringLiteral("[%1] is not a usable reading: enter the measured value as a number%2.")
+        session_.warn(QStringLiteral("[%1] is not a usable reading: enter the measured value as a number%2.")
                           .arg(*answer, zeroAllowed ? QString() : QStringLiteral(" other than 0")));
     }
 }
@@ -292,7 +292,7 @@ void AnalogCalibration::calibrateOutput(const OutputCalibration& out)
             return;
         QString reply = session_.toolExchange(QStringLiteral("write,4,d"));
         if (reply != QLatin1String("DisableUpdate: D")) {
-            session_.tell(commError(reply) + session_.refusedWriteNote(reply)
+            session_.warn(commError(reply) + session_.refusedWriteNote(reply)
                           + session_.cutShortNote(QStringLiteral("\"write,4,d\"")));
             return;
         }
@@ -305,7 +305,7 @@ void AnalogCalibration::calibrateOutput(const OutputCalibration& out)
         const auto writeStep = [&](const QString& command) {
             reply = session_.toolExchange(command);
             if (reply.isEmpty())
-                session_.tell(commError(reply) + session_.cutShortNote(QLatin1Char('"') + command + QLatin1Char('"')));
+                session_.warn(commError(reply) + session_.cutShortNote(QLatin1Char('"') + command + QLatin1Char('"')));
             return !reply.isEmpty();
         };
         [&] {
@@ -330,13 +330,13 @@ void AnalogCalibration::calibrateOutput(const OutputCalibration& out)
                 return;
             }
             if (session_.stopRequested()) {
-                session_.tell(session_.stoppedBefore(QStringLiteral("Calibration is stopped!"),
+                session_.warn(session_.stoppedBefore(QStringLiteral("Calibration is stopped!"),
                                                      QString::number(out.offsetLocation)));
                 return;
             }
             if (!writeStep(QStringLiteral("write,%1,0").arg(out.dac)) || !stableWait()) {
                 if (session_.stopRequested())
-                    session_.tell(session_.stoppedBefore(QStringLiteral("Calibration is stopped!"),
+                    session_.warn(session_.stoppedBefore(QStringLiteral("Calibration is stopped!"),
                                                          QString::number(out.offsetLocation)));
                 return;
             }

@@ -64,7 +64,7 @@ void EepromExport::save()
         // Saved anyway, the file would be refused by the import, or restore another value.
         const bool gasInfo = bad->location >= 100 && bad->location <= 109;
         const ushort code = bad->character.unicode();
-        session_.tell(QStringLiteral("Location %1 holds a character the EEPROM file cannot carry (<%2>).\r"
+        session_.warn(QStringLiteral("Location %1 holds a character the EEPROM file cannot carry (<%2>).\r"
                                      "Correct it with %3, then export again.\rNothing has been saved.")
                           .arg(bad->location)
                           .arg(QString::number(code, 16).rightJustified(code > 255 ? 4 : 2, QLatin1Char('0')).toUpper())
@@ -81,7 +81,7 @@ void EepromExport::save()
         if (!QFileInfo::exists(path))
             break;
         if (prompts.message(QStringLiteral("Replace existing file - ") + path + QLatin1Char('?'), {},
-                            PromptButtons::OkCancel, PromptIcon::None)
+                            PromptButtons::OkCancel, PromptIcon::Question)
             == PromptButton::Ok)
             break;
     }

@@ -61,7 +61,7 @@ bool EepromImport::openPath(const QString& path)
     }
     const EepromFileRead read = readEepromFile(file.bytes);
     if (!read.table) {
-        session_.tell(QStringLiteral("The file cannot be imported: line %1: %2.\r%3\r"
+        session_.warn(QStringLiteral("The file cannot be imported: line %1: %2.\r%3\r"
                                      "Nothing has been written to the instrument.")
                           .arg(read.line)
                           .arg(read.problem, path));
@@ -120,7 +120,7 @@ void EepromImport::compare()
 void EepromImport::upload()
 {
     if (!table_) {
-        session_.tell(QStringLiteral("Open an EEPROM table file first.\rNothing has been written to the instrument."));
+        session_.warn(QStringLiteral("Open an EEPROM table file first.\rNothing has been written to the instrument."));
         return;
     }
     if (!session_.ensurePortOpen())
@@ -164,7 +164,7 @@ void EepromImport::upload()
             }
         }
     }
-    session_.tell(ending.isEmpty() ? QStringLiteral("EEPROM Table has been Saved. Click OK.") : ending);
+    session_.tellOutcome(ending, QStringLiteral("EEPROM Table has been Saved. Click OK."));
     view.setVisible(ui::eeprom::importProgress, false);
     view.setVisible(ui::eeprom::importProgressText, false);
     emit closeRequested();

@@ -47,7 +47,7 @@ void GasTableEditor::save()
         return;
     for (int i = 0; i < kFields; ++i) {
         if (const std::optional<QString> problem = writeTextProblem(fields_[i])) {
-            session_.tell(QStringLiteral("The text of location %1 cannot be written: %2.\r"
+            session_.warn(QStringLiteral("The text of location %1 cannot be written: %2.\r"
                                          "Nothing has been written. Correct it and Save again.")
                               .arg(locationOf(i))
                               .arg(*problem));
@@ -88,7 +88,7 @@ void GasTableEditor::save()
             break;
         }
     }
-    session_.tell(ending.isEmpty() ? QStringLiteral("Gas Table has been Saved. Click OK.") : ending);
+    session_.tellOutcome(ending, QStringLiteral("Gas Table has been Saved. Click OK."));
     view.setVisible(ui::gas_table::saveProgress, false);
     emit closeRequested();
 }

@@ -49,7 +49,7 @@ void Linearization::load()
         return;
     QString reply = session_.toolExchange(QStringLiteral("WRITE,4,N"));
     if (reply != QLatin1String("DisableUpdate: N")) {
-        session_.tell(QStringLiteral("Communication Error! Can Not Enable Update!\rController may be locked![") + reply
+        session_.warn(QStringLiteral("Communication Error! Can Not Enable Update!\rController may be locked![") + reply
                       + QLatin1Char(']'));
         ++setupFailures_;
     }
@@ -57,7 +57,7 @@ void Linearization::load()
         return;
     reply = session_.toolExchange(QStringLiteral("u,%"));
     if (reply != QLatin1String("U%")) {
-        session_.tell(QStringLiteral("Communication Error! Can not Set E.U. in to %F.S.!\r") + kCheck + reply
+        session_.warn(QStringLiteral("Communication Error! Can not Set E.U. in to %F.S.!\r") + kCheck + reply
                       + QLatin1Char(']'));
         if (++setupFailures_ > 1)
             return;
@@ -77,7 +77,7 @@ bool Linearization::readTable()
             return std::nullopt;
         const std::optional<double> number = leadingNumber(reply);
         if (!number)
-            session_.tell(QStringLiteral("Communication Error! Gas Table Calibration is terminated!\r") + kCheck + reply
+            session_.warn(QStringLiteral("Communication Error! Gas Table Calibration is terminated!\r") + kCheck + reply
                           + QLatin1Char(']'));
         return number;
     };
@@ -144,7 +144,7 @@ void Linearization::scrollChanged(int value)
 
 void Linearization::updateFailed(const QString& reply)
 {
-    session_.tell(QStringLiteral("Communication Error! EEPROM is not Updated!\r") + kCheck + reply + QLatin1Char(']')
+    session_.warn(QStringLiteral("Communication Error! EEPROM is not Updated!\r") + kCheck + reply + QLatin1Char(']')
                   + session_.refusedWriteNote(reply));
 }
 
@@ -168,7 +168,7 @@ void Linearization::countsEntered(int row, const QString& text)
     if (row != selectedRow_)
         return;
     if (!typedCounts(text, kMinCounts, kMaxCounts)) {
-        session_.tell(QStringLiteral("Counts must be a whole number from %1 to %2! [%3]\r Nothing has been sent.")
+        session_.warn(QStringLiteral("Counts must be a whole number from %1 to %2! [%3]\r Nothing has been sent.")
                           .arg(kMinCounts)
                           .arg(kMaxCounts)
                           .arg(text));
@@ -186,7 +186,7 @@ void Linearization::flowEntered(int row, const QString& typed)
         return;
     const std::optional<double> percent = typedPercent(typed);
     if (!percent) {
-        session_.tell(
+        session_.warn(
             QStringLiteral("Flow must be a number from 0 to 100 %F.S.! [%1]\r Nothing has been sent.").arg(typed));
         return;
     }
@@ -215,12 +215,12 @@ bool Linearization::stoppedByRecordFailure()
             view.setEnabled(ui::linearization::counts[r], false);
         }
         view.setEnabled(ui::linearization::countsScroll, false);
-        session_.tell(session_.recordFailureMessage(QStringLiteral("Gas Table Calibration")));
+        session_.warn(session_.recordFailureMessage(QStringLiteral("Gas Table Calibration")));
     }
     return true;
 }
 
-void Linearization::keyRefused(QChar key) { session_.tell(numericKeyRefusal(key)); }
+void Linearization::keyRefused(QChar key) { session_.warn(numericKeyRefusal(key)); }
 
 QString Linearization::unitCommand(const DeviceEntry& entry, const DeviceState& state)
 {
@@ -234,7 +234,7 @@ void Linearization::restoreUnit()
     const DeviceRegistry& registry = session_.registry();
     const QString reply = session_.toolExchange(unitCommand(registry.currentEntry(), registry.currentState()));
     if (!reply.startsWith(u'U'))
-        session_.tell(QStringLiteral("Communication Error! Can not Restore E.U.!\r") + kCheck + reply
+        session_.warn(QStringLiteral("Communication Error! Can not Restore E.U.!\r") + kCheck + reply
                       + QLatin1Char(']'));
 }
 

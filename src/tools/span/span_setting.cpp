@@ -39,7 +39,7 @@ void SpanSetting::cancel() { cancel_.set(); }
 
 void SpanSetting::communicationError(const QString& reply, const QString& note)
 {
-    session_.tell(kCommError + reply + QLatin1Char(']') + note);
+    session_.warn(kCommError + reply + QLatin1Char(']') + note);
 }
 
 void SpanSetting::run()
@@ -95,7 +95,7 @@ void SpanSetting::write(const QString& lastReading)
 {
     const std::optional<qint16> reading = compensatedCounts(lastReading);
     if (!reading || *reading < kSpanReadingMin || *reading > kSpanReadingMax) {
-        session_.tell(QStringLiteral("Reading: [") + lastReading.mid(5)
+        session_.warn(QStringLiteral("Reading: [") + lastReading.mid(5)
                       + QStringLiteral("] is out of acceptable range!\r       Span Setting is terminated!"));
         return;
     }
@@ -132,7 +132,7 @@ void SpanSetting::write(const QString& lastReading)
     }
     cancel_.set();
     showProgress(false);
-    session_.tell(ending.isEmpty() ? QStringLiteral("Span Setting is Successively  Completed!") : ending);
+    session_.tellOutcome(ending, QStringLiteral("Span Setting is Successively  Completed!"));
 }
 
 } // namespace nxf

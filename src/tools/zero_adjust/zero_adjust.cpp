@@ -74,7 +74,7 @@ void ZeroAdjust::zeroEntered(const QString& text)
 {
     const std::optional<int> zero = typedCounts(text, 0, kMaxCounts);
     if (!zero) {
-        session_.tell(QStringLiteral("Zero Counts must be a whole number from 0 to %1! [%2]\r Nothing has been sent.")
+        session_.warn(QStringLiteral("Zero Counts must be a whole number from 0 to %1! [%2]\r Nothing has been sent.")
                           .arg(kMaxCounts)
                           .arg(text));
         return;
@@ -83,7 +83,7 @@ void ZeroAdjust::zeroEntered(const QString& text)
     scrollTo(*zero);
 }
 
-void ZeroAdjust::keyRefused(QChar key) { session_.tell(numericKeyRefusal(key)); }
+void ZeroAdjust::keyRefused(QChar key) { session_.warn(numericKeyRefusal(key)); }
 
 void ZeroAdjust::save()
 {
@@ -92,14 +92,14 @@ void ZeroAdjust::save()
     const QString command = QStringLiteral("z,w");
     session_.loggedWrite(command, QStringLiteral("sensor zero (z,w)"), zero, presentZero_);
     if (session_.recordFailed()) {
-        session_.tell(session_.recordFailureMessage(QStringLiteral("Zero Adjustment")));
+        session_.warn(session_.recordFailureMessage(QStringLiteral("Zero Adjustment")));
         exit();
         return;
     }
     // The reply's form is the instrument's; no reply at all, though, means the zero may not be
     // stored, and the operator can try again.
     if (!session_.lastWriteAnswered()) {
-        session_.tell(QStringLiteral("Communication Error! The instrument did not answer \"z,w\": the zero may not be "
+        session_.warn(QStringLiteral("Communication Error! The instrument did not answer \"z,w\": the zero may not be "
                                      "stored.\rCheck connection and Save again!"));
         return;
     }
