@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the terminal and starts it against the built-in simulator; its arguments (such as --dark)
 # go to the program. nxf-sim serves a pseudo-terminal at build/demo/Com1 and Com1 is pointed there
-# (a mapping of Com1 the user made is kept). A first run (no settings yet) puts two instruments on an RS-485 line and shows the device
-# information panel and the command monitor.
+# (a mapping of Com1 the user made is kept). A first run (no settings yet) puts two instruments on
+# an RS-485 line and shows the device information panel and the command monitor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build
