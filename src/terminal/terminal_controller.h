@@ -59,7 +59,7 @@ public:
     // What the status panel says when a line typed on RS-485 lacks the "!<address>," prefix
     // that every instrument on a multi-drop line waits for.
     static inline const QString kNoAddressHint =
-        QStringLiteral("RS-485: start a command with !<address>, (e.g. !0A,f); no instrument answers without it");
+        QStringLiteral("RS-485: a command needs its address first, as in !0A,f; no instrument answers without it");
 
     // The start state again, for a view bound after construction.
     void showStartState();
