@@ -128,6 +128,9 @@ private:
     void applyInterface(Wiring wiring, bool atStartUp);
     // The View's check marks and the size the next multi-device monitoring shows.
     void showMultiViewSize(int size);
+    // Monitoring > Record to CSV...: the file box, then recording while multi-device monitoring runs.
+    void recordCsv();
+    void showCsvState();
     void deferredRefresh();
 
     AppServices services_;

@@ -159,6 +159,8 @@ constexpr MenuEntry kLayout[] = {
     checkItem(ui::main_menu::monitoringMenu, ui::main_menu::monitorMultiple, "&Multiple Devices"),
     afterSeparator(item(ui::main_menu::monitoringMenu, ui::main_menu::startRecording, "Start &Recording")),
     item(ui::main_menu::monitoringMenu, ui::main_menu::stopRecording, "Sto&p Recording"),
+    afterSeparator(item(ui::main_menu::monitoringMenu, ui::main_menu::recordCsv, "Record to &CSV...")),
+    item(ui::main_menu::monitoringMenu, ui::main_menu::stopCsv, "Stop CSV Recor&ding"),
     afterSeparator(item(ui::main_menu::monitoringMenu, ui::main_menu::openAlarmLog, "Open &Alarm Log...")),
 
     onBar(ui::main_menu::viewMenu, "&View"),

@@ -16,6 +16,7 @@
 #include "monitor/alarm_log.h"
 #include "monitor/auto_log.h"
 #include "monitor/bus_health_view.h"
+#include "monitor/csv_recording.h"
 #include "monitor/monitor_modes.h"
 #include "monitor/multi_device_monitor.h"
 #include "monitor/multi_device_panel.h"
@@ -24,9 +25,11 @@
 #include "monitor/trend_chart.h"
 #include "registry/device_info.h"
 #include "terminal/terminal_controller.h"
+#include "transport/link_status.h"
 #include "widgets/fit_window.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -79,6 +82,7 @@ void TerminalWindow::bindMonitoring()
                                 return settingsReadBack_->readUnread(positions, *cancelWindow_);
                             }},
         this);
+    m.csv = std::make_unique<CsvRecording>(prompts, registry_, *m.multi, clock, this);
 
     auto* area = new QVBoxLayout(monitorArea_);
     area->setContentsMargins(0, 0, 0, 0);
@@ -107,6 +111,13 @@ void TerminalWindow::bindMonitoring()
             m.chart->setPlan(m.single->trendPlan(registry_.currentDevice));
         if (mode == MonitorModes::Mode::Multi)
             m.healthView->setDevices(lineDevices(registry_));
+        showCsvState();
+        if (m.csv->isOpen())
+            linkStatus_->showHint((mode == MonitorModes::Mode::Multi
+                                       ? QStringLiteral("CSV recording to %1 goes on.")
+                                       : QStringLiteral("CSV recording to %1 waits: rows go on when "
+                                                        "multi-device monitoring starts again."))
+                                      .arg(QDir::toNativeSeparators(m.csv->fileName())));
     });
     connect(m.multi.get(), &MultiDeviceMonitor::viewChanged, this,
             [this] { monitoring_->chart->setPlan(monitoring_->multi->trendPlan()); });
@@ -151,6 +162,20 @@ void TerminalWindow::bindMonitoring()
     });
     m.autoLog->showStartState();
 
+    wireMenu(ui::main_menu::recordCsv, [this] { recordCsv(); });
+    wireMenu(ui::main_menu::stopCsv, [this] {
+        CsvRecording& csv = *monitoring_->csv;
+        const QString path = QDir::toNativeSeparators(csv.fileName());
+        csv.close();
+        showCsvState();
+        linkStatus_->showHint(QStringLiteral("CSV recording to %1 stopped.").arg(path));
+    });
+    connect(m.csv.get(), &CsvRecording::stopped, this, [this](const QString& why) {
+        showCsvState();
+        linkStatus_->showHint(why);
+    });
+    showCsvState();
+
     const std::pair<Control, void (SingleDeviceMonitor::*)()> singleButtons[] = {
         {ui::single_monitor::flowAlarmOnOff, &SingleDeviceMonitor::toggleFlowAlarm},
         {ui::single_monitor::tempAlarmOnOff, &SingleDeviceMonitor::toggleTempAlarm},
@@ -165,6 +190,29 @@ void TerminalWindow::bindMonitoring()
         connect(b, &QAbstractButton::clicked, m.multi.get(), &MultiDeviceMonitor::requestShiftLeft);
     if (auto* b = findChild<QAbstractButton*>(ui::multi_monitor::shiftRight))
         connect(b, &QAbstractButton::clicked, m.multi.get(), &MultiDeviceMonitor::requestShiftRight);
+}
+
+void TerminalWindow::recordCsv()
+{
+    CsvRecording& csv = *monitoring_->csv;
+    if (csv.isOpen() || monitoring_->modes->mode() != MonitorModes::Mode::Multi)
+        return;
+    const QString path =
+        services_.prompts.saveFileName(CsvRecording::kDialogTitle, CsvRecording::kFilter, CsvRecording::proposedName());
+    if (path.isEmpty() || !monitoring_ || !csv.open(path))
+        return;
+    showCsvState();
+    linkStatus_->showHint(QStringLiteral("Recording a row per pass to %1; it goes on into the same file when "
+                                         "monitoring starts again, until Stop CSV Recording or exit.")
+                              .arg(QDir::toNativeSeparators(path)));
+}
+
+void TerminalWindow::showCsvState()
+{
+    // The columns are those of the instruments multi-device monitoring has read: chosen while it runs.
+    const bool open = monitoring_->csv->isOpen();
+    view_.setEnabled(ui::main_menu::recordCsv, !open && monitoring_->modes->mode() == MonitorModes::Mode::Multi);
+    view_.setEnabled(ui::main_menu::stopCsv, open);
 }
 
 void TerminalWindow::endMonitoring()

@@ -1,5 +1,5 @@
 #pragma once
-// What the main window holds for monitoring and logging: the logs, the two monitors, the mode
+// What the main window holds for monitoring and logging: the logs and the CSV recording, the two monitors, the mode
 // toggles, their panels, the trend plot and the bus-health table. Built and bound by
 // TerminalWindow::bindMonitoring().
 
@@ -13,6 +13,7 @@ namespace nxf {
 class AlarmLog;
 class AutoLog;
 class BusHealthView;
+class CsvRecording;
 class TrendChart;
 class MonitorModes;
 class MultiDeviceMonitor;
@@ -31,6 +32,7 @@ struct MonitorSet {
     std::unique_ptr<SingleDeviceMonitor> single;
     std::unique_ptr<MultiDeviceMonitor> multi;
     std::unique_ptr<MonitorModes> modes;
+    std::unique_ptr<CsvRecording> csv;
     SingleDevicePanel* singlePanel = nullptr;
     MultiDevicePanel* multiPanel = nullptr;
     TrendChart* chart = nullptr;

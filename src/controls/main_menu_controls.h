@@ -129,6 +129,8 @@ inline constexpr Control monitorSingle{"mnuAutoS"};
 inline constexpr Control monitorMultiple{"mnuAutoM"}; // RS-485 only
 inline constexpr Control startRecording{"mnuDRecStart"};
 inline constexpr Control stopRecording{"mnuDRecStop"};
+inline constexpr Control recordCsv{"mnuRecordCsv"}; // multi-device readings to a CSV file
+inline constexpr Control stopCsv{"mnuStopCsv"};
 inline constexpr Control openAlarmLog{"mnuOALF"};
 
 // View: slots of the multiple-device monitor

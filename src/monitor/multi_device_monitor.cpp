@@ -14,6 +14,8 @@
 #include "transport/framing.h"
 #include "transport/monitor_state.h"
 
+#include <algorithm>
+
 namespace nxf {
 
 MultiDeviceMonitor::MultiDeviceMonitor(Exchanges& door, DeviceRegistry& registry, ViewState& view, Clock& clock,
@@ -55,6 +57,24 @@ void MultiDeviceMonitor::dropVisit(int p)
         if (shown[i] == p)
             showReadings(p, int(i) + 1);
     }
+}
+
+std::vector<int> MultiDeviceMonitor::monitoredPositions() const
+{
+    std::vector<int> positions;
+    for (int p : registry_.configuredPositions())
+        if (registry_.entry(p).commEnabled == 1)
+            positions.push_back(p);
+    return positions;
+}
+
+MultiDeviceMonitor::PassReading MultiDeviceMonitor::passReading(int position) const
+{
+    const std::vector<int> shown = view_.shown();
+    if (!DeviceRegistry::isValidPosition(position) || std::find(shown.begin(), shown.end(), position) == shown.end())
+        return {};
+    const Readings& r = readings_[std::size_t(position - 1)];
+    return {r.flow.logged(), r.temperature.logged(), r.pressure.logged()};
 }
 
 QString MultiDeviceMonitor::flowSeries(int position) { return QStringLiteral("flow:") + QString::number(position); }

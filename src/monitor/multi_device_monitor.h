@@ -69,6 +69,18 @@ public:
 
     const MultiView& view() const { return view_; }
 
+    // The devices monitoring goes round as the view is shifted: the configured ones enabled for
+    // communication, in table order.
+    std::vector<int> monitoredPositions() const;
+    // What the pass just ended read of a device; nothing for a quantity it did not read, and for a
+    // device outside the view (its readings are from an earlier pass).
+    struct PassReading {
+        std::optional<double> flow;
+        std::optional<double> temperature;
+        std::optional<double> pressure;
+    };
+    PassReading passReading(int position) const;
+
     // The trend series of a device's flow.
     static QString flowSeries(int position);
     // The trend of the devices shown: their flows, named by number and name.

@@ -100,6 +100,50 @@ TEST(MonitorE2E, RecordsTheAnsweringInstrumentsWhileASilentOneTimesOut)
         EXPECT_TRUE(form.match(QString::fromLatin1(line)).hasMatch()) << line.toStdString();
 }
 
+TEST(MonitorE2E, RecordsToCsvWithEmptyFieldsForTheSilentInstrument)
+{
+    SystemClock clock;
+    WindowFixture f({"--rs485", "0A,0B,0C", "--silent", "0B", "--no-temp-pressure-at", "0C"}, false,
+                    "\"1\",\"0A\",\"Line A\",1,1,1,0,1\r\n"
+                    "\"2\",\"0B\",\"Silent, \",1,1,1,0,1\r\n"
+                    "\"3\",\"0C\",\"Line C\",1,1,1,0,1\r\n",
+                    &clock);
+    REQUIRE_SIM(f);
+    f.store.setText(SettingKey::TimeMs, "0");
+    f.window->startUp();
+    EXPECT_FALSE(f.commandEnabled(ui::main_menu::recordCsv));
+    ASSERT_TRUE(f.monitorMultiple(1));
+    const QString path = f.dir.filePath("readings.csv");
+    f.prompts.answerFile(path);
+    f.child<QAction>(ui::main_menu::recordCsv)->trigger();
+    EXPECT_FALSE(f.commandEnabled(ui::main_menu::recordCsv));
+    ASSERT_TRUE(f.commandEnabled(ui::main_menu::stopCsv));
+    const auto rows = [&] {
+        QFile csv(path);
+        return csv.open(QIODevice::ReadOnly) ? csv.readAll().count('\n') - 1 : 0;
+    };
+    auto* monitor = f.window->findChild<MultiDeviceMonitor*>();
+    EXPECT_TRUE(waitUntil(
+        monitor, &MultiDeviceMonitor::passEnded, [&] { return rows() >= 2; }, 20000));
+    f.child<QAction>(ui::main_menu::stopCsv)->trigger();
+    EXPECT_FALSE(f.commandEnabled(ui::main_menu::stopCsv));
+    f.child<QAction>(ui::main_menu::monitorMultiple)->trigger();
+
+    QFile csv(path);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = csv.readAll().split('\n');
+    ASSERT_TRUE(lines.last().isEmpty()); // every row ends its line
+    lines.removeLast();
+    ASSERT_GE(lines.size(), 3);
+    // Device 3 has no temperature/pressure option; the silent one's unit could not be read.
+    EXPECT_EQ(lines[0], "time,1 0A Line A flow (L/min),1 0A Line A temperature (C),1 0A Line A pressure (PSIA),"
+                        "\"2 0B Silent,  flow (unit ?)\",3 0C Line C flow (L/min)\r");
+    const QRegularExpression row(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d"
+                                                ",-?[\\d.]+,-?[\\d.]+,-?[\\d.]+,,-?[\\d.]+\\r$"));
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(row.match(QString::fromUtf8(lines[i])).hasMatch()) << lines[i].toStdString();
+}
+
 TEST(MonitorE2E, EveryTileShowsItsOwnInstrumentsUnitAndOnlyTheOptionIsAskedTemperature)
 {
     SystemClock clock;
