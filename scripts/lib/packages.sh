@@ -36,5 +36,5 @@ ensure_packages() {
 # What building and running the tests need (offscreen Qt platform, GoogleTest).
 ensure_build_packages() {
   ensure_packages cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev \
-                  libgl-dev libgtest-dev qt6-qpa-plugins
+                  libgl-dev libgtest-dev qt6-qpa-plugins libmosquitto-dev mosquitto
 }

@@ -106,7 +106,7 @@ void MultiDeviceMonitor::start(int viewSize, int intervalMs)
     running_ = true;
     if (timer_)
         timer_->setInterval(intervalMs);
-    view_.reset(registry_.configuredPositions(), viewSize == 8 ? 8 : 4);
+    view_.reset(registry_.configuredPositions(), viewSize == 8 || viewSize == kWholeLine ? viewSize : 4);
     readings_.fill({});
     shiftLeft_ = shiftRight_ = false;
     parts_.history.clear();

@@ -18,6 +18,7 @@
 #include "monitor/multi_monitor_view.h"
 #include "monitor/multi_view.h"
 #include "monitor/trend_plan.h"
+#include "registry/device_table.h"
 
 #include <QObject>
 #include <QPointer>
@@ -48,8 +49,11 @@ public:
     MultiDeviceMonitor(Exchanges& door, DeviceRegistry& registry, ViewState& view, Clock& clock, QTimer& samplingTimer,
                        const Parts& parts, QObject* parent = nullptr);
 
-    // Monitoring starts (the link's flag is already set) with a view of 4 or 8 devices and
-    // `intervalMs` between visits.
+    // A view of every monitored device at once, without panels: the program without a window.
+    static constexpr int kWholeLine = kMaxDevices;
+
+    // Monitoring starts (the link's flag is already set) with a view of 4 or 8 devices, or
+    // kWholeLine, and `intervalMs` between visits.
     void start(int viewSize, int intervalMs);
     // Monitoring ends: main_window::multiSamplingTimer stops and the panels go. A visit in progress
     // ends after its current exchange; visitEnded() says when.

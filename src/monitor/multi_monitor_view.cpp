@@ -13,7 +13,7 @@ Control MultiMonitorView::slotControl(const ControlGroup& four, const ControlGro
 
 void MultiMonitorView::showPanel(int size)
 {
-    size_ = size == 8 ? 8 : 4;
+    size_ = size == 8 || size == 4 ? size : 0;
     view_.setVisible(ui::multi_monitor::fourSlotPanel, size_ == 4);
     view_.setVisible(ui::multi_monitor::eightSlotPanel, size_ == 8);
     view_.setVisible(ui::multi_monitor::shiftLeft, true);
@@ -35,17 +35,23 @@ void MultiMonitorView::setShiftsEnabled(bool left, bool right)
 
 void MultiMonitorView::setSlotFilled(int slot, bool filled)
 {
+    if (size_ == 0)
+        return;
     view_.setVisible(slotControl(ui::multi_monitor::fourSlots, ui::multi_monitor::eightSlots, slot), filled);
 }
 
 void MultiMonitorView::showSlotDevice(int slot, const QString& number, const QString& name)
 {
+    if (size_ == 0)
+        return;
     view_.setText(slotControl(ui::multi_monitor::fourSlotNumbers, ui::multi_monitor::eightSlotNumbers, slot), number);
     view_.setText(slotControl(ui::multi_monitor::fourSlotNames, ui::multi_monitor::eightSlotNames, slot), name);
 }
 
 void MultiMonitorView::showSlotFlow(int slot, const LiveReading& flow, const QString& unit)
 {
+    if (size_ == 0)
+        return;
     const Control flowLabel = slotControl(ui::multi_monitor::fourSlotFlows, ui::multi_monitor::eightSlotFlows, slot);
     const Control unitLabel = slotControl(ui::multi_monitor::fourSlotUnits, ui::multi_monitor::eightSlotUnits, slot);
     view_.setText(flowLabel, flow.shownValue());

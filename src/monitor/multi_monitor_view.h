@@ -17,7 +17,8 @@ class MultiMonitorView {
 public:
     explicit MultiMonitorView(ViewState& view) : view_(view) {}
 
-    // The panel of `size` slots (4 or 8) and the shift buttons.
+    // The panel of `size` slots (4 or 8) and the shift buttons. Any other size shows no panel and
+    // every slot write is passed over: monitoring without a window.
     void showPanel(int size);
     // Both panels and the shift buttons go.
     void hide();
@@ -36,7 +37,7 @@ private:
     Control slotControl(const ControlGroup& four, const ControlGroup& eight, int slot) const;
 
     ViewState& view_;
-    int size_ = 4;
+    int size_ = 4; // 0: no panel
 };
 
 } // namespace nxf
