@@ -10,13 +10,6 @@
 
 namespace nxf {
 
-namespace {
-
-// The file's text: UTF-8, which spreadsheets and analysis tools read.
-QByteArray fileBytes(const QString& text) { return text.toUtf8(); }
-
-} // namespace
-
 CsvRecording::CsvRecording(Prompts& prompts, const DeviceRegistry& registry, const MultiDeviceMonitor& monitor,
                            const Clock& clock, QObject* parent)
     : QObject(parent), prompts_(prompts), registry_(registry), monitor_(monitor), clock_(clock),
@@ -51,9 +44,9 @@ bool CsvRecording::open(const QString& path)
             return false;
         }
         // The first line, up to its line feed; a longer one is not our header anyway.
-        const QByteArray first = existing.readLine(fileBytes(header).size() + 2);
+        const QByteArray first = existing.readLine(header.toUtf8().size() + 2);
         empty = first.isEmpty() && existing.atEnd();
-        if (!empty && first != fileBytes(header)) {
+        if (!empty && first != header.toUtf8()) {
             prompts_.error(QStringLiteral("Not recorded to %1: its columns differ from those of the instruments "
                                           "monitored now. Choose another file.")
                                .arg(shown));
@@ -65,8 +58,7 @@ bool CsvRecording::open(const QString& path)
     path_ = path;
     columns_ = columns;
     header_ = header;
-    rows_ = 0;
-    if (empty && file_->append(fileBytes(header)) == LogFile::Append::Cancelled)
+    if (empty && file_->append(header.toUtf8()) == LogFile::Append::Cancelled)
         return false;
     return true;
 }
@@ -89,6 +81,8 @@ void CsvRecording::writePass()
     if (!isOpen())
         return;
     // A row goes only under the heading it was read for.
+    // Building the header again costs a few strings per instrument once a pass, and catches any
+    // change of the columns, however it came.
     if (header() != header_) {
         stop(QStringLiteral("CSV recording to %1 stopped: the instruments monitored, their names, units or "
                             "options changed.")
@@ -110,8 +104,7 @@ void CsvRecording::writePass()
             break;
         }
     }
-    ++rows_;
-    file_->append(fileBytes(csvRow(fields)));
+    file_->append(csvRow(fields).toUtf8());
 }
 
 } // namespace nxf

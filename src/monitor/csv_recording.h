@@ -42,7 +42,6 @@ public:
     void close();
     bool isOpen() const;
     QString fileName() const;
-    qint64 rowsWritten() const { return rows_; }
 
     // The row of the pass just ended.
     void writePass();
@@ -63,7 +62,6 @@ private:
     QString path_;
     QList<CsvColumn> columns_;
     QString header_;
-    qint64 rows_ = 0;
 };
 
 } // namespace nxf

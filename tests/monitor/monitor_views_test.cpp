@@ -5,6 +5,7 @@
 #include "monitor/bus_health_view.h"
 #include "monitor/reading_history.h"
 #include "monitor/trend_chart.h"
+#include "widgets/desktop_colours.h"
 
 #include <QLegend>
 #include <QLegendMarker>
@@ -76,17 +77,6 @@ TEST(TrendChartView, AGapBreaksTheLineInsteadOfJoiningAcrossIt)
     EXPECT_EQ(chart.chart()->legend()->markers(const_cast<QLineSeries*>(second)).at(0)->isVisible(), false);
 }
 
-// WCAG's contrast ratio of two colours.
-double contrast(const QColor& a, const QColor& b)
-{
-    const auto luminance = [](const QColor& c) {
-        const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 class EightSlotTrend : public MonitorFixture {};
 
 TEST_F(EightSlotTrend, EachInstrumentHasAColourOfItsOwnAndIsDrawnOnTheAxisOfThePlan)
@@ -151,7 +141,7 @@ TEST(TrendChartView, FollowsADarkPaletteAndItsColoursStandOutOnBoth)
         EXPECT_EQ(chart.chart()->backgroundBrush().color().rgb(), QColor(background).rgb());
         EXPECT_EQ(chart.chart()->legend()->labelColor(), desktop.color(QPalette::Text));
         for (QAbstractSeries* s : chart.chart()->series())
-            EXPECT_GE(contrast(static_cast<QLineSeries*>(s)->color(), QColor(background)), 2.8)
+            EXPECT_GE(contrastRatio(static_cast<QLineSeries*>(s)->color(), QColor(background)), 2.8)
                 << s->name().toStdString();
     }
 }
