@@ -1,6 +1,7 @@
 #include "gateway/event_log.h"
 
 #include "common/wire_text.h"
+#include "monitor/csv_format.h"
 
 #include <QDateTime>
 
@@ -8,7 +9,7 @@ namespace nxf {
 
 QString EventLog::line(const QDateTime& at, const QString& text)
 {
-    return at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODateWithMs) + QLatin1Char(' ') + visibleText(text);
+    return csvTime(at) + QLatin1Char(' ') + visibleText(text);
 }
 
 void EventLog::write(const QDateTime& at, const QString& text)

@@ -315,7 +315,12 @@ QByteArray setupFileLine(const DeviceEntry& e)
 
 DeviceTableLoad loadDeviceTable(DeviceRegistry& registry, const QString& directory)
 {
-    const FileContents file = readSetupFile(setupFilePath(directory));
+    return loadDeviceTableFile(registry, setupFilePath(directory));
+}
+
+DeviceTableLoad loadDeviceTableFile(DeviceRegistry& registry, const QString& path)
+{
+    const FileContents file = readSetupFile(path);
     DeviceTableLoad out;
     out.problems = file.problems;
     registry.devices.fill(DeviceEntry::removed());

@@ -70,6 +70,8 @@ struct DeviceTableSave {
 // Start-up: fills `devices` from the file (every other entry free), sets `deviceCount`, gives
 // each loaded device DeviceState::loaded() and clears the pending unit and gas table marks.
 DeviceTableLoad loadDeviceTable(DeviceRegistry& registry, const QString& directory = programDir());
+// The same from a table file of any name, as the program without a window is given one.
+DeviceTableLoad loadDeviceTableFile(DeviceRegistry& registry, const QString& path);
 
 // Replaces the file with the configured entries in position order, at most `count` lines (and
 // never more than 64). An entry that cannot be written (see entryProblem) fails the whole save.
