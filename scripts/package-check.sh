@@ -31,7 +31,9 @@ set -eu
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y "/tmp/$(basename /tmp/*.deb)"
-test -x /usr/bin/nxf-terminal && test -x /usr/bin/nxf-sim
+test -x /usr/bin/nxf-terminal && test -x /usr/bin/nxf-sim && test -x /usr/bin/nxf-monitor
+test -f "/lib/systemd/system/nxf-monitor@.service"
+nxf-monitor --help | grep -q -- --mqtt
 test -f /usr/share/applications/nxf-terminal.desktop
 test -f /usr/share/icons/hicolor/scalable/apps/nxf-terminal.svg
 useradd -m fieldtech
