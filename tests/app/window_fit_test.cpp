@@ -1,4 +1,4 @@
-// Every window fits a 1024x600 screen (this program runs on one: see CMakeLists.txt): the main
+// Every window fits a 1024x600 screen (this program runs on one, set up below): the main
 // window in each of its states keeps its status lines on the screen, and each dialog opened from
 // the menus opens inside the screen's free area, at no more than its size.
 #include "app/main_window.h"
@@ -34,6 +34,13 @@ using namespace nxf;
 using namespace nxf::test;
 
 namespace {
+
+// The offscreen platform's screen comes from its configuration file. Set before main() makes the
+// application, so the program runs on that screen however it is started, not only under ctest.
+const bool screenChosen = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" NXF_SCREEN_CONFIG);
+    return true;
+}();
 
 QString text(const QRect& r)
 {
