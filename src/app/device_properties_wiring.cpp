@@ -39,9 +39,9 @@ void TerminalWindow::showDeviceProperties()
     // the dialog is the dialog's own child, so its Cancel can be pressed.
     CancelDialog readingDialog(*cancelFlag_, &dialog);
     CancelSendWindow readingWindow(readingDialog);
+    // The dialog has shown the current device, whose settings were read above.
     dialog.logic().setSettingsReader(
         [this, &readingWindow](int position) { settingsReadBack_->readUnread({position}, readingWindow); });
-    dialog.logic().showDeviceInDialog();
     if (dialog.exec() != QDialog::Accepted)
         return;
     applyListChange(dialog.logic().mainListChange());
