@@ -192,11 +192,7 @@ void MqttPublisher::afterCall()
         retryMs_ = kFirstRetryMs;
         // After the client has sent again what was unacknowledged before the loss, so that the
         // order on the wire stays the order of publish().
-        int mid = 0;
-        if (mosquitto_publish(client_, &mid, topicOf(QStringLiteral("status")).constData(), int(kOnline.size()),
-                              kOnline.constData(), 1, true)
-            == MOSQ_ERR_SUCCESS)
-            ownInFlight_.insert(mid);
+        sendStatus(kOnline);
         pump();
         emit connected();
     }
@@ -235,6 +231,13 @@ bool MqttPublisher::send(const Message& message, bool retained, int* mid)
            == MOSQ_ERR_SUCCESS;
 }
 
+void MqttPublisher::sendStatus(const QByteArray& status)
+{
+    int mid = 0;
+    if (send(Message{topicOf(QStringLiteral("status")), status}, true, &mid))
+        ownInFlight_.insert(mid);
+}
+
 void MqttPublisher::pump()
 {
     if (!connected_)
@@ -269,11 +272,7 @@ void MqttPublisher::finish(int deadlineMs)
         waitUntil(
             this, &MqttPublisher::changed, [this] { return connected_ && queued() == 0; }, left());
         if (connected_) {
-            int mid = 0;
-            if (mosquitto_publish(client_, &mid, topicOf(QStringLiteral("status")).constData(), int(kOffline.size()),
-                                  kOffline.constData(), 1, true)
-                == MOSQ_ERR_SUCCESS)
-                ownInFlight_.insert(mid);
+            sendStatus(kOffline);
             updateWriteWatch();
             waitUntil(
                 this, &MqttPublisher::changed, [this] { return !connected_ || ownInFlight_.empty(); }, left());

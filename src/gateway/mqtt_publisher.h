@@ -82,6 +82,7 @@ private:
     void connectionLost(const QString& reason);
     void pump();
     bool send(const Message& message, bool retained, int* mid);
+    void sendStatus(const QByteArray& status); // "online"/"offline", outside the queue
     QByteArray topicOf(const QString& subtopic) const;
 
     static void onConnect(mosquitto*, void* self, int rc);
