@@ -4,6 +4,9 @@
 #include "gateway/event_log.h"
 #include "gateway/gateway.h"
 #include "gateway/gateway_options.h"
+#include "gateway/mqtt_bridge.h"
+#include "gateway/mqtt_publisher.h"
+#include "gateway/mqtt_target.h"
 #include "gateway/quiet_clock.h"
 #include "gateway/stop_signals.h"
 #include "port/settings_store.h"
@@ -11,6 +14,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -18,6 +22,15 @@ namespace {
 const QString kWindowName = QStringLiteral("NXF Control Terminal");
 
 enum Exit { Done = 0, Failed = 1, BadCommandLine = 2 };
+
+// How long a stop waits for the broker to take what is still queued.
+constexpr int kBrokerDeadlineMs = 10000;
+
+int refuse(const QString& why)
+{
+    std::fprintf(stderr, "nxf-monitor: %s\nTry nxf-monitor --help.\n", qPrintable(why));
+    return BadCommandLine;
+}
 
 } // namespace
 
@@ -33,15 +46,27 @@ int main(int argc, char** argv)
         std::fputs(qPrintable(line.helpText), stdout);
         return Done;
     }
-    if (!line.options) {
-        std::fprintf(stderr, "nxf-monitor: %s\nTry nxf-monitor --help.\n", qPrintable(line.error));
-        return BadCommandLine;
-    }
+    if (!line.options)
+        return refuse(line.error);
     const nxf::GatewayOptions& options = *line.options;
+    std::optional<nxf::MqttTarget> broker;
+    if (!options.mqttUrl.isEmpty()) {
+        QString why;
+        broker = nxf::MqttTarget::parse(options.mqttUrl, &why);
+        if (!broker)
+            return refuse(QStringLiteral("--mqtt: ") + why);
+    }
 
     nxf::EventLog log;
     nxf::QuietClock clock;
     nxf::Gateway gateway(options, log, clock);
+    std::unique_ptr<nxf::MqttPublisher> publisher;
+    std::unique_ptr<nxf::MqttBridge> bridge;
+    if (broker) {
+        publisher = std::make_unique<nxf::MqttPublisher>(*broker);
+        bridge = std::make_unique<nxf::MqttBridge>(gateway, *publisher, log, clock);
+        log.write(clock.now(), QStringLiteral("publishing to %1").arg(broker->shown()));
+    }
     nxf::StopSignals stopSignals;
     int exitCode = Done;
     QObject::connect(&stopSignals, &nxf::StopSignals::received, &gateway, [&](const QString& name) {
@@ -51,9 +76,18 @@ int main(int argc, char** argv)
     QObject::connect(&gateway, &nxf::Gateway::stopped, &app, [&] {
         log.write(clock.now(), QStringLiteral("stopped after %1 visits").arg(gateway.visits()));
         // Out of the handler first: stopped() may come from inside a visit.
-        QTimer::singleShot(0, &app, [exitCode] { QCoreApplication::exit(exitCode); });
+        QTimer::singleShot(0, &app, [&] {
+            if (publisher) {
+                publisher->finish(kBrokerDeadlineMs);
+                log.write(clock.now(), bridge->summary());
+            }
+            QCoreApplication::exit(exitCode);
+        });
     });
     QTimer::singleShot(0, &app, [&] {
+        // Readings wait in the publisher's queue until the broker is reached.
+        if (publisher)
+            publisher->start();
         if (!gateway.start()) {
             QCoreApplication::exit(Failed);
             return;

@@ -1,12 +1,17 @@
 // nxf-monitor as a plant runs it: a process on a pty line to nxf-sim, with three instruments of
 // which one never answers and one has no temperature/pressure option.
 #include "common/event_wait.h"
+#include "support/mosquitto_broker.h"
 #include "support/sim_process.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -113,6 +118,89 @@ TEST_F(MonitorProgram, RecordsEveryEnabledInstrumentForItsDurationInAlignedColum
     const QStringList after = csv().split("\r\n", Qt::SkipEmptyParts);
     EXPECT_GT(after.size(), rows.size());
     EXPECT_EQ(after.count(rows[0]), 1);
+}
+
+// The number in an event line such as "stopped after 41 visits"; -1 when there is none.
+int countIn(const QString& events, const QString& pattern)
+{
+    const QRegularExpressionMatch m = QRegularExpression(pattern).match(events);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+TEST_F(MonitorProgram, PublishesEachVisitAndLosesNothingWhenTheBrokerRestarts)
+{
+    if (!test::MosquittoBroker::available())
+        GTEST_SKIP() << "no mosquitto broker installed";
+    test::MosquittoBroker broker;
+    ASSERT_TRUE(broker.start()) << broker.log().toStdString();
+    test::MqttSubscriber plant(broker.port(), "plant/line1/#", "historian");
+    ASSERT_TRUE(plant.waitSubscribed());
+
+    start({"--csv", dir.filePath("readings.csv"), "--mqtt", broker.url("plant/line1"), "--duration", "16"});
+    const auto readingsOf = [&](const char* address) {
+        QList<QJsonObject> out;
+        QSet<QString> seen; // QoS 1 may deliver one twice
+        for (const auto& m : plant.receivedOn(QStringLiteral("plant/line1/") + address)) {
+            const QJsonObject o = QJsonDocument::fromJson(m.payload).object();
+            if (!seen.contains(o.value("time").toString()))
+                out << o;
+            seen.insert(o.value("time").toString());
+        }
+        return out;
+    };
+    ASSERT_TRUE(plant.waitFor([&](const auto&) { return readingsOf("0B").size() >= 2; }, 30000))
+        << events.toStdString();
+
+    // The broker goes away mid-run and comes back: monitoring goes on meanwhile.
+    ASSERT_TRUE(broker.stop());
+    ASSERT_TRUE(eventSeen("broker lost", 10000)) << events.toStdString();
+    pauseEvents(2500);
+    ASSERT_TRUE(broker.start()) << broker.log().toStdString();
+    ASSERT_EQ(finished(60000), 0) << events.toStdString();
+    EXPECT_EQ(events.count("broker connected"), 2) << events.toStdString();
+
+    const int visits = countIn(events, "stopped after (\\d+) visits");
+    const int dropped = countIn(events, "MQTT: \\d+ message\\(s\\) acknowledged, (\\d+) dropped");
+    ASSERT_GT(visits, 0) << events.toStdString();
+    ASSERT_EQ(dropped, 0) << events.toStdString();
+    EXPECT_TRUE(events.contains(", 0 not delivered")) << events.toStdString();
+    ASSERT_TRUE(plant.waitFor(
+        [&](const auto&) {
+            return readingsOf("0A").size() + readingsOf("0B").size() + readingsOf("0C").size() == visits - dropped;
+        },
+        20000))
+        << readingsOf("0A").size() << "+" << readingsOf("0B").size() << "+" << readingsOf("0C").size() << " of "
+        << visits;
+
+    // The answering instruments' values with their units; the one without the option has none.
+    for (const QJsonObject& o : readingsOf("0A")) {
+        EXPECT_EQ(o.value("name").toString(), "Line A");
+        EXPECT_EQ(o.value("unit").toString(), "L/min");
+        EXPECT_GT(o.value("flow").toDouble(), 0.0);
+        EXPECT_EQ(o.value("temperatureUnit").toString(), "C");
+        EXPECT_TRUE(o.contains("pressure"));
+    }
+    for (const QJsonObject& o : readingsOf("0B")) {
+        EXPECT_TRUE(o.contains("flow"));
+        EXPECT_FALSE(o.contains("temperature"));
+    }
+    // The silent one: visited, but no value and no unit, ever.
+    ASSERT_FALSE(readingsOf("0C").isEmpty());
+    for (const QJsonObject& o : readingsOf("0C"))
+        EXPECT_EQ(QStringList(o.keys()), (QStringList{"address", "name", "number", "time"}));
+    const auto last = [&](const QString& topic) {
+        const auto got = plant.receivedOn(topic);
+        return got.empty() ? QByteArray() : got.back().payload;
+    };
+    EXPECT_EQ(last("plant/line1/0C/status"), "silent");
+    EXPECT_EQ(last("plant/line1/0A/status"), "answering");
+    EXPECT_EQ(last("plant/line1/status"), "offline");
+
+    // The CSV went on through the broker's absence: a row per pass, the silent column empty.
+    const QStringList rows = csv().split("\r\n", Qt::SkipEmptyParts);
+    EXPECT_GE(rows.size(), 4);
+    for (int i = 1; i < rows.size(); ++i)
+        EXPECT_TRUE(rows[i].endsWith(',')) << rows[i].toStdString();
 }
 
 TEST_F(MonitorProgram, StopsCleanlyOnSigterm)
