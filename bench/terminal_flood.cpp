@@ -4,6 +4,7 @@
 // the same run, to a plain QPlainTextEdit with appendPlainText per chunk as a baseline. Each run
 // reports the process CPU time per MiB and the longest stall of the event loop, seen by a 10 ms
 // timer firing late. Figures only; nothing is judged.
+// Usage: bench_terminal_flood [seconds of each paced run, default 6]
 #include "bench_support.h"
 #include "common/clock.h"
 #include "common/event_wait.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cerrno>
@@ -75,9 +77,19 @@ bool writeAll(int fd, const char* data, qsizetype size)
     return true;
 }
 
-// Writes `text` into the pty; with bytesPerSecond > 0 in 10 ms slices at that rate.
-void feed(int master, const QByteArray& text, int bytesPerSecond)
+double threadCpuSeconds()
 {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Writes `text` into the pty; with bytesPerSecond > 0 in 10 ms slices at that rate. `cpuSeconds`
+// gets what the writing cost: it is the line's far end, not the program's, so the run takes it
+// out of the figures.
+void feed(int master, const QByteArray& text, int bytesPerSecond, double& cpuSeconds)
+{
+    const auto spent = qScopeGuard([&cpuSeconds] { cpuSeconds = threadCpuSeconds(); });
     if (bytesPerSecond <= 0) {
         writeAll(master, text.constData(), text.size());
         return;
@@ -151,6 +163,7 @@ Figures run(nxf::SerialPort& port, nxf::LinkStatus& link, int master, const QByt
 
     QElapsedTimer wall;
     wall.start();
+    double writerCpu = 0;
     const double cpuBefore = nxf::bench::cpuSeconds();
     sinceTick.start();
     tick.start();
@@ -158,13 +171,13 @@ Figures run(nxf::SerialPort& port, nxf::LinkStatus& link, int master, const QByt
         nxf::pauseEvents(kIdleMs); // the reference: the same loop with nothing arriving
         f.complete = true;
     } else {
-        std::thread writer(feed, master, std::cref(text), bytesPerSecond);
+        std::thread writer(feed, master, std::cref(text), bytesPerSecond, std::ref(writerCpu));
         f.complete = nxf::waitUntil(
             &link, &nxf::LinkStatus::rawReceived, [&] { return received >= text.size(); }, 300000);
         writer.join();
     }
     tick.stop();
-    f.cpuSeconds = nxf::bench::cpuSeconds() - cpuBefore;
+    f.cpuSeconds = nxf::bench::cpuSeconds() - cpuBefore - writerCpu;
     f.cpuPerMiB = text.isEmpty() ? 0.0 : f.cpuSeconds / (double(text.size()) / kMiB);
     f.wallSeconds = wall.nsecsElapsed() / 1e9;
     port.close();
@@ -217,13 +230,15 @@ int main(int argc, char** argv)
     plain.show();
 
     const QByteArray fast = floodText(qsizetype(kMiB));
-    const QByteArray paced = floodText(64 * 1024);
     const int baud115200 = 11520;
+    const int pacedSeconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 6;
+    const QByteArray paced = floodText(qsizetype(pacedSeconds) * baud115200);
     auto toTerminal = [&](const QString& chunk) { controller.showReceived(chunk); };
     auto toPlain = [&](const QString& chunk) { plain.appendPlainText(chunk); };
 
-    std::printf("received-text flood over a pty into the terminal (offscreen), 1 MiB = 1048576 bytes; the terminal "
-                "draws at most every 50 ms, the baseline per chunk\n");
+    std::printf("received-text flood over a pty into the terminal (%s), 1 MiB = 1048576 bytes; the terminal "
+                "draws at most every %d ms, the baseline per chunk\n",
+                qPrintable(QGuiApplication::platformName()), nxf::TerminalEdit::kDrawIntervalMs);
     std::printf("  %-30s %9s %7s %7s %10s %6s %13s\n", "run", "bytes", "chunks", "wall s", "CPU s/MiB", "CPU %",
                 "max stall ms");
     print("idle: port open, no data", QByteArray(), run(port, link, line.master, QByteArray(), 0, toTerminal));
@@ -241,12 +256,18 @@ int main(int argc, char** argv)
     nxf::bench::printFigure("terminal at 115200 baud: CPU", 100.0 * termPaced.cpuSeconds / termPaced.wallSeconds,
                             "% of a core", "per-chunk QPlainTextEdit",
                             100.0 * plainPaced.cpuSeconds / plainPaced.wallSeconds);
+    nxf::bench::printFigure("terminal at 115200 baud: CPU per MiB", termPaced.cpuPerMiB, "s",
+                            "per-chunk QPlainTextEdit", plainPaced.cpuPerMiB);
+    // No peer terminal runs headless beside this one here; the reviewer's figure of a Qt serial
+    // terminal on the same kind of load stands as a fixed reference.
+    nxf::bench::printFigure("terminal at 115200 baud: CPU per MiB", termPaced.cpuPerMiB, "s",
+                            "Qt serial terminal (fixed, not measured here)", 2.58);
     nxf::bench::printFigure("terminal at 115200 baud: longest stall", termPaced.longestStallMs, "ms",
                             "per-chunk QPlainTextEdit", plainPaced.longestStallMs);
     std::printf("  terminal text at the end: %d characters (limit %d); baseline after the fast run held all of it\n",
                 terminal.terminalLength(), 16000);
-    std::printf("  paced runs push 64 KiB at 115200 baud (11520 bytes/s), about %.1f s each\n"
-                "  CPU %% is of one core over the run: the whole process, the writer thread included\n",
-                double(paced.size()) / baud115200);
+    std::printf("  paced runs push %lld bytes at 115200 baud (11520 bytes/s), about %.1f s each\n"
+                "  CPU %% is of one core over the run: the whole process but the thread that writes the line\n",
+                (long long)paced.size(), double(paced.size()) / baud115200);
     return 0;
 }

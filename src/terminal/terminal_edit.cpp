@@ -12,7 +12,9 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 namespace nxf {
 
@@ -114,7 +116,12 @@ void TerminalEdit::drawPending()
     }
     dropLeading(doc, batch.droppedFromStart());
     c.movePosition(QTextCursor::End);
+    const QTextBlock first = c.block();
     c.insertText(batch.appended());
+    // A line's layout otherwise drops its shaped glyphs once laid out, and every repaint shapes
+    // the visible lines again; kept, each received line is shaped once.
+    for (QTextBlock b = first; b.isValid(); b = b.next())
+        b.layout()->setCacheEnabled(true);
     setTextCursor(c);
 }
 

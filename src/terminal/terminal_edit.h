@@ -26,16 +26,17 @@ public:
     void attach(TerminalController& controller);
 
     // Adds a processed received chunk at the end of the text and leaves the caret there. Chunks
-    // are drawn together, at most 20 times a second (fast enough to read as live, and the edit and
-    // repaint are most of what a flood costs), rather than once per chunk; anything that reads or
-    // edits the text draws what is pending first.
+    // are drawn together, at most 10 times a second (fast enough to read as live; the edit, the
+    // repaint of the text and its scroll bar are most of what even a steady 115200 baud costs),
+    // rather than once per chunk; anything that reads or edits the text draws what is pending
+    // first.
     void showReceived(const ReceivedText& received);
     // Empties the box, pending received text included.
     void clearText();
     // Draws received text still waiting for its frame now.
     void drawPending();
 
-    static constexpr int kDrawIntervalMs = 50;
+    static constexpr int kDrawIntervalMs = 100;
 
     // The text and its length as the terminal counts them: each line end is CR LF.
     QString terminalText() const;

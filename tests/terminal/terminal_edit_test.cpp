@@ -1,7 +1,9 @@
 // The terminal box: how received text lands in it, its limit, and what typed keys and pasted text do.
 #include "terminal/terminal_edit.h"
 
+#include "common/event_wait.h"
 #include "controls/main_window_controls.h"
+#include "terminal/terminal_document.h"
 #include "terminal_fixture.h"
 
 #include <QApplication>
@@ -105,6 +107,33 @@ TEST(TerminalEdit, OverTheLimitTheFirst4096CharactersGoBeforeTheChunk)
         show(edit, "Z");
         EXPECT_EQ(edit.terminalText(), c.before.mid(c.dropped) + QLatin1Char('Z'));
     }
+}
+
+TEST(TerminalEdit, ABurstIsDrawnOnItsOwnWithinAFrame)
+{
+    TerminalEdit edit;
+    QTextDocument& doc = *edit.document();
+    int edits = 0;
+    QObject::connect(&doc, &QTextDocument::contentsChanged, [&edits] { ++edits; });
+    // More than the limit in chunks of a paced line: the box is left alone until the frame.
+    const QString burst = repeatedLines(25, 800);
+    for (qsizetype at = 0; at < burst.size(); at += 115)
+        show(edit, burst.mid(at, 115));
+    EXPECT_EQ(edits, 0);
+
+    ASSERT_TRUE(waitUntil(
+        &doc, &QTextDocument::contentsChanged, [&] { return !doc.isEmpty(); }, 20 * TerminalEdit::kDrawIntervalMs));
+    // The whole burst in one edit, showing what drawing chunk by chunk shows (the start dropped
+    // 4096 characters at a time).
+    EXPECT_EQ(edits, 1);
+    TerminalEdit perChunk;
+    for (qsizetype at = 0; at < burst.size(); at += 115) {
+        show(perChunk, burst.mid(at, 115));
+        perChunk.drawPending();
+    }
+    EXPECT_EQ(terminalText(doc), perChunk.terminalText());
+    EXPECT_LE(terminalLength(doc), kTerminalTextLimit);
+    EXPECT_TRUE(edit.textCursor().atEnd());
 }
 
 namespace {
