@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <algorithm>
 
 namespace nxf {
 
@@ -62,7 +63,6 @@ TerminalEdit::TerminalEdit(QWidget* parent) : QPlainTextEdit(parent)
     colourText();
     setUndoRedoEnabled(false);
     drawTimer_.setSingleShot(true);
-    drawTimer_.setInterval(kDrawIntervalMs);
     connect(&drawTimer_, &QTimer::timeout, this, &TerminalEdit::drawPending);
 }
 
@@ -96,8 +96,12 @@ void TerminalEdit::showReceived(const ReceivedText& received)
     if (!pending_)
         pending_.emplace(nxf::terminalText(*document()));
     pending_->add(received);
-    if (!drawTimer_.isActive())
-        drawTimer_.start();
+    if (drawTimer_.isActive())
+        return;
+    // After a quiet spell the text shows as soon as the event loop has taken what arrived with it
+    // (an echoed key at once); under a stream, one frame per interval.
+    const qint64 since = lastDraw_.isValid() ? lastDraw_.elapsed() : kDrawIntervalMs;
+    drawTimer_.start(int(std::max<qint64>(0, kDrawIntervalMs - since)));
 }
 
 void TerminalEdit::drawPending()
@@ -105,6 +109,7 @@ void TerminalEdit::drawPending()
     drawTimer_.stop();
     if (!pending_)
         return;
+    lastDraw_.start();
     const ReceivedBatch batch = std::move(*pending_);
     pending_.reset();
     QTextDocument& doc = *document();

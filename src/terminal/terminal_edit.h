@@ -6,6 +6,7 @@
 #include "terminal/received_batch.h"
 #include "terminal/received_text.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <optional>
@@ -28,8 +29,8 @@ public:
     // Adds a processed received chunk at the end of the text and leaves the caret there. Chunks
     // are drawn together, at most 10 times a second (fast enough to read as live; the edit, the
     // repaint of the text and its scroll bar are most of what even a steady 115200 baud costs),
-    // rather than once per chunk; anything that reads or edits the text draws what is pending
-    // first.
+    // rather than once per chunk; the first after a quiet spell is drawn at once. Anything that
+    // reads or edits the text draws what is pending first.
     void showReceived(const ReceivedText& received);
     // Empties the box, pending received text included.
     void clearText();
@@ -56,6 +57,7 @@ private:
     TerminalTyping* typing_ = nullptr;
     std::optional<ReceivedBatch> pending_;
     QTimer drawTimer_;
+    QElapsedTimer lastDraw_;
 };
 
 } // namespace nxf

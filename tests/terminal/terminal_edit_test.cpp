@@ -136,6 +136,16 @@ TEST(TerminalEdit, ABurstIsDrawnOnItsOwnWithinAFrame)
     EXPECT_TRUE(edit.textCursor().atEnd());
 }
 
+TEST(TerminalEdit, AnEchoAfterAQuietSpellShowsWithoutWaitingForAFrame)
+{
+    TerminalEdit edit;
+    show(edit, QStringLiteral("A"));
+    EXPECT_TRUE(edit.document()->isEmpty());
+    // One pass of the event loop, far less than a frame.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.document()->toPlainText(), QStringLiteral("A"));
+}
+
 namespace {
 
 class TypingTest : public TerminalFixture {
