@@ -2,7 +2,9 @@
 // on an RS-485 line, at the shortest sampling interval (50 ms between visits), once with the line
 // unpaced and once paced at 9600 baud. For each: visits per second against what the line and the
 // interval allow (a visit costs its bytes at 10 bits a byte plus the interval), and the program's
-// CPU seconds per minute of monitoring with the trend plot shown and hidden.
+// CPU seconds per minute of monitoring with the trend plot shown and hidden. On the paced line also
+// the sampling interval 0 (visits back to back) against the bare line's limit, and the CPU a poll
+// costs against a plain pyserial loop (bench/pyserial_poll.py) on the same line and schedule.
 //
 // Usage: bench_monitor [seconds per measurement, default 20]
 #include "app/main_window.h"
@@ -13,6 +15,7 @@
 #include "controls/main_menu_controls.h"
 #include "controls/multi_monitor_controls.h"
 #include "monitor/multi_device_monitor.h"
+#include "port/port_controller.h"
 #include "port/qt_serial_port.h"
 #include "port/settings_store.h"
 
@@ -25,11 +28,17 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
 constexpr int kIntervalMs = 50;
 constexpr int kDevices = 8;
+// The indexes of 50 ms and of 0 (back to back) in the multi-device sampling list.
+constexpr int kIntervalIndex = 0;
+constexpr int kBackToBackIndex = nxf::PortController::AsFastAsLineIndex;
+// The program's reply time-out, which the baseline loop uses too.
+constexpr int kReplyTimeoutMs = 2000;
 
 struct Figures {
     double seconds = 0;
@@ -84,7 +93,96 @@ void report(const char* what, const Figures& f, int baud, bool withPlot)
                             100.0 * f.cpu / f.seconds, "% of a core", "target", 3.0);
 }
 
-bool run(int baud, int seconds)
+double cpuMsPerPoll(const Figures& f) { return f.visits ? 1000.0 * f.cpu / f.visits : 0.0; }
+
+// What a polling loop outside the window measured of itself.
+struct LoopFigures {
+    double pollsPerSecond = 0;
+    double cpuMsPerPoll = 0;
+};
+
+// bench/pyserial_poll.py on `link`, visiting `addresses` with `intervalMs` between visits.
+std::optional<LoopFigures> pyserialLoop(const QString& link, const QStringList& addresses, int baud, int intervalMs,
+                                        int seconds)
+{
+    QProcess py;
+    py.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Debian's own interpreter, which python3-serial serves.
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral(NXF_PYSERIAL_POLL), "--port", link, "--addresses", addresses.join(','), "--interval",
+              QString::number(intervalMs), "--seconds", QString::number(seconds), "--timeout",
+              QString::number(kReplyTimeoutMs), "--baud", QString::number(baud)});
+    if (!py.waitForFinished((seconds + 30) * 1000) || py.exitCode() != 0) {
+        std::fprintf(stderr, "the pyserial loop did not run (python3-serial missing? scripts/bench.sh installs it)\n");
+        return std::nullopt;
+    }
+    // "polls N seconds S polls_per_s R cpu_ms_per_poll C timeouts T"
+    const QStringList words = QString::fromLatin1(py.readAllStandardOutput()).simplified().split(' ');
+    LoopFigures f;
+    for (qsizetype i = 0; i + 1 < words.size(); i += 2) {
+        if (words[i] == "polls_per_s")
+            f.pollsPerSecond = words[i + 1].toDouble();
+        else if (words[i] == "cpu_ms_per_poll")
+            f.cpuMsPerPoll = words[i + 1].toDouble();
+    }
+    std::printf("  pyserial loop, %4d ms between visits: %6.2f polls/s, CPU %6.3f ms a poll\n", intervalMs,
+                f.pollsPerSecond, f.cpuMsPerPoll);
+    return f;
+}
+
+// The place for the program without a window: run nxf-monitor (--port PATH --rs485 --baud N
+// --setup FILE --interval MS --duration SECONDS) on `link` and return its polls per second and
+// CPU per poll, to be printed beside the window's figures. Not measured until that program is
+// built beside this benchmark.
+std::optional<LoopFigures> nxfMonitorLoop(const QString& link, const QString& setupFile, int baud, int intervalMs,
+                                          int seconds)
+{
+    Q_UNUSED(link);
+    Q_UNUSED(setupFile);
+    Q_UNUSED(baud);
+    Q_UNUSED(intervalMs);
+    Q_UNUSED(seconds);
+    return std::nullopt;
+}
+
+// The figures of the window beside the baseline loops on the same paced line: CPU a poll at 50 ms
+// against the pyserial loop on that schedule, and polls per second at interval 0 against the bare
+// line's limit and against the pyserial loop back to back.
+bool compareWithLoops(const QString& link, const QString& setupFile, const QStringList& addresses, int baud,
+                      int seconds, const Figures& at50, const Figures& at0)
+{
+    const std::optional<LoopFigures> loop50 = pyserialLoop(link, addresses, baud, kIntervalMs, seconds);
+    const std::optional<LoopFigures> loop0 = pyserialLoop(link, addresses, baud, 0, seconds);
+    if (!loop50 || !loop0)
+        return false;
+    const QString line = QStringLiteral("%1 baud").arg(baud);
+    nxf::bench::printFigure(qPrintable(QStringLiteral("CPU a poll, window, %1, 50 ms, with plot").arg(line)),
+                            cpuMsPerPoll(at50), "ms/poll", "pyserial loop, same schedule", loop50->cpuMsPerPoll);
+    nxf::bench::printFigure(qPrintable(QStringLiteral("CPU a poll, window, %1, interval 0").arg(line)),
+                            cpuMsPerPoll(at0), "ms/poll", "pyserial loop, back to back", loop0->cpuMsPerPoll);
+    // A flow poll's bytes at 10 bits a byte, nothing else: the most the line can carry.
+    const double bytesPerPoll = at0.visits ? double(at0.bytes) / at0.visits : 17.0;
+    const double lineLimit = baud / 10.0 / bytesPerPoll;
+    const double polls = at0.seconds > 0 ? at0.visits / at0.seconds : 0.0;
+    nxf::bench::printFigure(qPrintable(QStringLiteral("polls/s, window, %1, interval 0").arg(line)), polls, "polls/s",
+                            "bare line limit", lineLimit, false);
+    nxf::bench::printFigure(qPrintable(QStringLiteral("polls/s, window, %1, interval 0").arg(line)), polls, "polls/s",
+                            "pyserial loop, back to back", loop0->pollsPerSecond, false);
+    if (const std::optional<LoopFigures> nxfMonitor = nxfMonitorLoop(link, setupFile, baud, 0, seconds)) {
+        nxf::bench::printFigure(qPrintable(QStringLiteral("polls/s, nxf-monitor, %1, interval 0").arg(line)),
+                                nxfMonitor->pollsPerSecond, "polls/s", "bare line limit", lineLimit, false);
+        nxf::bench::printFigure(qPrintable(QStringLiteral("CPU a poll, nxf-monitor, %1, interval 0").arg(line)),
+                                nxfMonitor->cpuMsPerPoll, "ms/poll", "pyserial loop, back to back",
+                                loop0->cpuMsPerPoll);
+    }
+    return true;
+}
+
+// The window's monitoring on one line: at 50 ms with the plot shown and hidden. With `flowOnly`
+// the instruments have no temperature/pressure option, so a visit is one flow poll as in the
+// baseline loops: the window is measured at 50 ms with the plot and at interval 0, then the line
+// serves the loops.
+bool run(int baud, int seconds, bool flowOnly = false)
 {
     QTemporaryDir dir;
     nxf::setProgramDirForTesting(dir.path());
@@ -94,6 +192,8 @@ bool run(int baud, int seconds)
     QStringList args{"--rs485", addresses.join(','), "--link", link};
     if (baud > 0)
         args << "--baud" << QString::number(baud);
+    if (flowOnly)
+        args << "--no-temp-pressure";
     if (!nxf::bench::startSim(sim, QStringLiteral(NXF_SIM_PATH), args))
         return false;
 
@@ -101,44 +201,77 @@ bool run(int baud, int seconds)
     store.setPortPath(1, link);
     store.setText(nxf::SettingKey::Interface, "False");
     store.setText(nxf::SettingKey::CommPort, "1");
-    store.setText(nxf::SettingKey::TimeMs, "0");
+    store.setNumber(nxf::SettingKey::TimeMs, kIntervalIndex);
     nxf::QtSerialPort port(store);
     nxf::bench::PrintedPrompts prompts;
     nxf::SystemClock clock;
     bool ok = true;
+    Figures withPlot;
+    Figures backToBack;
     {
         nxf::TerminalWindow window({port, store, prompts, clock});
         window.resize(1200, 800);
         window.show();
         window.startUp();
         auto* monitor = window.findChild<nxf::MultiDeviceMonitor*>();
+        auto* controller = window.findChild<nxf::PortController*>();
         auto* viewOf8 = window.findChild<QAction*>(nxf::ui::main_menu::eightDevices);
         auto* toggle = window.findChild<QAction*>(nxf::ui::main_menu::monitorMultiple);
-        if (!monitor || !viewOf8 || !toggle) {
+        if (!monitor || !controller || !viewOf8 || !toggle) {
             std::fprintf(stderr, "the window has no multi-device monitoring\n");
             return false;
         }
         viewOf8->trigger();
-        toggle->trigger();
-        if (!window.monitorState().multiMonitorOn()) {
-            std::fprintf(stderr, "multi-device monitoring did not start\n");
+        const auto startMonitoring = [&] {
+            toggle->trigger();
+            if (!window.monitorState().multiMonitorOn()) {
+                std::fprintf(stderr, "multi-device monitoring did not start\n");
+                return false;
+            }
+            nxf::pauseEvents(1000); // settle
+            return true;
+        };
+        const auto stopMonitoring = [&] {
+            toggle->trigger();
+            nxf::pauseEvents(500);
+            return !window.monitorState().multiMonitorOn();
+        };
+        if (!startMonitoring())
             return false;
-        }
-        nxf::pauseEvents(1000); // settle
-        std::printf("%s, %d instruments, %d ms between visits, view of 8:\n",
+        std::printf("%s, %d instruments%s, %d ms between visits, view of 8:\n",
                     baud > 0 ? qPrintable(QStringLiteral("paced at %1 baud").arg(baud)) : "unpaced line", kDevices,
-                    kIntervalMs);
+                    flowOnly ? " (flow only)" : "", kIntervalMs);
         QWidget* plot = window.findChild<QWidget*>(nxf::ui::multi_monitor::trendChart);
         if (plot)
             plot->show();
-        report("with plot", measure(window, *monitor, seconds), baud, true);
-        if (plot)
-            plot->hide();
-        report(plot ? "without plot" : "(no plot)", measure(window, *monitor, seconds), baud, false);
-        toggle->trigger();
-        nxf::pauseEvents(500);
-        ok = !window.monitorState().multiMonitorOn();
+        withPlot = measure(window, *monitor, seconds);
+        if (flowOnly) {
+            std::printf("  with plot:    %6.2f visits/s, %5.1f bytes a visit; CPU %6.3f ms a poll\n",
+                        withPlot.visits / withPlot.seconds,
+                        withPlot.visits ? double(withPlot.bytes) / withPlot.visits : 0.0, cpuMsPerPoll(withPlot));
+        } else {
+            report("with plot", withPlot, baud, true);
+            if (plot)
+                plot->hide();
+            report(plot ? "without plot" : "(no plot)", measure(window, *monitor, seconds), baud, false);
+        }
+        ok = stopMonitoring();
+        if (ok && flowOnly) {
+            controller->setMultiSamplingIndex(kBackToBackIndex);
+            if (!startMonitoring())
+                return false;
+            if (plot)
+                plot->show();
+            backToBack = measure(window, *monitor, seconds);
+            std::printf("  interval 0:   %6.2f visits/s, %5.1f bytes a visit; CPU %6.3f ms a poll\n",
+                        backToBack.visits / backToBack.seconds,
+                        backToBack.visits ? double(backToBack.bytes) / backToBack.visits : 0.0,
+                        cpuMsPerPoll(backToBack));
+            ok = stopMonitoring();
+        }
     }
+    if (ok && flowOnly)
+        ok = compareWithLoops(link, dir.filePath("setup.dat"), addresses, baud, seconds, withPlot, backToBack);
     sim.terminate();
     sim.waitForFinished(3000);
     nxf::setProgramDirForTesting({});
@@ -155,5 +288,6 @@ int main(int argc, char** argv)
     const int seconds = argc > 1 ? std::max(2, atoi(argv[1])) : 20;
     const bool unpaced = run(0, seconds);
     const bool paced = run(9600, seconds);
-    return unpaced && paced ? 0 : 1;
+    const bool againstLoops = run(9600, seconds, true);
+    return unpaced && paced && againstLoops ? 0 : 1;
 }

@@ -113,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(port.handshaking() >= 0 && port.handshaking() <= 3, "the handshaking is not 0-3");
     check(inList(PortController::SamplingIntervals, controller.singleSamplingInterval())
               && inList(PortController::SingleRecordingIntervals, controller.singleRecordingInterval())
-              && inList(PortController::SamplingIntervals, controller.multiSamplingInterval())
+              && (controller.multiSamplingInterval() == -1
+                  || inList(PortController::SamplingIntervals, controller.multiSamplingInterval()))
               && inList(PortController::MultiRecordingIntervals, controller.multiRecordingInterval()),
           "an interval is not one of its list");
     // What the properties dialog opens with.

@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 
 scripts/setup.sh build >/dev/null
+# The baseline loop of the monitoring benchmark (bench/pyserial_poll.py).
+. scripts/lib/packages.sh
+ensure_packages python3-serial
 cmake --build build -j"$(nproc)" --target bench_transport bench_terminal_flood bench_monitor bench_startup >/dev/null
 log=build/bench/report.log
 : >"$log"

@@ -104,7 +104,8 @@ bool MultiDeviceMonitor::followUnits()
 void MultiDeviceMonitor::start(int viewSize, int intervalMs)
 {
     running_ = true;
-    if (timer_)
+    intervalMs_ = intervalMs;
+    if (timer_ && intervalMs >= 0)
         timer_->setInterval(intervalMs);
     view_.reset(registry_.configuredPositions(), viewSize == 8 || viewSize == kWholeLine ? viewSize : 4);
     readings_.fill({});
@@ -114,7 +115,15 @@ void MultiDeviceMonitor::start(int viewSize, int intervalMs)
     parts_.health.clear();
     panel_.showPanel(view_.slotCount());
     fillSlots();
-    if (timer_ && timer_->interval() > 0)
+    nextVisit();
+}
+
+void MultiDeviceMonitor::nextVisit()
+{
+    // A negative interval (a setting outside the list) means no visits. At 0 the timer fires as
+    // soon as the event loop has handled what is pending, so the visits go back to back while
+    // keys, menus and stop are still served between them.
+    if (timer_ && intervalMs_ >= 0)
         timer_->start();
 }
 
@@ -152,8 +161,8 @@ void MultiDeviceMonitor::showReadings(int p, int slot)
 void MultiDeviceMonitor::resume()
 {
     paused_ = false;
-    if (running_ && !visiting_ && timer_ && timer_->interval() > 0)
-        timer_->start();
+    if (running_ && !visiting_)
+        nextVisit();
 }
 
 void MultiDeviceMonitor::stop()
@@ -232,8 +241,8 @@ void MultiDeviceMonitor::visit()
     if (!alive)
         return;
     emit visitEnded(visited);
-    if (alive && running_ && !paused_ && timer_ && timer_->interval() > 0)
-        timer_->start();
+    if (alive && running_ && !paused_)
+        nextVisit();
 }
 
 std::optional<PollReply> MultiDeviceMonitor::ask(int p, const QString& command)

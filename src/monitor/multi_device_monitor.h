@@ -53,7 +53,8 @@ public:
     static constexpr int kWholeLine = kMaxDevices;
 
     // Monitoring starts (the link's flag is already set) with a view of 4 or 8 devices, or
-    // kWholeLine, and `intervalMs` between visits.
+    // kWholeLine, and `intervalMs` between visits: 0 visits back to back, each started from the
+    // event loop once the one before ended; a negative interval visits nothing.
     void start(int viewSize, int intervalMs);
     // Monitoring ends: main_window::multiSamplingTimer stops and the panels go. A visit in progress
     // ends after its current exchange; visitEnded() says when.
@@ -102,6 +103,7 @@ signals:
 private:
     bool pollDevice(int p, int slot);
     std::optional<PollReply> ask(int p, const QString& command);
+    void nextVisit();
     void passCompleted();
     void writeRecord();
     void honourShifts();
@@ -125,6 +127,7 @@ private:
     QPointer<QTimer> timer_;
     Parts parts_;
     MultiView view_;
+    int intervalMs_ = -1;
     bool running_ = false;
     bool visiting_ = false;
     bool paused_ = false;

@@ -23,6 +23,13 @@ int PortController::intervalAt(const IntervalList& list, int index)
     return index >= 0 && index < int(list.size()) ? list[std::size_t(index)] : 0;
 }
 
+int PortController::multiSamplingAt(int index)
+{
+    if (index == AsFastAsLineIndex)
+        return 0;
+    return index >= 0 && index < int(SamplingIntervals.size()) ? SamplingIntervals[std::size_t(index)] : -1;
+}
+
 PortController::PortController(SerialPort& port, SettingsStore& store, Prompts& prompts, Clock& clock, QObject* parent)
     : QObject(parent), port_(port), store_(store), prompts_(prompts), clock_(clock),
       reconnect_(new PortReconnect(port, std::make_unique<DirectoryPathWatcher>(), clock, this)),

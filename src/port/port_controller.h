@@ -75,8 +75,14 @@ public:
                                                               5000, 10000, 20000, 30000, 40000, 60000};
     static constexpr IntervalList MultiRecordingIntervals = {100,  250,  500,   750,   1000,  1500, 2000,
                                                              2500, 5000, 10000, 20000, 30000, 60000};
+    // The multi-device sampling list: the sampling intervals and, after them so that stored
+    // indexes keep their meaning, 0: each visit starts as soon as the one before ended.
+    static constexpr int AsFastAsLineIndex = int(SamplingIntervals.size());
     // The interval at `index`, 0 outside the list.
     static int intervalAt(const IntervalList& list, int index);
+    // The multi-device sampling interval at `index`: 0 at AsFastAsLineIndex, -1 (no visits)
+    // outside the list.
+    static int multiSamplingAt(int index);
 
     static constexpr int DrainDeadlineMs = 10000;
 
@@ -140,7 +146,7 @@ public:
     int multiRecordingIndex() const { return multiRecording_; }
     int singleSamplingInterval() const { return intervalAt(SamplingIntervals, singleSampling_); }
     int singleRecordingInterval() const { return intervalAt(SingleRecordingIntervals, singleRecording_); }
-    int multiSamplingInterval() const { return intervalAt(SamplingIntervals, multiSampling_); }
+    int multiSamplingInterval() const { return multiSamplingAt(multiSampling_); }
     int multiRecordingInterval() const { return intervalAt(MultiRecordingIntervals, multiRecording_); }
     // As loaded at start-up.
     int totUnit() const { return totUnit_; }

@@ -225,6 +225,8 @@ QWidget* PropertiesDialog::buildTimingPage()
                                     ui::port_properties::multiSamplingInterval, multiRecordingList_,
                                     ui::port_properties::multiRecordingInterval,
                                     PortController::MultiRecordingIntervals));
+    // Its own item after the intervals, at PortController::AsFastAsLineIndex.
+    multiSamplingList_->addItem(QStringLiteral("0 (as fast as the line allows)"));
     layout->addStretch();
     return page;
 }

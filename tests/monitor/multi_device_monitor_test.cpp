@@ -2,10 +2,13 @@
 // sends, devices that are disabled or silent, the bus health and the line written after a pass.
 #include "monitor_fixture.h"
 
+#include "common/event_wait.h"
 #include "controls/multi_monitor_controls.h"
 #include "monitor/multi_view.h"
 
 #include <QSignalSpy>
+#include <QTimer>
+#include <algorithm>
 
 using namespace nxf;
 using namespace nxf::test;
@@ -270,3 +273,47 @@ TEST_F(MultiMonitor, TheTrendFollowsTheUnitsAndFullScalesOfTheDevicesShown)
 }
 
 } // namespace
+
+// Interval 0: each visit starts from the event loop as soon as the one before ended. A visit
+// started from inside the one before would nest: the stack would deepen from visit to visit, and
+// nothing queued (keys, menus, stop) would run until the poll ended.
+TEST_F(MultiMonitor, IntervalZeroVisitsBackToBackFromTheEventLoop)
+{
+    for (int p = 2; p <= 5; ++p)
+        addDevice(p, QString::number(p), QStringLiteral("0%1").arg(QChar('A' + p - 1)), 1, false);
+    std::vector<quintptr> frames;
+    QObject::connect(&multi, &MultiDeviceMonitor::visitEnded, &multi,
+                     [&](int) { frames.push_back(quintptr(__builtin_frame_address(0))); });
+    const auto visitsUntil = [&](std::size_t count) {
+        return waitUntil(
+            &multi, &MultiDeviceMonitor::visitEnded, [&] { return frames.size() >= count; }, 5000);
+    };
+    link.beginMultiMonitor();
+    multi.start(4, 0);
+    EXPECT_TRUE(responder.commands.isEmpty()) << "the first visit waits for the event loop";
+    ASSERT_TRUE(visitsUntil(12));
+    EXPECT_EQ(*std::max_element(frames.begin(), frames.end()), *std::min_element(frames.begin(), frames.end()))
+        << "a visit ran inside the one before";
+    EXPECT_EQ(responder.commands.mid(0, 6), (QStringList{"!0A,f", "!0A,TR", "!0A,PR", "!0B,f", "!0C,f", "!0D,f"}));
+
+    // Paused, nothing is asked; resumed, the poll goes on back to back.
+    multi.pause();
+    qsizetype sent = responder.commands.size();
+    pauseEvents(50);
+    EXPECT_EQ(responder.commands.size(), sent);
+    multi.resume();
+    ASSERT_TRUE(visitsUntil(frames.size() + 4));
+
+    // A shift and a stop queued while the poll runs are served between visits.
+    QTimer::singleShot(0, &multi, [&] { multi.requestShiftRight(); });
+    ASSERT_TRUE(waitUntil(
+        &multi, &MultiDeviceMonitor::viewChanged,
+        [&] { return view.text(ui::multi_monitor::fourSlotNumbers[0]) == "5"; }, 5000));
+    ASSERT_TRUE(visitsUntil(frames.size() + 2));
+    EXPECT_EQ(responder.commands.last(), "!0E,f");
+    QTimer::singleShot(0, &multi, [&] { multi.stop(); });
+    pauseEvents(100); // the visit under way ends
+    sent = responder.commands.size();
+    pauseEvents(50);
+    EXPECT_EQ(responder.commands.size(), sent) << "visits after stop";
+}

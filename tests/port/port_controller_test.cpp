@@ -51,6 +51,10 @@ TEST(IntervalLists, HoldTheOfferedMillisecondsAndZeroOutsideThem)
     for (int index : {-1, 13, 99})
         EXPECT_EQ(PortController::intervalAt(PortController::SamplingIntervals, index), 0) << index;
     EXPECT_EQ(PortController::intervalAt(PortController::SamplingIntervals, 12), 2000);
+    // Multi-device sampling: the same indexes, then 0 (back to back); nothing outside the list.
+    for (const auto& [index, ms] :
+         std::vector<std::pair<int, int>>{{0, 50}, {1, 100}, {12, 2000}, {13, 0}, {14, -1}, {-1, -1}})
+        EXPECT_EQ(PortController::multiSamplingAt(index), ms) << index;
 }
 
 // What start-up takes from the store: an empty store gives the defaults, a full one its values.
