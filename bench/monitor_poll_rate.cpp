@@ -130,26 +130,11 @@ std::optional<LoopFigures> pyserialLoop(const QString& link, const QStringList& 
     return f;
 }
 
-// The place for the program without a window: run nxf-monitor (--port PATH --rs485 --baud N
-// --setup FILE --interval MS --duration SECONDS) on `link` and return its polls per second and
-// CPU per poll, to be printed beside the window's figures. Not measured until that program is
-// built beside this benchmark.
-std::optional<LoopFigures> nxfMonitorLoop(const QString& link, const QString& setupFile, int baud, int intervalMs,
-                                          int seconds)
-{
-    Q_UNUSED(link);
-    Q_UNUSED(setupFile);
-    Q_UNUSED(baud);
-    Q_UNUSED(intervalMs);
-    Q_UNUSED(seconds);
-    return std::nullopt;
-}
-
 // The figures of the window beside the baseline loops on the same paced line: CPU a poll at 50 ms
 // against the pyserial loop on that schedule, and polls per second at interval 0 against the bare
 // line's limit and against the pyserial loop back to back.
-bool compareWithLoops(const QString& link, const QString& setupFile, const QStringList& addresses, int baud,
-                      int seconds, const Figures& at50, const Figures& at0)
+bool compareWithLoops(const QString& link, const QStringList& addresses, int baud, int seconds, const Figures& at50,
+                      const Figures& at0)
 {
     const std::optional<LoopFigures> loop50 = pyserialLoop(link, addresses, baud, kIntervalMs, seconds);
     const std::optional<LoopFigures> loop0 = pyserialLoop(link, addresses, baud, 0, seconds);
@@ -168,13 +153,7 @@ bool compareWithLoops(const QString& link, const QString& setupFile, const QStri
                             "bare line limit", lineLimit, false);
     nxf::bench::printFigure(qPrintable(QStringLiteral("polls/s, window, %1, interval 0").arg(line)), polls, "polls/s",
                             "pyserial loop, back to back", loop0->pollsPerSecond, false);
-    if (const std::optional<LoopFigures> nxfMonitor = nxfMonitorLoop(link, setupFile, baud, 0, seconds)) {
-        nxf::bench::printFigure(qPrintable(QStringLiteral("polls/s, nxf-monitor, %1, interval 0").arg(line)),
-                                nxfMonitor->pollsPerSecond, "polls/s", "bare line limit", lineLimit, false);
-        nxf::bench::printFigure(qPrintable(QStringLiteral("CPU a poll, nxf-monitor, %1, interval 0").arg(line)),
-                                nxfMonitor->cpuMsPerPoll, "ms/poll", "pyserial loop, back to back",
-                                loop0->cpuMsPerPoll);
-    }
+    // nxf-monitor's figures on the same line come from bench/gateway_bench.py.
     return true;
 }
 
@@ -271,7 +250,7 @@ bool run(int baud, int seconds, bool flowOnly = false)
         }
     }
     if (ok && flowOnly)
-        ok = compareWithLoops(link, dir.filePath("setup.dat"), addresses, baud, seconds, withPlot, backToBack);
+        ok = compareWithLoops(link, addresses, baud, seconds, withPlot, backToBack);
     sim.terminate();
     sim.waitForFinished(3000);
     nxf::setProgramDirForTesting({});
