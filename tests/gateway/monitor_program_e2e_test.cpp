@@ -81,7 +81,9 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
-    test::SimProcess sim{{"--rs485", "0A,0B,0C", "--silent", "0C", "--no-temp-pressure-at", "0B", "--no-noise"}};
+    // An unplugged line comes back after 1.5 s.
+    test::SimProcess sim{{"--rs485", "0A,0B,0C", "--silent", "0C", "--no-temp-pressure-at", "0B", "--no-noise",
+                          "--return-after-ms", "1500"}};
     QTemporaryDir dir;
     QProcess program;
     QString events;
@@ -201,6 +203,20 @@ TEST_F(MonitorProgram, PublishesEachVisitAndLosesNothingWhenTheBrokerRestarts)
     EXPECT_GE(rows.size(), 4);
     for (int i = 1; i < rows.size(); ++i)
         EXPECT_TRUE(rows[i].endsWith(',')) << rows[i].toStdString();
+}
+
+TEST_F(MonitorProgram, WaitsForALostPortAndGoesOnWhenItIsBack)
+{
+    start({"--csv", dir.filePath("readings.csv"), "--duration", "12"});
+    ASSERT_TRUE(eventSeen("monitoring 3 instrument(s)", 30000)) << events.toStdString();
+    sim.unplug();
+    ASSERT_TRUE(eventSeen("port " + sim.link() + " lost", 10000)) << events.toStdString();
+    ASSERT_TRUE(eventSeen("port " + sim.link() + " back", 20000)) << events.toStdString();
+    const int rowsWhenBack = int(csv().count("\r\n"));
+    ASSERT_EQ(finished(60000), 0) << events.toStdString();
+    // Rows go on after the gap, each in its columns.
+    EXPECT_GT(int(csv().count("\r\n")), rowsWhenBack) << csv().toStdString();
+    EXPECT_LT(events.indexOf(" lost "), events.indexOf(" back "));
 }
 
 TEST_F(MonitorProgram, StopsCleanlyOnSigterm)
