@@ -1,21 +1,13 @@
 #pragma once
 // The real clock and the system beep.
 
-#include "common/clock.h"
-
-#include <QElapsedTimer>
+#include "common/wall_clock.h"
 
 namespace nxf {
 
-class SystemClock : public Clock {
+class SystemClock : public WallClock {
 public:
-    SystemClock() { mono_.start(); }
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
-    qint64 monotonicMs() const override { return mono_.elapsed(); }
     void beep() override;
-
-private:
-    QElapsedTimer mono_;
 };
 
 } // namespace nxf

@@ -1,13 +1,13 @@
 // nxf-monitor: multi-device monitoring of a line without a window, to a CSV file and an MQTT
 // broker, with what happens on standard error.
 #include "common/program_dir.h"
+#include "common/wall_clock.h"
 #include "gateway/event_log.h"
 #include "gateway/gateway.h"
 #include "gateway/gateway_options.h"
 #include "gateway/mqtt_bridge.h"
 #include "gateway/mqtt_publisher.h"
 #include "gateway/mqtt_target.h"
-#include "gateway/quiet_clock.h"
 #include "gateway/stop_signals.h"
 #include "port/settings_store.h"
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     }
 
     nxf::EventLog log;
-    nxf::QuietClock clock;
+    nxf::WallClock clock;
     nxf::Gateway gateway(options, log, clock);
     std::unique_ptr<nxf::MqttPublisher> publisher;
     std::unique_ptr<nxf::MqttBridge> bridge;

@@ -1,5 +1,6 @@
 #pragma once
-// The real clock for a program without a window: there is nobody to hear a beep.
+// The real clock. It makes no sound: a program without a window has nobody to hear a beep, and
+// the window's clock (app/system_clock.h) adds the desktop's.
 
 #include "common/clock.h"
 
@@ -7,9 +8,9 @@
 
 namespace nxf {
 
-class QuietClock : public Clock {
+class WallClock : public Clock {
 public:
-    QuietClock() { mono_.start(); }
+    WallClock() { mono_.start(); }
     QDateTime now() const override { return QDateTime::currentDateTime(); }
     qint64 monotonicMs() const override { return mono_.elapsed(); }
     void beep() override {}
