@@ -12,6 +12,7 @@
 #include "commands/settings_read_back.h"
 #include "controls/main_menu_controls.h"
 #include "controls/main_window_controls.h"
+#include "controls/multi_monitor_controls.h"
 #include "controls/toolbar_controls.h"
 #include "port/properties_dialog.h"
 #include "registry/device_info.h"
@@ -100,6 +101,7 @@ TerminalWindow::TerminalWindow(const AppServices& services, QWidget* parent)
     buildCentral();
     buildStatusBars();
     binding_ = bindViewState(view_, this);
+    drawBusyTextsPerFrame();
 
     sync_ = new DeviceSync(*door_, registry_, view_, services.prompts, this);
     deviceInfo_ = std::make_unique<DeviceInfo>(registry_, view_);
@@ -150,6 +152,21 @@ TerminalWindow::~TerminalWindow()
 void TerminalWindow::buildMenus() { buildMenuBar(menuBar()); }
 
 QStringList TerminalWindow::missedControlNames() const { return binding_->missedNames(); }
+
+void TerminalWindow::drawPendingFrame() { binding_->flushPendingFrame(); }
+
+void TerminalWindow::drawBusyTextsPerFrame()
+{
+    // Set on every poll of multi-device monitoring: the link's command and reply (the reply twice,
+    // emptied as the command leaves), the "Status" panel and each slot's readings.
+    for (const Control& c :
+         {ui::main_window::lastTransmitted, ui::main_window::lastReceived, ui::main_window::statusPanel})
+        binding_->drawTextPerFrame(c);
+    for (const ControlGroup& g :
+         {ui::multi_monitor::fourSlotFlows, ui::multi_monitor::fourSlotUnits, ui::multi_monitor::fourSlotTemperatures,
+          ui::multi_monitor::fourSlotPressures, ui::multi_monitor::eightSlotFlows, ui::multi_monitor::eightSlotUnits})
+        binding_->drawTextPerFrame(g);
+}
 
 void TerminalWindow::buildToolBar()
 {
@@ -356,8 +373,10 @@ void TerminalWindow::setTimerInterval(QTimer* timer, int ms)
 
 void TerminalWindow::bindLink()
 {
-    connect(linkStatus_, &LinkStatus::transmittedChanged, lastTransmitted_, &QLabel::setText);
-    connect(linkStatus_, &LinkStatus::receivedChanged, lastReceived_, &QLabel::setText);
+    connect(linkStatus_, &LinkStatus::transmittedChanged, this,
+            [this](const QString& text) { view_.setText(ui::main_window::lastTransmitted, text); });
+    connect(linkStatus_, &LinkStatus::receivedChanged, this,
+            [this](const QString& text) { view_.setText(ui::main_window::lastReceived, text); });
     // While the port is being reconnected the panel says so; the link has nothing newer to tell.
     connect(linkStatus_, &LinkStatus::statusChanged, this, [this](const QString& text) {
         if (!port_->reconnecting())

@@ -77,6 +77,9 @@ public:
     // Control names that the logic or the menu wiring used and the window does not have. Always
     // empty in a sound build; tests assert it.
     QStringList missedControlNames() const;
+    // The readings, the link's last texts and the "Status" panel are drawn a few times a second;
+    // this draws what waits for the next frame now, for a reader that looks at the labels at once.
+    void drawPendingFrame();
 
     // A toolbar button by its key ("Properties", toolbar::synchronize, ...); null when there is
     // none.
@@ -95,6 +98,7 @@ private:
     void drawToolIcons();
     void buildCentral();
     void buildStatusBars();
+    void drawBusyTextsPerFrame();
     void bindPort();
     void bindLink();
     void bindCommands();

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QWidget>
+#include <utility>
 
 namespace nxf {
 
@@ -35,7 +36,9 @@ void applyText(QObject* o, const QString& text)
         l->setTextFormat(Qt::PlainText);
         // Texts break their lines with a carriage return; a label breaks them on a line feed.
         QString shown = text;
-        l->setText(shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n'));
+        shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+        if (l->text() != shown)
+            l->setText(shown);
     } else if (auto* g = qobject_cast<QGroupBox*>(o))
         g->setTitle(text);
     else if (auto* b = qobject_cast<QAbstractButton*>(o))
@@ -56,10 +59,10 @@ void applyText(QObject* o, const QString& text)
 
 ViewBinding::ViewBinding(ViewState& state, QWidget* root) : QObject(root), root_(root)
 {
-    connect(&state, &ViewState::textChanged, this, [this](const QString& name, const QString& text) {
-        if (QObject* o = control(name))
-            applyText(o, text);
-    });
+    frameTimer_.setSingleShot(true);
+    frameTimer_.setInterval(kFrameMs);
+    connect(&frameTimer_, &QTimer::timeout, this, &ViewBinding::flushPendingFrame);
+    connect(&state, &ViewState::textChanged, this, &ViewBinding::onText);
     connect(&state, &ViewState::enabledChanged, this, [this](const QString& name, bool on) {
         QObject* o = control(name);
         if (auto* a = qobject_cast<QAction*>(o))
@@ -92,6 +95,38 @@ ViewBinding::ViewBinding(ViewState& state, QWidget* root) : QObject(root), root_
         else if (auto* slider = qobject_cast<QAbstractSlider*>(o))
             slider->setValue(value);
     });
+}
+
+void ViewBinding::drawTextPerFrame(const Control& c) { perFrame_.insert(c.objectName()); }
+
+void ViewBinding::drawTextPerFrame(const ControlGroup& group)
+{
+    for (int i = 0; i < group.count(); ++i)
+        drawTextPerFrame(group[i]);
+}
+
+void ViewBinding::onText(const QString& name, const QString& text)
+{
+    if (!perFrame_.contains(name)) {
+        if (QObject* o = control(name))
+            applyText(o, text);
+        return;
+    }
+    pendingTexts_.insert(name, text);
+    // The timer runs only while a text waits: an idle window wakes for nothing.
+    if (!frameTimer_.isActive())
+        frameTimer_.start();
+}
+
+void ViewBinding::flushPendingFrame()
+{
+    frameTimer_.stop();
+    const QHash<QString, QString> texts = std::exchange(pendingTexts_, {});
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        if (QObject* o = control(it.key()))
+            applyText(o, it.value());
+    if (!texts.isEmpty())
+        emit frameDrawn();
 }
 
 QObject* ViewBinding::control(const QString& name)

@@ -52,6 +52,7 @@ protected:
     QComboBox* list() const { return window->findChild<QComboBox*>(ui::main_window::currentDeviceList); }
     QString panel(const Control& key) const
     {
+        window->drawPendingFrame();
         auto* l = window->findChild<QLabel*>(key);
         return l ? l->text() : QStringLiteral("<no panel>");
     }

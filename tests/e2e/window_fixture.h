@@ -45,7 +45,12 @@ public:
         setProgramDirForTesting({});
     }
 
-    template <typename T> T* child(const QString& name) { return window->findChild<T*>(name); }
+    // Readings and the link's texts are drawn once a frame: a test looks at what the next frame shows.
+    template <typename T> T* child(const QString& name)
+    {
+        window->drawPendingFrame();
+        return window->findChild<T*>(name);
+    }
     // A menu item or a whole submenu, by name.
     bool commandEnabled(const Control& name)
     {

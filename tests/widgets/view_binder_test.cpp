@@ -1,3 +1,4 @@
+#include "common/event_wait.h"
 #include "common/view_state.h"
 #include "controls/device_properties_controls.h"
 #include "controls/info_panel_controls.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,5 +144,66 @@ TEST(ViewBinder, TextBoxesTakeTextsAndBarsTakeValues)
     EXPECT_EQ(bar->value(), 12);
     EXPECT_EQ(scroll->value(), 2047);
     EXPECT_EQ(state.value(scrollBar), 2047);
+    EXPECT_TRUE(binding->missedNames().isEmpty());
+}
+
+namespace {
+
+// Counts the paints of a widget: a label's text shows only through them.
+struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(ViewBinder, BusyTextsAreDrawnOncePerFrameEndingOnTheLatest)
+{
+    QWidget window;
+    const Control reading{"reading"}, caption{"caption"};
+    auto* readingLabel = new QLabel(&window);
+    readingLabel->setObjectName(reading);
+    readingLabel->setMinimumWidth(100);
+    auto* captionLabel = new QLabel(&window);
+    captionLabel->setObjectName(caption);
+    captionLabel->move(0, 40);
+    ViewState state;
+    ViewBinding* binding = bindViewState(state, &window);
+    binding->drawTextPerFrame(reading);
+    window.show();
+    pauseEvents(50);
+    PaintCount count;
+    readingLabel->installEventFilter(&count);
+
+    for (int i = 0; i < 20; ++i)
+        state.setText(reading, QString::number(i));
+    state.setText(caption, "at once");
+    EXPECT_EQ(readingLabel->text(), ""); // waits for the frame
+    EXPECT_EQ(captionLabel->text(), "at once");
+    EXPECT_EQ(state.text(reading), "19"); // the logic's state is never late
+    EXPECT_TRUE(binding->framePending());
+
+    // The frame draws the newest text once, then the timer stops.
+    EXPECT_TRUE(waitUntil(
+        binding, &ViewBinding::frameDrawn, [&] { return !binding->framePending(); }, 2000));
+    pauseEvents(50);
+    EXPECT_EQ(readingLabel->text(), "19");
+    EXPECT_EQ(count.paints, 1);
+
+    // The same text again is no change: nothing is laid out or painted.
+    state.setText(reading, "19");
+    binding->flushPendingFrame();
+    pauseEvents(50);
+    EXPECT_EQ(count.paints, 1);
+
+    // A reader that cannot wait draws the frame itself; line breaks are the label's own.
+    state.setText(reading, "20\r21");
+    binding->flushPendingFrame();
+    EXPECT_EQ(readingLabel->text(), "20\n21");
+    EXPECT_FALSE(binding->framePending());
     EXPECT_TRUE(binding->missedNames().isEmpty());
 }
