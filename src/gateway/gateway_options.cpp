@@ -26,9 +26,12 @@ GatewayOptions windowDefaults(const SettingsStore& window, const QString& setupD
     o.handshaking = handshaking >= Handshake::None && handshaking <= Handshake::XonRts ? handshaking : 0;
     if (const std::optional<bool> rs232 = window.flag(SettingKey::Interface))
         o.wiring = *rs232 ? Wiring::Rs232 : Wiring::Rs485;
+    // A damaged index means no visits in the window; here it keeps the default rather than
+    // turning into "as fast as the line allows".
     const QString index = window.text(SettingKey::TimeMs);
     if (!index.isEmpty())
-        o.intervalMs = PortController::intervalAt(PortController::SamplingIntervals, lenientInt(index));
+        if (const int stored = PortController::multiSamplingAt(lenientInt(index)); stored >= 0)
+            o.intervalMs = stored;
     o.setupFile = setupFilePath(setupDir);
     return o;
 }

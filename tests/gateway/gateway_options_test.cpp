@@ -20,6 +20,27 @@ GatewayCommandLine parse(const SettingsStore& window, QStringList args)
     return parseGatewayCommandLine(args, window, QStringLiteral("/srv/nxf"));
 }
 
+TEST(GatewayOptions, TheWindowsStoredSamplingChoiceGivesTheInterval)
+{
+    const struct {
+        const char* stored;
+        int intervalMs;
+    } cases[] = {
+        {"0", 50},   // the first choice
+        {"13", 0},   // "0 (as fast as the line allows)"
+        {"14", 50},  // outside the list: the default, not as fast as the line
+        {"-1", 50},
+        {"abc", 50},
+    };
+    for (const auto& c : cases) {
+        WindowSettings w;
+        w.store.setText(SettingKey::TimeMs, QString::fromLatin1(c.stored));
+        const GatewayCommandLine line = parse(w.store, {});
+        ASSERT_TRUE(line.options) << c.stored;
+        EXPECT_EQ(line.options->intervalMs, c.intervalMs) << "stored index " << c.stored;
+    }
+}
+
 TEST(GatewayOptions, WithoutOptionsTheWindowsLineIsWatched)
 {
     WindowSettings w;
