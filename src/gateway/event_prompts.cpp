@@ -7,7 +7,8 @@
 
 namespace nxf {
 
-PromptButton EventPrompts::unattendedAnswer(PromptButtons buttons, std::optional<PromptButton> defaultButton)
+// A box's default that would go on (Retry, Overwrite) is never taken: nobody is there to see why.
+PromptButton EventPrompts::unattendedAnswer(PromptButtons buttons)
 {
     switch (buttons) {
     case PromptButtons::Ok:
@@ -22,18 +23,16 @@ PromptButton EventPrompts::unattendedAnswer(PromptButtons buttons, std::optional
     case PromptButtons::ReloadOverwriteCancel:
         break;
     }
-    // A default that would go on (Retry, Overwrite) is not taken without someone to see why.
-    (void)defaultButton;
     return PromptButton::Cancel;
 }
 
 PromptButton EventPrompts::message(const QString& text, const QString&, PromptButtons buttons, PromptIcon,
-                                   std::optional<PromptButton> defaultButton)
+                                   std::optional<PromptButton>)
 {
     // The boxes break their lines with CR; an event is one line.
     last_ = QString(text).replace(QLatin1Char('\r'), QLatin1Char(' ')).simplified();
     log_.write(clock_.now(), last_);
-    return unattendedAnswer(buttons, defaultButton);
+    return unattendedAnswer(buttons);
 }
 
 void EventPrompts::postMessage(const QString& text, const QString& title, PromptButtons buttons, PromptIcon icon,

@@ -27,7 +27,7 @@ public:
     QString lastMessage() const { return last_; }
 
     // The answer given without asking.
-    static PromptButton unattendedAnswer(PromptButtons buttons, std::optional<PromptButton> defaultButton);
+    static PromptButton unattendedAnswer(PromptButtons buttons);
 
 private:
     EventLog& log_;

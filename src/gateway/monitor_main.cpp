@@ -68,7 +68,6 @@ int main(int argc, char** argv)
         log.write(clock.now(), QStringLiteral("publishing to %1").arg(broker->shown()));
     }
     nxf::StopSignals stopSignals;
-    int exitCode = Done;
     QObject::connect(&stopSignals, &nxf::StopSignals::received, &gateway, [&](const QString& name) {
         log.write(clock.now(), name + QStringLiteral(" received: stopping"));
         gateway.stop();
@@ -81,7 +80,7 @@ int main(int argc, char** argv)
                 publisher->finish(kBrokerDeadlineMs);
                 log.write(clock.now(), bridge->summary());
             }
-            QCoreApplication::exit(exitCode);
+            QCoreApplication::exit(Done);
         });
     });
     QTimer::singleShot(0, &app, [&] {
