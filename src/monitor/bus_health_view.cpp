@@ -15,7 +15,8 @@ namespace {
 
 enum Column { Number, Address, Name, Latency, Timeouts, Collisions, LastGood, ColumnCount };
 
-void setCell(QTableWidget* table, int row, int column, const QString& text, const QBrush& background)
+// Sets a cell; true when its text grew longer, which may need a wider column.
+bool setCell(QTableWidget* table, int row, int column, const QString& text, const QBrush& background)
 {
     QTableWidgetItem* item = table->item(row, column);
     if (!item) {
@@ -26,10 +27,12 @@ void setCell(QTableWidget* table, int row, int column, const QString& text, cons
         table->setItem(row, column, item);
     }
     // Each change repaints the cell: only what changed is set.
+    const bool longer = text.size() > item->text().size();
     if (item->text() != text)
         item->setText(text);
     if (item->background() != background)
         item->setBackground(background);
+    return longer;
 }
 
 } // namespace
@@ -41,7 +44,8 @@ BusHealthView::BusHealthView(const BusHealth& health, QWidget* parent) : QTableW
     setHorizontalHeaderLabels({tr("Device"), tr("Address"), tr("Name"), tr("Latency (ms)"), tr("Time-outs"),
                                tr("Collisions"), tr("Last good reply")});
     verticalHeader()->setVisible(false);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The columns fit their contents, measured only when a text grew (fitColumns): in the header's
+    // own fit-to-contents mode each changed cell measured every cell again.
     horizontalHeader()->setStretchLastSection(true);
     // A long name is cut with an ellipsis rather than widening its column.
     horizontalHeader()->setMaximumSectionSize(fontMetrics().averageCharWidth() * 24);
@@ -58,7 +62,17 @@ void BusHealthView::setDevices(const QList<Device>& devices)
     setRowCount(int(devices.size()));
     shownRevision_ = ~quint64(0);
     refresh();
+    fitColumns();
     updateGeometry();
+}
+
+void BusHealthView::fitColumns()
+{
+    QHeaderView* header = horizontalHeader();
+    for (int column = 0; column < columnCount(); ++column)
+        header->resizeSection(column, qBound(header->minimumSectionSize(),
+                                             qMax(header->sectionSizeHint(column), sizeHintForColumn(column)),
+                                             header->maximumSectionSize()));
 }
 
 QSize BusHealthView::minimumSizeHint() const
@@ -78,6 +92,8 @@ void BusHealthView::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange) {
         shownRevision_ = ~quint64(0);
         refresh();
+    } else if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        fitColumns();
     }
 }
 
@@ -91,22 +107,25 @@ void BusHealthView::refresh()
     const QColor base = palette().color(QPalette::Base);
     const QBrush failing(mixed(base, QColor(255, 0, 0), 0.2));
     const QBrush collided(mixed(base, QColor(255, 166, 0), 0.375));
+    bool longer = false;
     for (int row = 0; row < int(devices_.size()); ++row) {
         const Device& d = devices_[row];
         const LineHealth& h = health_.at(d.position);
         const QBrush background = h.lastTimedOut ? failing : h.lastCollided ? collided : QBrush();
-        setCell(this, row, Number, d.number, background);
-        setCell(this, row, Address, d.address, background);
-        setCell(this, row, Name, d.name, background);
-        setCell(this, row, Latency, h.lastLatencyMs >= 0 ? QString::number(h.lastLatencyMs) : QStringLiteral("-"),
+        longer |= setCell(this, row, Number, d.number, background);
+        longer |= setCell(this, row, Address, d.address, background);
+        longer |= setCell(this, row, Name, d.name, background);
+        longer |= setCell(this, row, Latency, h.lastLatencyMs >= 0 ? QString::number(h.lastLatencyMs) : QStringLiteral("-"),
                 background);
-        setCell(this, row, Timeouts, h.polled ? QString::number(h.timeouts) : QStringLiteral("-"), background);
-        setCell(this, row, Collisions, h.polled ? QString::number(h.collisions) : QStringLiteral("-"), background);
-        setCell(this, row, LastGood,
+        longer |= setCell(this, row, Timeouts, h.polled ? QString::number(h.timeouts) : QStringLiteral("-"), background);
+        longer |= setCell(this, row, Collisions, h.polled ? QString::number(h.collisions) : QStringLiteral("-"), background);
+        longer |= setCell(this, row, LastGood,
                 h.lastGoodReply.isNull() ? (h.polled ? tr("never") : QStringLiteral("-"))
                                          : h.lastGoodReply.toString(QStringLiteral("HH:mm:ss")),
                 background);
     }
+    if (longer)
+        fitColumns();
 }
 
 } // namespace nxf

@@ -35,6 +35,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void fitColumns();
+
     const BusHealth& health_;
     QList<Device> devices_;
     quint64 shownRevision_ = ~quint64(0);

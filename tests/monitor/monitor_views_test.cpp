@@ -7,6 +7,7 @@
 #include "monitor/trend_chart.h"
 #include "widgets/desktop_colours.h"
 
+#include <QFontMetrics>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -171,6 +172,28 @@ TEST(BusHealthTable, MarksTheDeviceWhoseLastPollWentUnanswered)
     health.replied(2, 20, at);
     view.refresh();
     EXPECT_EQ(view.item(1, 0)->background(), view.item(0, 0)->background()) << "answering again clears the mark";
+}
+
+TEST(BusHealthTable, EveryColumnFitsItsTextWhetherFilledBeforeOrAfterShowing)
+{
+    for (const bool shownFirst : {true, false}) {
+        BusHealth health;
+        BusHealthView view(health);
+        if (shownFirst)
+            view.show();
+        view.setDevices({{1, "1", "0A", "Reactor inlet nitrogen"}, {2, "2", "0B", "Purge"}});
+        if (!shownFirst)
+            view.show();
+        health.replied(1, 1234567, QDateTime(QDate(2026, 1, 5), QTime(9, 5, 7)));
+        view.refresh();
+        const QFontMetrics metrics = view.fontMetrics();
+        for (int column = 0; column < view.columnCount(); ++column)
+            for (int row = 0; row < view.rowCount(); ++row) {
+                const QString text = view.item(row, column)->text();
+                EXPECT_GE(view.columnWidth(column), metrics.horizontalAdvance(text))
+                    << text.toStdString() << (shownFirst ? " (shown first)" : " (filled first)");
+            }
+    }
 }
 
 } // namespace
