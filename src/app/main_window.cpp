@@ -25,6 +25,7 @@
 #include "widgets/desktop_colours.h"
 #include "widgets/fit_window.h"
 #include "widgets/plain_label.h"
+#include "widgets/steady_holder.h"
 #include "widgets/view_binder.h"
 
 #include <QAction>
@@ -272,8 +273,9 @@ void TerminalWindow::buildCentral()
         l->setMinimumWidth(240);
         l->setFrameShape(QFrame::StyledPanel);
     }
-    srLayout->addRow(plainLabel(nullptr, tr("Transmitted")), lastTransmitted_);
-    srLayout->addRow(plainLabel(nullptr, tr(" Received")), lastReceived_);
+    // Both change on every poll while monitoring: held so that they do not lay the window out again.
+    srLayout->addRow(plainLabel(nullptr, tr("Transmitted")), holdSteady(lastTransmitted_));
+    srLayout->addRow(plainLabel(nullptr, tr(" Received")), holdSteady(lastReceived_));
     commandMonitorFrame_->setVisible(false);
     top->addWidget(commandMonitorFrame_, 1);
     top->addStretch();

@@ -1,6 +1,7 @@
 #include "app/panel_status_bar.h"
 
 #include "widgets/plain_label.h"
+#include "widgets/steady_holder.h"
 
 #include <QFontMetrics>
 #include <algorithm>
@@ -23,7 +24,8 @@ QLabel* PanelStatusBar::addPanel(const QString& key, const QString& text, int st
     label->setContentsMargins(4, 0, 4, 0);
     if (minimumChars > 0)
         label->setMinimumWidth(label->fontMetrics().averageCharWidth() * minimumChars);
-    addPermanentWidget(label, stretch);
+    // A stretching panel's width comes from the bar: its texts need not lay the window out again.
+    addPermanentWidget(stretch > 0 ? static_cast<QWidget*>(holdSteady(label)) : label, stretch);
     panels_.insert(key, label);
     return label;
 }
