@@ -22,6 +22,9 @@ QFrame* slotFrame(QWidget* parent, int i, bool four)
     auto* frame = new QFrame(parent);
     frame->setObjectName((four ? ui::multi_monitor::fourSlots : ui::multi_monitor::eightSlots)[i]);
     frame->setFrameShape(QFrame::StyledPanel);
+    // Opaque, so that a new reading repaints the slot alone and not the group box and the window
+    // behind it (the style draws a group box from a picture on every repaint).
+    frame->setAutoFillBackground(true);
     auto* grid = new QGridLayout(frame);
     QLabel* number =
         makeLabel(frame, (four ? ui::multi_monitor::fourSlotNumbers : ui::multi_monitor::eightSlotNumbers)[i]);
