@@ -52,7 +52,7 @@ BusHealthView::BusHealthView(const BusHealth& health, QWidget* parent) : QTableW
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::NoFocus);
-    new RefreshWhileShown(this, 500, [this] { refresh(); });
+    new RefreshWhileShown(this, kRefreshMs, [this] { refresh(); });
 }
 
 void BusHealthView::setDevices(const QList<Device>& devices)

@@ -3,7 +3,7 @@
 // the line its number, address and name, the latency of its last reply, its time-outs, the polls it
 // answered twice (a collision on the line) and the time of its last good reply. A row whose last
 // poll went unanswered or was answered twice is marked, so the failing address stands out. It reads
-// the bus health on its own timer, twice a second while shown and only when something changed.
+// the bus health on its own timer, once a second while shown and only when something changed.
 
 #include <QList>
 #include <QTableWidget>
@@ -21,6 +21,8 @@ public:
         QString address;
         QString name;
     };
+
+    static constexpr int kRefreshMs = 1000;
 
     explicit BusHealthView(const BusHealth& health, QWidget* parent = nullptr);
 

@@ -1,6 +1,6 @@
 #pragma once
 // The live trend plot multi_monitor::trendChart: the readings of the trend history against time,
-// the newest at the right edge. It reads the history on its own timer, at most twice a second and
+// the newest at the right edge. It reads the history on its own timer, at most once a second and
 // only while it is shown and something new has come, so drawing never holds up a poll. A gap in a
 // series (a missed reading, a lost line) breaks its line: each stretch without a gap is a line
 // series of its own, in the series' colour, and only the first is named in the legend. Each series
@@ -25,7 +25,9 @@ class ReadingHistory;
 class TrendChart : public QChartView {
     Q_OBJECT
 public:
-    static constexpr int kRedrawMs = 500;
+    // Each redraw maps and strokes every point of every line again, up to the history's bound:
+    // once a second keeps a full five-minute trend cheap.
+    static constexpr int kRedrawMs = 1000;
     static constexpr qint64 kShortestSpanMs = 30'000;
 
     explicit TrendChart(const ReadingHistory& history, QWidget* parent = nullptr);
