@@ -1,5 +1,6 @@
 #include "widgets/plain_label.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStringList>
@@ -51,8 +52,7 @@ void PlainLabel::paintEvent(QPaintEvent* event)
     // text and text that fits (a caption's "&" mnemonic included) are drawn as any label draws them.
     const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     const QFontMetrics fm = fontMetrics();
-    if (widthLimitChars_ == 0 || text().isEmpty() || wordWrap()
-        || fm.boundingRect(r, int(alignment()), text()).width() <= r.width()) {
+    if (widthLimitChars_ == 0 || text().isEmpty() || wordWrap() || textFits(r, fm)) {
         QLabel::paintEvent(event);
         return;
     }
@@ -63,6 +63,23 @@ void PlainLabel::paintEvent(QPaintEvent* event)
         line = fm.elidedText(line, Qt::ElideRight, r.width());
     style()->drawItemText(&painter, r, int(alignment()), palette(), isEnabled(), lines.join(QLatin1Char('\n')),
                           foregroundRole());
+}
+
+bool PlainLabel::textFits(const QRect& r, const QFontMetrics& fm)
+{
+    if (measuredWidth_ != r.width() || measuredText_ != text()) {
+        measuredText_ = text();
+        measuredWidth_ = r.width();
+        measuredFits_ = fm.boundingRect(r, int(alignment()), measuredText_).width() <= r.width();
+    }
+    return measuredFits_;
+}
+
+void PlainLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        measuredWidth_ = -1;
 }
 
 PlainLabel* plainLabel(QWidget* parent, const QString& text, const QString& objectName)

@@ -9,6 +9,7 @@
 #include <QString>
 
 class QFont;
+class QFontMetrics;
 
 namespace nxf {
 
@@ -27,11 +28,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     int limitPixels() const;
+    // Whether the text fits `r`, measured once per text and width: a busy label repaints often.
+    bool textFits(const QRect& r, const QFontMetrics& fm);
 
     int widthLimitChars_ = 0;
+    QString measuredText_;
+    int measuredWidth_ = -1;
+    bool measuredFits_ = true;
 };
 
 // The one way to make a label: plain text, named `objectName` where given.

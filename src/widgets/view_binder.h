@@ -26,7 +26,7 @@ class ViewState;
 class ViewBinding : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kFrameMs = 200;
+    static constexpr int kFrameMs = 250;
 
     ViewBinding(ViewState& state, QWidget* root);
 
