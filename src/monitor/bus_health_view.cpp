@@ -115,14 +115,16 @@ void BusHealthView::refresh()
         longer |= setCell(this, row, Number, d.number, background);
         longer |= setCell(this, row, Address, d.address, background);
         longer |= setCell(this, row, Name, d.name, background);
-        longer |= setCell(this, row, Latency, h.lastLatencyMs >= 0 ? QString::number(h.lastLatencyMs) : QStringLiteral("-"),
-                background);
-        longer |= setCell(this, row, Timeouts, h.polled ? QString::number(h.timeouts) : QStringLiteral("-"), background);
-        longer |= setCell(this, row, Collisions, h.polled ? QString::number(h.collisions) : QStringLiteral("-"), background);
+        longer |= setCell(this, row, Latency,
+                          h.lastLatencyMs >= 0 ? QString::number(h.lastLatencyMs) : QStringLiteral("-"), background);
+        longer |=
+            setCell(this, row, Timeouts, h.polled ? QString::number(h.timeouts) : QStringLiteral("-"), background);
+        longer |=
+            setCell(this, row, Collisions, h.polled ? QString::number(h.collisions) : QStringLiteral("-"), background);
         longer |= setCell(this, row, LastGood,
-                h.lastGoodReply.isNull() ? (h.polled ? tr("never") : QStringLiteral("-"))
-                                         : h.lastGoodReply.toString(QStringLiteral("HH:mm:ss")),
-                background);
+                          h.lastGoodReply.isNull() ? (h.polled ? tr("never") : QStringLiteral("-"))
+                                                   : h.lastGoodReply.toString(QStringLiteral("HH:mm:ss")),
+                          background);
     }
     if (longer)
         fitColumns();

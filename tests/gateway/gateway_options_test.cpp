@@ -26,11 +26,10 @@ TEST(GatewayOptions, TheWindowsStoredSamplingChoiceGivesTheInterval)
         const char* stored;
         int intervalMs;
     } cases[] = {
-        {"0", 50},   // the first choice
-        {"13", 0},   // "0 (as fast as the line allows)"
-        {"14", 50},  // outside the list: the default, not as fast as the line
-        {"-1", 50},
-        {"abc", 50},
+        {"0", 50},  // the first choice
+        {"13", 0},  // "0 (as fast as the line allows)"
+        {"14", 50}, // outside the list: the default, not as fast as the line
+        {"-1", 50}, {"abc", 50},
     };
     for (const auto& c : cases) {
         WindowSettings w;
