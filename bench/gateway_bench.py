@@ -30,7 +30,6 @@ BAUD = 9600
 INTERVAL_MS = 50
 ADDRESSES = ["%02X" % n for n in range(1, 9)]
 HERE = os.path.dirname(os.path.abspath(__file__))
-TICK = os.sysconf("SC_CLK_TCK")
 
 
 def figure(name, value, unit, baseline, baseline_value, lower_is_better=True):
@@ -40,8 +39,15 @@ def figure(name, value, unit, baseline, baseline_value, lower_is_better=True):
 
 
 def cpu_seconds(pid):
-    fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICK
+    """The process's CPU time to the nanosecond: the scheduler's run time of each of its threads.
+    The clock ticks of /proc/PID/stat count in 10 ms steps, too coarse for a run of a few seconds."""
+    total = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            total += int(open("/proc/%d/task/%s/schedstat" % (pid, task)).read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # a thread that ended meanwhile
+    return total / 1e9
 
 
 def rss_mib(pid):
