@@ -54,11 +54,9 @@ void MultiMonitorView::showSlotFlow(int slot, const LiveReading& flow, const QSt
         return;
     const Control flowLabel = slotControl(ui::multi_monitor::fourSlotFlows, ui::multi_monitor::eightSlotFlows, slot);
     const Control unitLabel = slotControl(ui::multi_monitor::fourSlotUnits, ui::multi_monitor::eightSlotUnits, slot);
-    view_.setText(flowLabel, flow.shownValue());
-    view_.setEnabled(flowLabel, !flow.stale());
+    showReading(flowLabel, flow.shownValue(), !flow.stale());
     const QString stale = flow.staleTime();
-    view_.setText(unitLabel, unit + (stale.isEmpty() ? QString() : QLatin1Char('\n') + stale));
-    view_.setEnabled(unitLabel, !flow.stale());
+    showReading(unitLabel, unit + (stale.isEmpty() ? QString() : QLatin1Char('\n') + stale), !flow.stale());
 }
 
 void MultiMonitorView::showSlotTempPress(int slot, bool installed, const LiveReading& temperature,
@@ -67,12 +65,20 @@ void MultiMonitorView::showSlotTempPress(int slot, bool installed, const LiveRea
     if (size_ != 4)
         return;
     const auto show = [&](const ControlGroup& group, const LiveReading& reading) {
-        const Control label = group[slot - 1];
-        view_.setText(label, installed ? reading.shown() : QString());
-        view_.setEnabled(label, installed && !reading.stale());
+        showReading(group[slot - 1], installed ? reading.shown() : QString(), installed && !reading.stale());
     };
     show(ui::multi_monitor::fourSlotTemperatures, temperature);
     show(ui::multi_monitor::fourSlotPressures, pressure);
+}
+
+void MultiMonitorView::showReading(const Control& label, const QString& text, bool current)
+{
+    // Every poll shows its slot again, and the unit and the greying mostly stay as they were: a
+    // label cannot be edited, so what the state holds is what it shows.
+    if (!view_.hasText(label) || view_.text(label) != text)
+        view_.setText(label, text);
+    if (view_.isEnabled(label, !current) != current)
+        view_.setEnabled(label, current);
 }
 
 } // namespace nxf

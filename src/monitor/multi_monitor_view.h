@@ -35,6 +35,8 @@ public:
 
 private:
     Control slotControl(const ControlGroup& four, const ControlGroup& eight, int slot) const;
+    // A reading label's text and whether it is greyed, passed on only where they changed.
+    void showReading(const Control& label, const QString& text, bool current);
 
     ViewState& view_;
     int size_ = 4; // 0: no panel

@@ -74,4 +74,45 @@ TEST(MultiMonitorView, ASlotsReadingsLandOnThatSlotOfThePanelShown)
     }
 }
 
+TEST(MultiMonitorView, ARepeatedReadingWritesOnlyWhatChanged)
+{
+    const QDateTime at(QDate(2026, 5, 1), QTime(10, 4, 31));
+    ViewState view;
+    MultiMonitorView panel(view);
+    panel.showPanel(8);
+    const Control flowLabel = ui::multi_monitor::eightSlotFlows[2];
+    const Control unitLabel = ui::multi_monitor::eightSlotUnits[2];
+    LiveReading flow;
+    flow.take(5.0, "5.000", at);
+    panel.showSlotFlow(3, flow, "L/min");
+
+    QStringList texts;
+    QStringList greyings;
+    QObject::connect(&view, &ViewState::textChanged, &view,
+                     [&](const QString& name, const QString& text) { texts << name + '=' + text; });
+    QObject::connect(&view, &ViewState::enabledChanged, &view,
+                     [&](const QString& name, bool on) { greyings << name + (on ? "=on" : "=off"); });
+
+    panel.showSlotFlow(3, flow, "L/min");
+    EXPECT_TRUE(texts.isEmpty());
+    EXPECT_TRUE(greyings.isEmpty());
+
+    flow.take(5.5, "5.500", at);
+    panel.showSlotFlow(3, flow, "L/min");
+    EXPECT_EQ(texts, QStringList{flowLabel.objectName() + "=5.500"});
+    EXPECT_TRUE(greyings.isEmpty());
+
+    texts.clear();
+    flow.miss();
+    panel.showSlotFlow(3, flow, "L/min");
+    EXPECT_EQ(texts, QStringList{unitLabel.objectName() + "=L/min\n(10:04:31)"});
+    EXPECT_EQ(greyings, (QStringList{flowLabel.objectName() + "=off", unitLabel.objectName() + "=off"}));
+    EXPECT_FALSE(view.isEnabled(flowLabel));
+
+    // A view bound later still gets every state.
+    texts.clear();
+    view.republish();
+    EXPECT_TRUE(texts.contains(flowLabel.objectName() + "=5.500"));
+}
+
 } // namespace
