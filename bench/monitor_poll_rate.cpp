@@ -4,9 +4,10 @@
 // interval allow (a visit costs its bytes at 10 bits a byte plus the interval), and the program's
 // CPU seconds per minute of monitoring with the trend plot shown and hidden. On the paced line also
 // the sampling interval 0 (visits back to back) against the bare line's limit, and the CPU a poll
-// costs against a plain pyserial loop (bench/pyserial_poll.py) on the same line and schedule.
+// costs against a plain pyserial loop (bench/pyserial_poll.py) on the same line and schedule,
+// measured in rounds that take turns with the loop.
 //
-// Usage: bench_monitor [seconds per measurement, default 20]
+// Usage: bench_monitor [seconds per measurement, default 20; against the loops, split into rounds]
 #include "app/main_window.h"
 #include "app/system_clock.h"
 #include "bench_support.h"
@@ -27,8 +28,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -130,37 +133,138 @@ std::optional<LoopFigures> pyserialLoop(const QString& link, const QStringList& 
     return f;
 }
 
-// The figures of the window beside the baseline loops on the same paced line: CPU a poll at 50 ms
-// against the pyserial loop on that schedule, and polls per second at interval 0 against the bare
-// line's limit and against the pyserial loop back to back.
-bool compareWithLoops(const QString& link, const QStringList& addresses, int baud, int seconds, const Figures& at50,
-                      const Figures& at0)
+double median(std::vector<double> values)
 {
-    const std::optional<LoopFigures> loop50 = pyserialLoop(link, addresses, baud, kIntervalMs, seconds);
-    const std::optional<LoopFigures> loop0 = pyserialLoop(link, addresses, baud, 0, seconds);
-    if (!loop50 || !loop0)
-        return false;
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2.0;
+}
+
+// One round on the paced line, flow only: the window at 50 ms and back to back, then the pyserial
+// loop on the same two schedules, one after the other so that all four see the machine alike.
+struct Round {
+    Figures at50;
+    Figures at0;
+    LoopFigures loop50;
+    LoopFigures loop0;
+};
+
+// The figures of the window beside the baseline loops, each the median of the rounds: CPU a poll
+// at 50 ms against the pyserial loop on that schedule, and polls per second at interval 0 against
+// the bare line's limit and against the pyserial loop back to back.
+void compareWithLoops(int baud, const std::vector<Round>& rounds)
+{
+    std::vector<double> window50, window0, loop50, loop0, polls, loopPolls;
+    qint64 bytes = 0;
+    qint64 visits = 0;
+    for (const Round& r : rounds) {
+        window50.push_back(cpuMsPerPoll(r.at50));
+        window0.push_back(cpuMsPerPoll(r.at0));
+        loop50.push_back(r.loop50.cpuMsPerPoll);
+        loop0.push_back(r.loop0.cpuMsPerPoll);
+        polls.push_back(r.at0.seconds > 0 ? r.at0.visits / r.at0.seconds : 0.0);
+        loopPolls.push_back(r.loop0.pollsPerSecond);
+        bytes += r.at0.bytes;
+        visits += r.at0.visits;
+    }
+    std::printf("  medians of %zu rounds\n", rounds.size());
     const QString line = QStringLiteral("%1 baud").arg(baud);
     nxf::bench::printFigure(qPrintable(QStringLiteral("CPU a poll, window, %1, 50 ms, with plot").arg(line)),
-                            cpuMsPerPoll(at50), "ms/poll", "pyserial loop, same schedule", loop50->cpuMsPerPoll);
-    nxf::bench::printFigure(qPrintable(QStringLiteral("CPU a poll, window, %1, interval 0").arg(line)),
-                            cpuMsPerPoll(at0), "ms/poll", "pyserial loop, back to back", loop0->cpuMsPerPoll);
+                            median(window50), "ms/poll", "pyserial loop, same schedule", median(loop50));
+    nxf::bench::printFigure(qPrintable(QStringLiteral("CPU a poll, window, %1, interval 0").arg(line)), median(window0),
+                            "ms/poll", "pyserial loop, back to back", median(loop0));
     // A flow poll's bytes at 10 bits a byte, nothing else: the most the line can carry.
-    const double bytesPerPoll = at0.visits ? double(at0.bytes) / at0.visits : 17.0;
+    const double bytesPerPoll = visits ? double(bytes) / visits : 17.0;
     const double lineLimit = baud / 10.0 / bytesPerPoll;
-    const double polls = at0.seconds > 0 ? at0.visits / at0.seconds : 0.0;
-    nxf::bench::printFigure(qPrintable(QStringLiteral("polls/s, window, %1, interval 0").arg(line)), polls, "polls/s",
-                            "bare line limit", lineLimit, false);
-    nxf::bench::printFigure(qPrintable(QStringLiteral("polls/s, window, %1, interval 0").arg(line)), polls, "polls/s",
-                            "pyserial loop, back to back", loop0->pollsPerSecond, false);
+    nxf::bench::printFigure(qPrintable(QStringLiteral("polls/s, window, %1, interval 0").arg(line)), median(polls),
+                            "polls/s", "bare line limit", lineLimit, false);
+    nxf::bench::printFigure(qPrintable(QStringLiteral("polls/s, window, %1, interval 0").arg(line)), median(polls),
+                            "polls/s", "pyserial loop, back to back", median(loopPolls), false);
     // nxf-monitor's figures on the same line come from bench/gateway_bench.py.
-    return true;
 }
 
 // The window's monitoring on one line: at 50 ms with the plot shown and hidden. With `flowOnly`
 // the instruments have no temperature/pressure option, so a visit is one flow poll as in the
-// baseline loops: the window is measured at 50 ms with the plot and at interval 0, then the line
-// serves the loops.
+// baseline loops: the window is measured at 50 ms with the plot and at interval 0 (into `round`).
+bool runWindow(const QString& dirPath, const QString& link, int baud, int seconds, bool flowOnly, Round* round)
+{
+    nxf::SettingsStore store(std::make_unique<QSettings>(dirPath + "/settings.ini", QSettings::IniFormat));
+    store.setPortPath(1, link);
+    store.setText(nxf::SettingKey::Interface, "False");
+    store.setText(nxf::SettingKey::CommPort, "1");
+    store.setNumber(nxf::SettingKey::TimeMs, kIntervalIndex);
+    nxf::QtSerialPort port(store);
+    nxf::bench::PrintedPrompts prompts;
+    nxf::SystemClock clock;
+    nxf::TerminalWindow window({port, store, prompts, clock});
+    window.resize(1200, 800);
+    window.show();
+    window.startUp();
+    auto* monitor = window.findChild<nxf::MultiDeviceMonitor*>();
+    auto* controller = window.findChild<nxf::PortController*>();
+    auto* viewOf8 = window.findChild<QAction*>(nxf::ui::main_menu::eightDevices);
+    auto* toggle = window.findChild<QAction*>(nxf::ui::main_menu::monitorMultiple);
+    if (!monitor || !controller || !viewOf8 || !toggle) {
+        std::fprintf(stderr, "the window has no multi-device monitoring\n");
+        return false;
+    }
+    viewOf8->trigger();
+    const auto startMonitoring = [&] {
+        toggle->trigger();
+        if (!window.monitorState().multiMonitorOn()) {
+            std::fprintf(stderr, "multi-device monitoring did not start\n");
+            return false;
+        }
+        nxf::pauseEvents(1000); // settle
+        return true;
+    };
+    const auto stopMonitoring = [&] {
+        toggle->trigger();
+        nxf::pauseEvents(500);
+        return !window.monitorState().multiMonitorOn();
+    };
+    if (!startMonitoring())
+        return false;
+    std::printf("%s, %d instruments%s, %d ms between visits, view of 8:\n",
+                baud > 0 ? qPrintable(QStringLiteral("paced at %1 baud").arg(baud)) : "unpaced line", kDevices,
+                flowOnly ? " (flow only)" : "", kIntervalMs);
+    QWidget* plot = window.findChild<QWidget*>(nxf::ui::multi_monitor::trendChart);
+    if (plot)
+        plot->show();
+    const Figures withPlot = measure(window, *monitor, seconds);
+    if (!flowOnly) {
+        report("with plot", withPlot, baud, true);
+        if (plot)
+            plot->hide();
+        report(plot ? "without plot" : "(no plot)", measure(window, *monitor, seconds), baud, false);
+        return stopMonitoring();
+    }
+    std::printf("  with plot:    %6.2f visits/s, %5.1f bytes a visit; CPU %6.3f ms a poll\n",
+                withPlot.visits / withPlot.seconds, withPlot.visits ? double(withPlot.bytes) / withPlot.visits : 0.0,
+                cpuMsPerPoll(withPlot));
+    if (!stopMonitoring())
+        return false;
+    controller->setMultiSamplingIndex(kBackToBackIndex);
+    if (!startMonitoring())
+        return false;
+    if (plot)
+        plot->show();
+    const Figures backToBack = measure(window, *monitor, seconds);
+    std::printf("  interval 0:   %6.2f visits/s, %5.1f bytes a visit; CPU %6.3f ms a poll\n",
+                backToBack.visits / backToBack.seconds,
+                backToBack.visits ? double(backToBack.bytes) / backToBack.visits : 0.0, cpuMsPerPoll(backToBack));
+    round->at50 = withPlot;
+    round->at0 = backToBack;
+    return stopMonitoring();
+}
+
+// Against the loops the line is measured in rounds, each a third of the time, and each figure is
+// the median of its rounds: a machine that is busier for a while then weighs on one round of
+// both sides, not on one side alone.
+constexpr int kRounds = 3;
+
 bool run(int baud, int seconds, bool flowOnly = false)
 {
     QTemporaryDir dir;
@@ -176,81 +280,30 @@ bool run(int baud, int seconds, bool flowOnly = false)
     if (!nxf::bench::startSim(sim, QStringLiteral(NXF_SIM_PATH), args))
         return false;
 
-    nxf::SettingsStore store(std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat));
-    store.setPortPath(1, link);
-    store.setText(nxf::SettingKey::Interface, "False");
-    store.setText(nxf::SettingKey::CommPort, "1");
-    store.setNumber(nxf::SettingKey::TimeMs, kIntervalIndex);
-    nxf::QtSerialPort port(store);
-    nxf::bench::PrintedPrompts prompts;
-    nxf::SystemClock clock;
     bool ok = true;
-    Figures withPlot;
-    Figures backToBack;
-    {
-        nxf::TerminalWindow window({port, store, prompts, clock});
-        window.resize(1200, 800);
-        window.show();
-        window.startUp();
-        auto* monitor = window.findChild<nxf::MultiDeviceMonitor*>();
-        auto* controller = window.findChild<nxf::PortController*>();
-        auto* viewOf8 = window.findChild<QAction*>(nxf::ui::main_menu::eightDevices);
-        auto* toggle = window.findChild<QAction*>(nxf::ui::main_menu::monitorMultiple);
-        if (!monitor || !controller || !viewOf8 || !toggle) {
-            std::fprintf(stderr, "the window has no multi-device monitoring\n");
-            return false;
-        }
-        viewOf8->trigger();
-        const auto startMonitoring = [&] {
-            toggle->trigger();
-            if (!window.monitorState().multiMonitorOn()) {
-                std::fprintf(stderr, "multi-device monitoring did not start\n");
-                return false;
+    if (!flowOnly) {
+        ok = runWindow(dir.path(), link, baud, seconds, false, nullptr);
+    } else {
+        const int roundSeconds = std::max(5, (seconds + kRounds - 1) / kRounds);
+        std::vector<Round> rounds;
+        for (int n = 0; ok && n < kRounds; ++n) {
+            Round r;
+            // The window lets go of the line before the loops take it.
+            ok = runWindow(dir.path(), link, baud, roundSeconds, true, &r);
+            const std::optional<LoopFigures> loop50 =
+                ok ? pyserialLoop(link, addresses, baud, kIntervalMs, roundSeconds) : std::nullopt;
+            const std::optional<LoopFigures> loop0 =
+                ok ? pyserialLoop(link, addresses, baud, 0, roundSeconds) : std::nullopt;
+            ok = loop50 && loop0;
+            if (ok) {
+                r.loop50 = *loop50;
+                r.loop0 = *loop0;
+                rounds.push_back(r);
             }
-            nxf::pauseEvents(1000); // settle
-            return true;
-        };
-        const auto stopMonitoring = [&] {
-            toggle->trigger();
-            nxf::pauseEvents(500);
-            return !window.monitorState().multiMonitorOn();
-        };
-        if (!startMonitoring())
-            return false;
-        std::printf("%s, %d instruments%s, %d ms between visits, view of 8:\n",
-                    baud > 0 ? qPrintable(QStringLiteral("paced at %1 baud").arg(baud)) : "unpaced line", kDevices,
-                    flowOnly ? " (flow only)" : "", kIntervalMs);
-        QWidget* plot = window.findChild<QWidget*>(nxf::ui::multi_monitor::trendChart);
-        if (plot)
-            plot->show();
-        withPlot = measure(window, *monitor, seconds);
-        if (flowOnly) {
-            std::printf("  with plot:    %6.2f visits/s, %5.1f bytes a visit; CPU %6.3f ms a poll\n",
-                        withPlot.visits / withPlot.seconds,
-                        withPlot.visits ? double(withPlot.bytes) / withPlot.visits : 0.0, cpuMsPerPoll(withPlot));
-        } else {
-            report("with plot", withPlot, baud, true);
-            if (plot)
-                plot->hide();
-            report(plot ? "without plot" : "(no plot)", measure(window, *monitor, seconds), baud, false);
         }
-        ok = stopMonitoring();
-        if (ok && flowOnly) {
-            controller->setMultiSamplingIndex(kBackToBackIndex);
-            if (!startMonitoring())
-                return false;
-            if (plot)
-                plot->show();
-            backToBack = measure(window, *monitor, seconds);
-            std::printf("  interval 0:   %6.2f visits/s, %5.1f bytes a visit; CPU %6.3f ms a poll\n",
-                        backToBack.visits / backToBack.seconds,
-                        backToBack.visits ? double(backToBack.bytes) / backToBack.visits : 0.0,
-                        cpuMsPerPoll(backToBack));
-            ok = stopMonitoring();
-        }
+        if (ok)
+            compareWithLoops(baud, rounds);
     }
-    if (ok && flowOnly)
-        ok = compareWithLoops(link, addresses, baud, seconds, withPlot, backToBack);
     sim.terminate();
     sim.waitForFinished(3000);
     nxf::setProgramDirForTesting({});
