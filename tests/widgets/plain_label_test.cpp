@@ -1,6 +1,5 @@
 #include "widgets/plain_label.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPixmap>
 #include <gtest/gtest.h>

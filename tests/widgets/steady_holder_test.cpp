@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace nxf;
