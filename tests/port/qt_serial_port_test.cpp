@@ -130,10 +130,40 @@ TEST_F(QtSerialPortTest, WrittenBytesReachTheLineAndReportTheDrain)
 {
     ASSERT_TRUE(port.open());
     port.write("t,r\r");
+    // The drain is told on the event loop, never from inside write().
+    EXPECT_EQ(count(PortEvent::TransmitDrained), 0);
     EXPECT_TRUE(waitUntil(
         &port, &SerialPort::notification, [&] { return count(PortEvent::TransmitDrained) > 0; }, 5000));
     EXPECT_EQ(port.bytesToWrite(), 0);
     EXPECT_EQ(pty.receive(4), "t,r\r");
+}
+
+TEST_F(QtSerialPortTest, WritesTheDriverCannotTakeAtOnceArriveWholeAndInOrder)
+{
+    ASSERT_TRUE(port.open());
+    std::vector<qint64> queuedAtDrain;
+    QObject::connect(&port, &SerialPort::notification, [&](int code) {
+        if (code == PortEvent::TransmitDrained)
+            queuedAtDrain.push_back(port.bytesToWrite());
+    });
+    // A short write, then far more than a pty buffers: most of it waits in the port's queue.
+    QByteArray big(300 * 1024, 'a');
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char('a' + i % 26);
+    port.write("t,r\r");
+    port.write(big);
+    port.write("");
+    EXPECT_GT(port.bytesToWrite(), 0);
+    // Even with the pty's buffer emptied, a later write comes after everything queued.
+    QByteArray got = pty.receive(64 * 1024);
+    port.write("!0A,TZ\r");
+    const QByteArray expected = "t,r\r" + big + "!0A,TZ\r";
+    got += pty.receive(expected.size() - got.size());
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(waitUntil(
+        &port, &SerialPort::notification, [&] { return !queuedAtDrain.empty(); }, 5000));
+    for (const qint64 queued : queuedAtDrain)
+        EXPECT_EQ(queued, 0) << "a drain was told while bytes were still queued";
 }
 
 TEST_F(QtSerialPortTest, ALineWithoutModemSignalsStaysQuiet)
