@@ -185,11 +185,12 @@ void compareWithLoops(int baud, const std::vector<Round>& rounds)
     // nxf-monitor's figures on the same line come from bench/gateway_bench.py.
 }
 
-// The window's monitoring on one line: at 50 ms with the plot shown and hidden. With `flowOnly`
+// The window's monitoring on one line: at 50 ms with the plot shown and hidden. Given a `round`,
 // the instruments have no temperature/pressure option, so a visit is one flow poll as in the
 // baseline loops: the window is measured at 50 ms with the plot and at interval 0 (into `round`).
-bool runWindow(const QString& dirPath, const QString& link, int baud, int seconds, bool flowOnly, Round* round)
+bool runWindow(const QString& dirPath, const QString& link, int baud, int seconds, Round* round)
 {
+    const bool flowOnly = round != nullptr;
     nxf::SettingsStore store(std::make_unique<QSettings>(dirPath + "/settings.ini", QSettings::IniFormat));
     store.setPortPath(1, link);
     store.setText(nxf::SettingKey::Interface, "False");
@@ -282,14 +283,14 @@ bool run(int baud, int seconds, bool flowOnly = false)
 
     bool ok = true;
     if (!flowOnly) {
-        ok = runWindow(dir.path(), link, baud, seconds, false, nullptr);
+        ok = runWindow(dir.path(), link, baud, seconds, nullptr);
     } else {
         const int roundSeconds = std::max(5, (seconds + kRounds - 1) / kRounds);
         std::vector<Round> rounds;
         for (int n = 0; ok && n < kRounds; ++n) {
             Round r;
             // The window lets go of the line before the loops take it.
-            ok = runWindow(dir.path(), link, baud, roundSeconds, true, &r);
+            ok = runWindow(dir.path(), link, baud, roundSeconds, &r);
             const std::optional<LoopFigures> loop50 =
                 ok ? pyserialLoop(link, addresses, baud, kIntervalMs, roundSeconds) : std::nullopt;
             const std::optional<LoopFigures> loop0 =
