@@ -14,11 +14,11 @@ scripts/setup.sh build >/dev/null
 . scripts/lib/packages.sh
 ensure_packages python3-serial mosquitto
 cmake --build build -j"$(nproc)" --target bench_transport bench_terminal_flood bench_monitor bench_startup \
-  nxf-monitor nxf-sim >/dev/null
+  bench_trend_redraw nxf-monitor nxf-sim >/dev/null
 log=build/bench/report.log
 : >"$log"
 export QT_QPA_PLATFORM=offscreen
-for run in "bench_transport" "bench_terminal_flood" "bench_monitor $seconds" "bench_startup"; do
+for run in "bench_transport" "bench_terminal_flood" "bench_monitor $seconds" "bench_trend_redraw" "bench_startup"; do
   echo "running $run ..." >&2
   # shellcheck disable=SC2086
   build/bench/$run >>"$log" 2>&1 || { echo "$run failed; see $log" >&2; exit 1; }
