@@ -8,7 +8,6 @@
 
 #include <QEvent>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPalette>
 #include <QPen>
@@ -36,7 +35,6 @@ QString titleText(const QString& title, const QFont& font)
 // Eight hues far apart, also for the commonest colour blindness, each of a lightness that stands
 // out from a white and from a dark grey background by at least 2.8:1.
 constexpr QRgb kSeriesColours[] = {0x1b77ab, 0xf67200, 0x218150, 0xd6058e, 0x00abb4, 0x9157ff, 0x827800, 0xff5966};
-constexpr int kLineWidth = 2;
 
 QColor seriesColour(qsizetype index) { return QColor(kSeriesColours[index % qsizetype(std::size(kSeriesColours))]); }
 
@@ -53,7 +51,8 @@ double roundStep(double x)
 } // namespace
 
 TrendChart::TrendChart(const ReadingHistory& history, QWidget* parent)
-    : QChartView(parent), history_(history), x_(new QValueAxis), left_(new QValueAxis), right_(new QValueAxis)
+    : QChartView(parent), history_(history), x_(new QValueAxis), left_(new QValueAxis), right_(new QValueAxis),
+      lines_(new TrendLines(chart(), x_, left_, right_))
 {
     setObjectName(ui::multi_monitor::trendChart);
     setRenderHint(QPainter::Antialiasing, false);
@@ -81,17 +80,17 @@ void TrendChart::setPlan(const TrendPlan& plan)
         return;
     plan_ = plan;
     QChart* c = chart();
-    for (Plotted& plotted : series_)
-        for (QLineSeries* line : plotted.lines) {
-            c->removeSeries(line);
-            delete line;
-        }
+    for (Plotted& plotted : series_) {
+        c->removeSeries(plotted.legend);
+        delete plotted.legend;
+    }
     series_.clear();
+    lines_->setLines({});
     const QList<TrendSeries>& series = plan.series;
     const bool anyRight = std::any_of(series.begin(), series.end(), [](const TrendSeries& s) { return s.rightAxis; });
     right_->setVisible(anyRight);
     for (qsizetype i = 0; i < series.size(); ++i)
-        series_.append({series[i], {addLine(series[i], seriesColour(i), true)}});
+        series_.append({series[i], addLegend(series[i], seriesColour(i))});
     left_->setTitleText(titleText(plan.leftTitle, left_->titleFont()));
     right_->setTitleText(titleText(plan.rightTitle, right_->titleFont()));
     // Many names fit beside the plot rather than under it.
@@ -100,7 +99,7 @@ void TrendChart::setPlan(const TrendPlan& plan)
     redraw();
 }
 
-QLineSeries* TrendChart::addLine(const TrendSeries& def, const QColor& colour, bool named)
+QLineSeries* TrendChart::addLegend(const TrendSeries& def, const QColor& colour)
 {
     auto* line = new QLineSeries;
     QChart* c = chart();
@@ -111,10 +110,7 @@ QLineSeries* TrendChart::addLine(const TrendSeries& def, const QColor& colour, b
     c->addSeries(line);
     line->attachAxis(x_);
     line->attachAxis(def.rightAxis ? right_ : left_);
-    line->setPen(QPen(colour, kLineWidth));
-    if (!named)
-        for (QLegendMarker* marker : c->legend()->markers(line))
-            marker->setVisible(false);
+    line->setPen(QPen(colour, TrendLines::kLineWidth));
     return line;
 }
 
@@ -157,34 +153,28 @@ void TrendChart::redraw()
     const qint64 newest = history_.latestMs();
     qint64 oldest = newest;
     Range ranges[2];
-    for (Plotted& plotted : series_) {
+    QList<TrendLines::Line> drawn;
+    drawn.reserve(series_.size());
+    for (const Plotted& plotted : series_) {
+        TrendLines::Line& line = drawn.emplace_back();
+        line.colour = plotted.legend->color();
+        line.rightAxis = plotted.def.rightAxis;
         if (!plotted.def.notDrawn.isEmpty())
             continue;
         Range& r = ranges[plotted.def.rightAxis ? 1 : 0];
         const auto& stored = history_.points(plotted.def.key);
         if (!stored.empty())
             oldest = std::min(oldest, stored.front().ms);
-        qsizetype drawn = 0;
-        QList<QPointF> points;
-        points.reserve(qsizetype(stored.size()));
-        const auto draw = [&] {
-            if (drawn == plotted.lines.size())
-                plotted.lines.append(addLine(plotted.def, plotted.lines.front()->color(), false));
-            plotted.lines[drawn++]->replace(points);
-            points.clear();
-        };
         for (const TrendPoint& p : stored) {
-            if (p.startsLine && !points.isEmpty())
-                draw();
+            if (p.startsLine || line.stretches.isEmpty())
+                line.stretches.emplaceBack();
             const double value = p.value * plotted.def.scale;
-            points.append({double(p.ms - newest) / 1000.0, value});
+            line.stretches.back().append({double(p.ms - newest) / 1000.0, value});
             r.low = std::min(r.low, value);
             r.high = std::max(r.high, value);
         }
-        draw();
-        for (qsizetype i = drawn; i < plotted.lines.size(); ++i)
-            plotted.lines[i]->clear();
     }
+    lines_->setLines(std::move(drawn));
     // The time axis grows with the history, from half a minute up to its whole span.
     const qint64 shownMs = std::clamp<qint64>(newest - oldest, kShortestSpanMs, history_.spanMs());
     x_->setRange(-double(shownMs) / 1000.0, 0);

@@ -2,11 +2,12 @@
 // The live trend plot multi_monitor::trendChart: the readings of the trend history against time,
 // the newest at the right edge. It reads the history on its own timer, at most once a second and
 // only while it is shown and something new has come, so drawing never holds up a poll. A gap in a
-// series (a missed reading, a lost line) breaks its line: each stretch without a gap is a line
-// series of its own, in the series' colour, and only the first is named in the legend. Each series
-// shown has a colour of its own, readable on a light and on a dark background; the plot takes its
-// background and texts from the widget's palette, so it follows a dark desktop.
+// series (a missed reading, a lost line) breaks its line. Each series shown has a colour of its
+// own, readable on a light and on a dark background; the plot takes its background and texts from
+// the widget's palette, so it follows a dark desktop. The chart's own series, kept empty, give the
+// legend and the axes; TrendLines draws the readings.
 
+#include "monitor/trend_lines.h"
 #include "monitor/trend_plan.h"
 
 #include <QChartView>
@@ -25,8 +26,7 @@ class ReadingHistory;
 class TrendChart : public QChartView {
     Q_OBJECT
 public:
-    // Each redraw maps and strokes every point of every line again, up to the history's bound:
-    // once a second keeps a full five-minute trend cheap.
+    // Each redraw maps and paints every point of every line again, up to the history's bound.
     static constexpr int kRedrawMs = 1000;
     static constexpr qint64 kShortestSpanMs = 30'000;
 
@@ -38,6 +38,9 @@ public:
     // Redraws now if anything is new (the timer does it while shown).
     void redraw();
 
+    // What the last redraw drew, in the order of the plan.
+    const QList<TrendLines::Line>& drawnLines() const { return lines_->lines(); }
+
 protected:
     void changeEvent(QEvent* event) override;
 
@@ -48,10 +51,10 @@ private:
     };
     struct Plotted {
         TrendSeries def;
-        QList<QLineSeries*> lines; // one per stretch; lines beyond the stretches drawn are empty
+        QLineSeries* legend; // holds no points
     };
     void fitAxis(QValueAxis* axis, const Range& r);
-    QLineSeries* addLine(const TrendSeries& def, const QColor& colour, bool named);
+    QLineSeries* addLegend(const TrendSeries& def, const QColor& colour);
     void followPalette();
 
     const ReadingHistory& history_;
@@ -59,6 +62,7 @@ private:
     QValueAxis* x_;
     QValueAxis* left_;
     QValueAxis* right_;
+    TrendLines* lines_;
     QList<Plotted> series_;
     TrendPlan plan_;
 };

@@ -9,12 +9,11 @@
 #include "monitor/bus_health.h"
 #include "monitor/monitor_modes.h"
 #include "monitor/multi_device_monitor.h"
+#include "monitor/trend_chart.h"
 #include "window_fixture.h"
 
 #include <QChart>
-#include <QChartView>
 #include <QLabel>
-#include <QLineSeries>
 #include <QRegularExpression>
 #include <QValueAxis>
 #include <gtest/gtest.h>
@@ -238,18 +237,19 @@ TEST(MonitorE2E, InstrumentsOfDifferentUnitsShareTheTrendAsPercentOfTheirFullSca
 
     // Half of full scale, read as 5.000 L/min and as 5000.000 mL/min, is drawn at 50 for both; the
     // silent instrument's unit is not known, and it is named as not plotted.
-    auto* view = f.child<QChartView>(ui::multi_monitor::trendChart);
+    auto* view = f.child<TrendChart>(ui::multi_monitor::trendChart);
     ASSERT_NE(view, nullptr);
     const QList<QAbstractSeries*> series = view->chart()->series();
     ASSERT_GE(series.size(), 3);
     const auto* left = static_cast<QValueAxis*>(series[0]->attachedAxes().at(1));
     EXPECT_EQ(left->titleText(), "Flow (% of full scale,<br>each instrument's own)");
+    const QList<TrendLines::Line>& lines = view->drawnLines();
+    ASSERT_EQ(lines.size(), series.size());
     for (int i : {0, 1}) {
-        const QList<QPointF> points = static_cast<QLineSeries*>(series[i])->points();
-        ASSERT_FALSE(points.isEmpty()) << i;
-        EXPECT_NEAR(points.back().y(), 50.0, 1e-9) << i;
+        ASSERT_FALSE(lines[i].stretches.isEmpty()) << i;
+        EXPECT_NEAR(lines[i].stretches.back().back().y(), 50.0, 1e-9) << i;
     }
-    EXPECT_TRUE(static_cast<QLineSeries*>(series[2])->points().isEmpty());
+    EXPECT_TRUE(lines[2].stretches.isEmpty());
     EXPECT_EQ(series[2]->name(), "3 Silent<br>(not plotted: unit unknown)");
     f.child<QAction>(ui::main_menu::monitorMultiple)->trigger();
 }

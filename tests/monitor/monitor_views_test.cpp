@@ -7,9 +7,10 @@
 #include "monitor/trend_chart.h"
 #include "widgets/desktop_colours.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QValueAxis>
 #include <gtest/gtest.h>
@@ -33,7 +34,9 @@ TEST(TrendChartView, PlotsEachSeriesAgainstSecondsBeforeTheNewestReading)
 
     const QList<QAbstractSeries*> series = chart.chart()->series();
     ASSERT_EQ(series.size(), 2);
-    const QList<QPointF> flow = static_cast<QLineSeries*>(series[0])->points();
+    ASSERT_EQ(chart.drawnLines().size(), 2);
+    ASSERT_EQ(chart.drawnLines()[0].stretches.size(), 1);
+    const QPolygonF flow = chart.drawnLines()[0].stretches[0];
     ASSERT_EQ(flow.size(), 11);
     EXPECT_EQ(flow.front(), QPointF(-10.0, 5.0));
     EXPECT_EQ(flow.back(), QPointF(0.0, 5.1));
@@ -65,17 +68,66 @@ TEST(TrendChartView, AGapBreaksTheLineInsteadOfJoiningAcrossIt)
     }
     chart.redraw();
 
-    QList<QList<QPointF>> drawn;
-    for (QAbstractSeries* s : chart.chart()->series())
-        if (const QList<QPointF> points = static_cast<QLineSeries*>(s)->points(); !points.isEmpty())
-            drawn.append(points);
+    ASSERT_EQ(chart.chart()->series().size(), 1) << "one name in the legend";
+    const QList<QPolygonF> drawn = chart.drawnLines().at(0).stretches;
     ASSERT_EQ(drawn.size(), 2);
     EXPECT_EQ(drawn[0].back(), QPointF(-7.0, 5.0));
     EXPECT_EQ(drawn[1].front(), QPointF(-4.0, 5.0));
-    const auto* first = static_cast<QLineSeries*>(chart.chart()->series()[0]);
-    const auto* second = static_cast<QLineSeries*>(chart.chart()->series()[1]);
-    EXPECT_EQ(second->color(), first->color());
-    EXPECT_EQ(chart.chart()->legend()->markers(const_cast<QLineSeries*>(second)).at(0)->isVisible(), false);
+}
+
+// Where the lines land on the screen, against the chart's own mapping of the same axes: a flat
+// reading makes a band kLineWidth pixels high in the series' colour, half of it still shows on the
+// edge of the plot (where a closed valve's zero flow lies), nothing is drawn over a gap, and a lone
+// reading between two gaps still shows.
+TEST(TrendChartView, DrawsEachLineWhereItsAxesPutItOnScreen)
+{
+    ReadingHistory history;
+    TrendChart chart(history);
+    chart.resize(600, 360);
+    chart.show();
+    chart.setPlan({{{"flow", "Flow", false}, {"temperature", "Temperature", true}, {"closed", "Closed", false}},
+                   "Flow",
+                   "deg.C"});
+    for (int i = 0; i <= 20; ++i) {
+        history.add("flow", i * 1000, i < 10 ? 5.3 : 6.6);
+        history.add("closed", i * 1000, 0.0);
+        if (i == 14 || i == 16)
+            history.breakLine("temperature");
+        else
+            history.add("temperature", i * 1000, i == 0 ? 21.0 : 22.5);
+    }
+    chart.redraw();
+    QCoreApplication::processEvents();
+    const QImage image = chart.viewport()->grab().toImage();
+    const QList<QAbstractSeries*> series = chart.chart()->series();
+
+    // The rows of column x in colour c.
+    const auto rows = [&](int x, const QColor& c) {
+        QList<int> found;
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixelColor(x, y).rgb() == c.rgb())
+                found.append(y);
+        return found;
+    };
+    const struct {
+        int series;
+        double seconds, value;
+        int rows;
+    } cases[] = {{0, -15.0, 5.3, TrendLines::kLineWidth},
+                 {0, -5.0, 6.6, TrendLines::kLineWidth},
+                 {1, -15.0, 22.5, TrendLines::kLineWidth},
+                 {1, -6.0, 22.5, 0},
+                 {1, -5.0, 22.5, TrendLines::kLineWidth},
+                 {2, -15.0, 0.0, TrendLines::kLineWidth / 2}};
+    for (const auto& c : cases) {
+        const QPointF at = chart.mapFromScene(chart.chart()->mapToPosition({c.seconds, c.value}, series[c.series]));
+        const QList<int> found = rows(qRound(at.x()), static_cast<QLineSeries*>(series[c.series])->color());
+        SCOPED_TRACE(testing::Message() << "series " << c.series << " at " << c.seconds << " s");
+        ASSERT_EQ(found.size(), c.rows);
+        if (!found.isEmpty()) {
+            EXPECT_LE(std::max(std::abs(found.front() - at.y()), std::abs(found.back() - at.y())), 1.0);
+        }
+    }
 }
 
 class EightSlotTrend : public MonitorFixture {};
@@ -104,15 +156,17 @@ TEST_F(EightSlotTrend, EachInstrumentHasAColourOfItsOwnAndIsDrawnOnTheAxisOfTheP
     const QList<QAbstractSeries*> series = chart.chart()->series();
     ASSERT_EQ(series.size(), 8);
     QSet<QRgb> colours;
-    for (QAbstractSeries* s : series)
-        colours.insert(static_cast<QLineSeries*>(s)->color().rgb());
+    for (qsizetype i = 0; i < series.size(); ++i) {
+        colours.insert(static_cast<QLineSeries*>(series[i])->color().rgb());
+        EXPECT_EQ(chart.drawnLines().at(i).colour, static_cast<QLineSeries*>(series[i])->color());
+    }
     EXPECT_EQ(colours.size(), 8);
     const auto* left = static_cast<QValueAxis*>(series[0]->attachedAxes().at(1));
     EXPECT_EQ(left->titleText(), "Flow (% of full scale,<br>each instrument's own)");
-    const auto last = [&](int i) { return static_cast<QLineSeries*>(series[i])->points().back().y(); };
+    const auto last = [&](int i) { return chart.drawnLines().at(i).stretches.back().back().y(); };
     EXPECT_DOUBLE_EQ(last(0), 50.0) << "5 L/min of 10 SLPM";
     EXPECT_DOUBLE_EQ(last(1), 0.05) << "5 mL/min of 10 SLPM";
-    EXPECT_TRUE(static_cast<QLineSeries*>(series[2])->points().isEmpty());
+    EXPECT_TRUE(chart.drawnLines().at(2).stretches.isEmpty());
     EXPECT_EQ(series[2]->name(), "3 Line 3<br>(not plotted: no full scale)");
     EXPECT_EQ(series[3]->name(), "4 Line 4");
     EXPECT_GE(left->max(), 50.0);

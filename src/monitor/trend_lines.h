@@ -1,0 +1,44 @@
+#pragma once
+// The lines of the trend plot, drawn straight onto the chart's plot area from the axes' ranges.
+// A chart's own line series lays out and strokes every point again whenever its range moves,
+// which the time axis does at every redraw: with a full history that cost many times what drawing
+// the same lines costs. Here a redraw only maps the points and paints them once.
+
+#include <QColor>
+#include <QGraphicsObject>
+#include <QList>
+#include <QPolygonF>
+#include <QRectF>
+
+class QChart;
+class QValueAxis;
+
+namespace nxf {
+
+class TrendLines : public QGraphicsObject {
+public:
+    struct Line {
+        QColor colour;
+        bool rightAxis = false;
+        QList<QPolygonF> stretches; // (seconds, value) points; a gap lies between two stretches
+    };
+
+    static constexpr int kLineWidth = 2;
+
+    TrendLines(QChart* chart, const QValueAxis* x, const QValueAxis* left, const QValueAxis* right);
+
+    void setLines(QList<Line> lines);
+    const QList<Line>& lines() const { return lines_; }
+
+    QRectF boundingRect() const override { return area_; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+private:
+    const QValueAxis* x_;
+    const QValueAxis* left_;
+    const QValueAxis* right_;
+    QRectF area_;
+    QList<Line> lines_;
+};
+
+} // namespace nxf
