@@ -1,8 +1,8 @@
 #pragma once
 // The lines of the trend plot, drawn straight onto the chart's plot area from the axes' ranges.
-// A chart's own line series lays out and strokes every point again whenever its range moves,
-// which the time axis does at every redraw: with a full history that cost many times what drawing
-// the same lines costs. Here a redraw only maps the points and paints them once.
+// The chart's own line series strokes its two-pixel pen as an outline with a join at every point,
+// which with a full history cost five times a short one's redraw; here each line is drawn as
+// one-pixel polylines, whose cost hardly grows with the history (see paint()).
 
 #include <QColor>
 #include <QGraphicsObject>
