@@ -22,6 +22,9 @@ QLabel* PanelStatusBar::addPanel(const QString& key, const QString& text, int st
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
     label->setContentsMargins(4, 0, 4, 0);
+    // Panels change text several times a second while monitoring; an opaque one repaints alone,
+    // not the bar and the window behind it.
+    label->setAutoFillBackground(true);
     if (minimumChars > 0)
         label->setMinimumWidth(label->fontMetrics().averageCharWidth() * minimumChars);
     // A stretching panel's width comes from the bar: its texts need not lay the window out again.

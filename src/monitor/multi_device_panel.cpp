@@ -25,6 +25,12 @@ QFrame* slotFrame(QWidget* parent, int i, bool four)
     // Opaque, so that a new reading repaints the slot alone and not the group box and the window
     // behind it (the style draws a group box from a picture on every repaint).
     frame->setAutoFillBackground(true);
+    // The readings, set many times a second, are opaque in turn (in the slot's own colours): a new
+    // reading then repaints its label alone, not the slot around it.
+    const auto opaque = [](QLabel* label) {
+        label->setAutoFillBackground(true);
+        return label;
+    };
     auto* grid = new QGridLayout(frame);
     QLabel* number =
         makeLabel(frame, (four ? ui::multi_monitor::fourSlotNumbers : ui::multi_monitor::eightSlotNumbers)[i]);
@@ -37,7 +43,8 @@ QFrame* slotFrame(QWidget* parent, int i, bool four)
     name->setWidthLimit(12);
     grid->addWidget(number, 0, 0);
     grid->addWidget(name, 0, 1, 1, 2);
-    QLabel* flow = makeLabel(frame, (four ? ui::multi_monitor::fourSlotFlows : ui::multi_monitor::eightSlotFlows)[i]);
+    QLabel* flow =
+        opaque(makeLabel(frame, (four ? ui::multi_monitor::fourSlotFlows : ui::multi_monitor::eightSlotFlows)[i]));
     makeReading(flow);
     fixWidth(flow, 9);
     grid->addWidget(flow, 1, 0, 1, 2);
@@ -46,7 +53,7 @@ QFrame* slotFrame(QWidget* parent, int i, bool four)
     if (four) {
         const ControlGroup readings[] = {ui::multi_monitor::fourSlotTemperatures, ui::multi_monitor::fourSlotPressures};
         for (int k = 0; k < 2; ++k) {
-            QLabel* reading = makeLabel(frame, readings[k][i]);
+            QLabel* reading = opaque(makeLabel(frame, readings[k][i]));
             fixWidth(reading, 12);
             grid->addWidget(reading, 2 + k, 0, 1, 3);
         }
