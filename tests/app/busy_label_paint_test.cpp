@@ -18,7 +18,11 @@ namespace {
 
 struct PaintCount : QObject {
     std::map<QObject*, int> paints;
-    void watch(QObject* o) { o->installEventFilter(this), paints[o] = 0; }
+    void watch(QObject* o)
+    {
+        paints[o] = 0;
+        o->installEventFilter(this);
+    }
     bool eventFilter(QObject* o, QEvent* e) override
     {
         paints[o] += e->type() == QEvent::Paint;
